@@ -1,0 +1,67 @@
+#pragma once
+// Weak references to engine objects. A handle reads as null once its object has
+// been destroyed; raw pointers are only ever valid within one call.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
+namespace eng {
+
+// Thrown when code goes through a null handle; every engine callback catches it,
+// logs it and carries on, so a stale reference costs one log line instead of a crash.
+class NullReference : public std::runtime_error {
+public:
+    explicit NullReference(const std::string& what) : std::runtime_error(what) {}
+};
+
+using LifeToken = std::weak_ptr<const void>;
+
+template <class T>
+class Handle {
+public:
+    Handle() = default;
+    Handle(std::nullptr_t) {}
+    Handle(T* p) : ptr_(p) {
+        if (p) life_ = p->Life();
+    }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Handle(const Handle<U>& other) : ptr_(other.ptr_), life_(other.life_) {}
+
+    // The object, or null once it has been destroyed.
+    T* get() const { return life_.expired() ? nullptr : ptr_; }
+    T* operator->() const {
+        T* p = get();
+        if (!p) throw NullReference("null or destroyed object reference");
+        return p;
+    }
+    T& operator*() const { return *operator->(); }
+    explicit operator bool() const { return get() != nullptr; }
+    void reset() {
+        ptr_ = nullptr;
+        life_.reset();
+    }
+
+    // Identity: two handles are equal when they name the same object (both null counts).
+    template <class U>
+    bool operator==(const Handle<U>& o) const {
+        return get() == o.get();
+    }
+    bool operator==(std::nullptr_t) const { return get() == nullptr; }
+    bool operator==(const T* p) const { return get() == p; }
+
+private:
+    template <class U>
+    friend class Handle;
+    T* ptr_ = nullptr;
+    LifeToken life_;
+};
+
+}  // namespace eng
+
+template <class T>
+struct std::hash<eng::Handle<T>> {
+    size_t operator()(const eng::Handle<T>& h) const { return std::hash<const void*>()(h.get()); }
+};

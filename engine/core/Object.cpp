@@ -1,0 +1,325 @@
+#include "engine/core/Object.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+
+namespace eng {
+namespace {
+uint64_t g_nextId = 1;
+
+World& W() { return Engine::Get().world(); }
+}  // namespace
+
+Object::Object() : life_(std::make_shared<int>(0)), id_(g_nextId++) {}
+Object::~Object() = default;
+
+void Object::Destroy(Object* obj, float delay) {
+    if (!obj) return;
+    Engine& e = Engine::Get();
+    e.world().RequestDestroy(obj, delay, e.scaledTime);
+}
+
+// ---- Component ----
+
+Component::~Component() = default;
+
+Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+
+const std::string& Component::name() const {
+    static const std::string none;
+    return gameObject_ ? gameObject_->name() : none;
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+}
+
+void Component::set_enabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (Engine* e = Engine::TryGet()) e->world().OnComponentEnabledChanged(*this);
+}
+
+RoutineHandle Component::StartCoroutine(Routine routine, const std::string& name) {
+    if (!gameObject_ || !gameObject_->activeInHierarchy()) {
+        Log::Warning("routine \"" + name + "\" not started: " + TypeName() + " on " +
+                     (gameObject_ ? gameObject_->Path() : std::string("?")) + " is inactive");
+        return {};
+    }
+    return Engine::Get().routines().Start(*this, std::move(routine), name);
+}
+
+void Component::StopCoroutine(const RoutineHandle& h) { Engine::Get().routines().Stop(h); }
+void Component::StopCoroutine(const std::string& name) { Engine::Get().routines().StopNamed(this, name); }
+void Component::StopAllCoroutines() { Engine::Get().routines().StopAll(this); }
+
+// ---- GameObject ----
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+
+GameObject::~GameObject() {
+    // Children first, then own components; the transform goes last.
+    children_.clear();
+    while (components_.size() > 1) {
+        if (Engine* e = Engine::TryGet()) e->world().Unregister(components_.back().get());
+        components_.pop_back();
+    }
+    if (!components_.empty()) {
+        if (Engine* e = Engine::TryGet()) e->world().Unregister(components_.back().get());
+        components_.clear();
+    }
+}
+
+GameObject* GameObject::Create(const std::string& name, GameObject* parent) {
+    std::unique_ptr<GameObject> go(new GameObject(name));
+    GameObject* raw = go.get();
+    if (parent) {
+        raw->parent_ = parent;
+        raw->scene_ = parent->scene_;
+        raw->activeInHierarchy_ = parent->activeInHierarchy_;
+        parent->children_.push_back(std::move(go));
+    } else {
+        Scene& s = W().creationScene();
+        raw->scene_ = &s;
+        s.roots_.push_back(std::move(go));
+    }
+    raw->AddComponent<Transform>();
+    return raw;
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> c, const std::type_info& type) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    if (auto t = dynamic_cast<Transform*>(raw)) {
+        // A second transform (a rect transform) takes the place of the first.
+        if (transform_) {
+            t->set_localPosition(transform_->localPosition());
+            t->set_localRotation(transform_->localRotation());
+            t->set_localScale(transform_->localScale());
+            auto it = std::find_if(components_.begin(), components_.end(),
+                                   [&](auto& p) { return p.get() == transform_; });
+            W().Unregister(transform_);
+            *it = std::move(c);
+        } else {
+            components_.insert(components_.begin(), std::move(c));
+        }
+        transform_ = t;
+    } else {
+        components_.push_back(std::move(c));
+    }
+    W().Register(raw, type);
+}
+
+std::string GameObject::Path() const {
+    std::string p = name_;
+    for (GameObject* g = parent_; g; g = g->parent_) p = g->name_ + "/" + p;
+    return p;
+}
+
+std::vector<GameObject*> GameObject::children() const {
+    std::vector<GameObject*> out;
+    out.reserve(children_.size());
+    for (auto& c : children_) out.push_back(c.get());
+    return out;
+}
+
+GameObject* GameObject::Find(const std::string& path) const {
+    const GameObject* cur = this;
+    size_t start = 0;
+    while (cur && start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const GameObject* next = nullptr;
+        for (auto& ch : cur->children_)
+            if (ch->name_ == part) {
+                next = ch.get();
+                break;
+            }
+        cur = next;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<GameObject*>(cur);
+}
+
+void GameObject::SetActive(bool on) {
+    if (activeSelf_ == on) return;
+    activeSelf_ = on;
+    bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+    bool was = activeInHierarchy_;
+    RefreshActive(parentActive);
+    if (was != activeInHierarchy_) {
+        if (activeInHierarchy_)
+            W().ActivateTree(*this);
+        else
+            W().DeactivateTree(*this);
+    }
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+    activeInHierarchy_ = parentActive && activeSelf_;
+    for (auto& c : children_) c->RefreshActive(activeInHierarchy_);
+}
+
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    if (newParent && (newParent == this || newParent->IsChildOf(this))) {
+        Log::Error("cannot parent " + Path() + " under its own descendant");
+        return;
+    }
+    Vec3 wp = transform_->position();
+    Quat wr = transform_->rotation();
+    Vec3 ws = transform_->lossyScale();
+
+    std::unique_ptr<GameObject> self;
+    auto& from = parent_ ? parent_->children_ : scene_->roots_;
+    auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == this; });
+    self = std::move(*it);
+    from.erase(it);
+
+    parent_ = newParent;
+    if (newParent) {
+        newParent->children_.push_back(std::move(self));
+    } else {
+        scene_->roots_.push_back(std::move(self));
+    }
+    if (newParent && newParent->scene_ != scene_) {
+        std::function<void(GameObject*)> setScene = [&](GameObject* g) {
+            g->scene_ = newParent->scene_;
+            for (auto& c : g->children_) setScene(c.get());
+        };
+        setScene(this);
+    }
+    if (worldPositionStays) {
+        transform_->set_position(wp);
+        transform_->set_rotation(wr);
+        Vec3 ps = newParent ? newParent->transform_->lossyScale() : Vec3(1);
+        transform_->set_localScale({ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                                    ps.z != 0 ? ws.z / ps.z : ws.z});
+    }
+    bool was = activeInHierarchy_;
+    RefreshActive(newParent ? newParent->activeInHierarchy_ : true);
+    if (was != activeInHierarchy_) {
+        if (activeInHierarchy_)
+            W().ActivateTree(*this);
+        else
+            W().DeactivateTree(*this);
+    }
+}
+
+int GameObject::siblingIndex() const {
+    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return static_cast<int>(i);
+    return 0;
+}
+
+void GameObject::SetSiblingIndex(int index) {
+    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    int cur = siblingIndex();
+    int target = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+    if (cur == target) return;
+    auto self = std::move(list[cur]);
+    list.erase(list.begin() + cur);
+    list.insert(list.begin() + target, std::move(self));
+}
+
+void GameObject::SetAsLastSibling() {
+    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    SetSiblingIndex(static_cast<int>(list.size()) - 1);
+}
+
+bool GameObject::IsChildOf(const GameObject* ancestor) const {
+    for (const GameObject* g = parent_; g; g = g->parent_)
+        if (g == ancestor) return true;
+    return false;
+}
+
+void GameObject::ForEachActiveRoot(const std::function<void(GameObject*)>& fn) {
+    World& w = W();
+    for (Scene* s : {&w.active(), &w.persistent()})
+        for (GameObject* r : s->roots())
+            if (r->activeInHierarchy()) fn(r);
+}
+
+namespace {
+GameObject* FindIn(GameObject* g, const std::function<bool(GameObject*)>& pred) {
+    if (!g->activeInHierarchy()) return nullptr;
+    if (pred(g)) return g;
+    for (size_t i = 0; i < g->childCount(); ++i)
+        if (auto f = FindIn(g->child(i), pred)) return f;
+    return nullptr;
+}
+}  // namespace
+
+GameObject* GameObject::FindByName(const std::string& name) {
+    GameObject* found = nullptr;
+    ForEachActiveRoot([&](GameObject* r) {
+        if (!found) found = FindIn(r, [&](GameObject* g) { return g->name() == name; });
+    });
+    return found;
+}
+
+GameObject* GameObject::FindByPath(const std::string& path) {
+    if (path.find('/') == std::string::npos) {
+        GameObject* found = nullptr;
+        ForEachActiveRoot([&](GameObject* r) {
+            if (!found && r->name() == path) found = r;
+        });
+        return found;
+    }
+    size_t slash = path.find('/');
+    std::string root = path.substr(0, slash);
+    std::string rest = path.substr(slash + 1);
+    GameObject* found = nullptr;
+    ForEachActiveRoot([&](GameObject* r) {
+        if (found || r->name() != root) return;
+        GameObject* g = r->Find(rest);
+        if (g && g->activeInHierarchy()) found = g;
+    });
+    return found;
+}
+
+GameObject* GameObject::FindWithTag(const std::string& tag) {
+    GameObject* found = nullptr;
+    ForEachActiveRoot([&](GameObject* r) {
+        if (!found) found = FindIn(r, [&](GameObject* g) { return g->tag() == tag; });
+    });
+    return found;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
+    std::vector<GameObject*> out;
+    std::function<void(GameObject*)> walk = [&](GameObject* g) {
+        if (!g->activeInHierarchy()) return;
+        if (g->tag() == tag) out.push_back(g);
+        for (size_t i = 0; i < g->childCount(); ++i) walk(g->child(i));
+    };
+    ForEachActiveRoot(walk);
+    return out;
+}
+
+void GameObject::DontDestroyOnLoad(GameObject* go) {
+    if (!go) return;
+    if (go->parent_) {
+        Log::Warning("DontDestroyOnLoad applies to root objects only: " + go->Path());
+        return;
+    }
+    World& w = W();
+    if (go->scene_ == &w.persistent()) return;
+    auto& from = go->scene_->roots_;
+    auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == go; });
+    auto self = std::move(*it);
+    from.erase(it);
+    std::function<void(GameObject*)> setScene = [&](GameObject* g) {
+        g->scene_ = &w.persistent();
+        for (auto& c : g->children_) setScene(c.get());
+    };
+    setScene(go);
+    w.persistent().roots_.push_back(std::move(self));
+}
+
+}  // namespace eng

@@ -1,0 +1,228 @@
+#include "engine/core/Routine.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+namespace {
+RoutineState* g_current = nullptr;
+// Phase numbers for the "not in the same pass" rule.
+constexpr int kPhaseRoutines = 1;
+constexpr int kPhaseEndOfFrame = 2;
+int g_phase = 0;
+
+RoutineState& StateOf(Routine::Coro h) { return *h.promise().state; }
+
+void Suspend(Routine::Coro h, WaitKind kind) {
+    RoutineState& s = StateOf(h);
+    s.wait = kind;
+    Engine& e = Engine::Get();
+    s.suspendFrame = e.frameCount;
+    s.suspendPhase = g_phase;
+}
+}  // namespace
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+    if (h_) h_.destroy();
+    h_ = o.h_;
+    o.h_ = {};
+    return *this;
+}
+
+Routine::~Routine() {
+    if (h_) h_.destroy();
+}
+
+bool IsRunning(const RoutineHandle& h) {
+    auto s = h.lock();
+    return s && !s->done;
+}
+
+void WaitForSeconds::await_suspend(Routine::Coro h) {
+    Suspend(h, WaitKind::Scaled);
+    StateOf(h).until = Engine::Get().scaledTime + seconds;
+}
+
+void WaitForSecondsRealtime::await_suspend(Routine::Coro h) {
+    Suspend(h, WaitKind::Real);
+    StateOf(h).until = Engine::Get().realSinceStartup + seconds;
+}
+
+void NextFrame::await_suspend(Routine::Coro h) { Suspend(h, WaitKind::NextFrame); }
+void EndOfFrame::await_suspend(Routine::Coro h) { Suspend(h, WaitKind::EndOfFrame); }
+
+void WaitUntil::await_suspend(Routine::Coro h) {
+    Suspend(h, WaitKind::Until);
+    StateOf(h).condition = std::move(condition);
+}
+
+void WaitFor::await_suspend(Routine::Coro h) {
+    Suspend(h, WaitKind::Routine);
+    StateOf(h).child = routine;
+}
+
+bool Routine::await_suspend(Coro parent) {
+    RoutineState& ps = StateOf(parent);
+    Component* owner = ps.owner.get();
+    if (!owner) return false;
+    auto child = Engine::Get().routines().Launch(*owner, release(), ps.name);
+    if (child->done) return false;  // finished at once: carry on without a frame
+    Suspend(parent, WaitKind::Routine);
+    ps.child = child;
+    return true;
+}
+
+RoutineScheduler::~RoutineScheduler() { StopAllEverywhere(); }
+
+RoutineState* RoutineScheduler::Current() { return g_current; }
+
+RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine, const std::string& name) {
+    auto coro = routine.release();
+    if (!coro) return {};
+    return Launch(owner, coro, name);
+}
+
+std::shared_ptr<RoutineState> RoutineScheduler::Launch(Component& owner, Routine::Coro coro, const std::string& name) {
+    auto s = std::make_shared<RoutineState>();
+    s->coro = coro;
+    s->owner = Handle<Component>(&owner);
+    s->ownerKey = &owner;
+    s->name = name;
+    s->id = nextId_++;
+    coro.promise().state = s.get();
+    routines_.push_back(s);
+    Resume(s);
+    return s;
+}
+
+void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
+    RoutineState* prev = g_current;
+    g_current = s.get();
+    s->running = true;
+    s->wait = WaitKind::None;
+    ++depth_;
+    s->coro.resume();
+    --depth_;
+    s->running = false;
+    g_current = prev;
+    auto& p = s->coro.promise();
+    if (p.error) {
+        std::string what = "unknown error";
+        try {
+            std::rethrow_exception(p.error);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        Component* owner = s->owner.get();
+        Log::Error("routine \"" + s->name + "\" of " + (owner ? owner->TypeName() : std::string("?")) + " on \"" +
+                   (owner && owner->gameObject() ? owner->gameObject()->Path() : std::string("?")) +
+                   "\" failed: " + what);
+        Kill(*s);
+        return;
+    }
+    if (s->coro.done() || s->stopRequested) Kill(*s);
+}
+
+void RoutineScheduler::Kill(RoutineState& s) {
+    if (s.done) return;
+    s.done = true;
+    if (s.running) {
+        s.stopRequested = true;  // destroyed once it suspends
+        s.done = false;
+        return;
+    }
+    s.condition = nullptr;
+    if (s.coro) {
+        auto c = s.coro;
+        s.coro = {};
+        c.destroy();
+    }
+}
+
+void RoutineScheduler::Stop(const RoutineHandle& h) {
+    if (auto s = h.lock()) Kill(*s);
+}
+
+void RoutineScheduler::StopNamed(const Component* owner, const std::string& name) {
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        auto s = routines_[i];
+        if (s->ownerKey == owner && s->name == name && !s->done) Kill(*s);
+    }
+}
+
+void RoutineScheduler::StopAll(const Component* owner) {
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        auto s = routines_[i];
+        if (s->ownerKey == owner && !s->done) Kill(*s);
+    }
+}
+
+void RoutineScheduler::StopAllEverywhere() {
+    for (size_t i = 0; i < routines_.size(); ++i) Kill(*routines_[i]);
+    routines_.clear();
+}
+
+size_t RoutineScheduler::runningCount() const {
+    return std::count_if(routines_.begin(), routines_.end(), [](auto& s) { return !s->done; });
+}
+
+void RoutineScheduler::Compact() {
+    if (depth_ > 0) return;
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& s) { return s->done; }),
+                    routines_.end());
+}
+
+void RoutineScheduler::RunPhase(uint64_t frame, double scaledTime, double realTime) {
+    g_phase = kPhaseRoutines;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        auto s = routines_[i];
+        if (s->done || s->running) continue;
+        Component* owner = s->owner.get();
+        if (!owner || !owner->gameObject() || !owner->gameObject()->activeInHierarchy()) {
+            Kill(*s);
+            continue;
+        }
+        if (s->suspendFrame >= frame) continue;  // never resumes in the pass that suspended it
+        bool ready = false;
+        switch (s->wait) {
+            case WaitKind::Scaled: ready = scaledTime >= s->until - 1e-9; break;
+            case WaitKind::Real: ready = realTime >= s->until - 1e-9; break;
+            case WaitKind::NextFrame: ready = true; break;
+            case WaitKind::EndOfFrame: ready = false; break;
+            case WaitKind::Until: {
+                bool ok = false;
+                World::Call(*owner, "routine condition", [&] { ok = s->condition && s->condition(); });
+                ready = ok;
+                break;
+            }
+            case WaitKind::Routine: ready = !IsRunning(s->child); break;
+            case WaitKind::None: ready = true; break;
+        }
+        if (ready) Resume(s);
+    }
+    g_phase = 0;
+    Compact();
+}
+
+void RoutineScheduler::RunEndOfFrame(uint64_t frame) {
+    g_phase = kPhaseEndOfFrame;
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        auto s = routines_[i];
+        if (s->done || s->running || s->wait != WaitKind::EndOfFrame) continue;
+        if (s->suspendFrame == frame && s->suspendPhase == kPhaseEndOfFrame) continue;
+        Component* owner = s->owner.get();
+        if (!owner || !owner->gameObject() || !owner->gameObject()->activeInHierarchy()) {
+            Kill(*s);
+            continue;
+        }
+        Resume(s);
+    }
+    g_phase = 0;
+    Compact();
+}
+
+}  // namespace eng
