@@ -1,8 +1,12 @@
 #include "engine/core/Engine.h"
+#include "engine/io/Http.h"
 
 namespace eng {
 
 // Each engine system installs its frame hooks here, in frame order of its phase.
-void InstallModules(Engine& engine) { (void)engine; }
+void InstallModules(Engine& engine) {
+    // HTTP completions are delivered with the other outside callbacks.
+    engine.AddHook(Phase::MainThreadQueue, [] { Http::Poll(); });
+}
 
 }  // namespace eng
