@@ -231,6 +231,25 @@ TEST_F(Core, InactiveObjectsAreDestroyedWithoutCallsTheyNeverHad) {
     EXPECT_TRUE(Take().empty());
 }
 
+TEST_F(Core, HandlersOwnedByADestroyedObjectAreDroppedNotCalled) {
+    auto* owner = GameObject::Create("owner")->AddComponent<Recorder>("owner");
+    Handle<Recorder> kept(owner);
+    int calls = 0;
+    std::function<void(int)> handler = Owned(owner, [&](int n) { calls += n; });
+    handler(1);
+    engine.Post(Owned(owner, [&] { calls += 10; }));
+    engine.StepFrames(1);
+    EXPECT_EQ(calls, 11);
+    engine.Post(Owned(owner, [&] { calls += 100; }));  // queued before the destroy...
+    Object::Destroy(owner->gameObject());
+    engine.StepFrames(1);  // ...runs at step 2, while the owner still lives
+    EXPECT_EQ(calls, 111);
+    engine.Post(Owned(kept, [&] { calls += 1000; }));
+    handler(1);
+    engine.StepFrames(1);
+    EXPECT_EQ(calls, 111);
+}
+
 // ---- the exception barrier ----
 
 namespace {
