@@ -123,6 +123,8 @@ int RunApp(int argc, char** argv) {
     std::unique_ptr<AnswerChannel> channel;
     std::unique_ptr<std::ostream> answers;
     if (script) {
+        // A reader that goes away must not kill the game before its quit handlers run.
+        std::signal(SIGPIPE, SIG_IGN);
         channel = std::make_unique<AnswerChannel>();
         answers = std::make_unique<std::ostream>(channel.get());
     }

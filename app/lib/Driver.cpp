@@ -427,6 +427,12 @@ int Driver::Run() {
     std::string line;
     while (!quitCommand_ && std::getline(in_, line)) {
         if (!RunLine(line)) break;
+        if (!out_) {
+            // Nobody reads the answers any more; end the game the normal way.
+            eng::Log::Error("driver: the answers can no longer be written; quitting");
+            ++failures_;
+            break;
+        }
     }
     if (!quitCommand_ && !engine_.hasQuit()) {
         std::string error;

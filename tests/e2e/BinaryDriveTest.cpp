@@ -26,6 +26,7 @@ constexpr int kAnswerWaitMs = 60'000;
 class GameProcess {
 public:
     explicit GameProcess(const std::vector<std::string>& args) {
+        ::signal(SIGPIPE, SIG_IGN);  // a game that died must fail the test, not end it
         errPath_ = (std::filesystem::temp_directory_path() / ("fen-drive-" + std::to_string(::getpid()) + "-" +
                                                                std::to_string(counter_++) + ".err"))
                        .string();
@@ -33,6 +34,7 @@ public:
         if (::pipe(in) != 0 || ::pipe(out) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
+            ::signal(SIGPIPE, SIG_DFL);  // the game gets the default, as from a shell
             ::dup2(in[0], STDIN_FILENO);
             ::dup2(out[1], STDOUT_FILENO);
             int err = ::open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -68,6 +70,10 @@ public:
     void Send(const std::string& line) {
         std::string text = line + "\n";
         ASSERT_EQ(::write(toGame_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    void CloseOutput() {
+        if (fromGame_ >= 0) ::close(fromGame_);
+        fromGame_ = -1;
     }
     void CloseInput() {
         if (toGame_ >= 0) ::close(toGame_);
@@ -172,6 +178,19 @@ TEST(BinaryDrive, ScriptFileThatSucceedsExitsZeroAndQuitsAtItsEnd) {
     ASSERT_EQ(lines.size(), 3u);
     for (auto& l : lines) EXPECT_EQ(json::parse(l)["ok"], true) << l;
     std::filesystem::remove(script);
+}
+
+TEST(BinaryDrive, ReaderThatGoesAwayEndsTheGameWithoutKillingIt) {
+    GameProcess game({"--headless", "--drive", "-", "--data-dir", DataDir()});
+    ASSERT_TRUE(game.started());
+    game.Send("scene");
+    ASSERT_TRUE(game.ReadLine());
+    game.CloseOutput();
+    game.Send("frames 1");
+    game.Send("frames 1");
+    game.CloseInput();
+    EXPECT_EQ(game.Wait(), 1) << "an exit status, not a broken-pipe signal";
+    EXPECT_NE(game.Errors().find("the answers can no longer be written"), std::string::npos) << game.Errors();
 }
 
 TEST(BinaryDrive, BadOptionsExitTwoWithAMessage) {
