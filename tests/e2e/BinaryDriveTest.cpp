@@ -128,7 +128,7 @@ std::string DataDir() {
 
 TEST(BinaryDrive, EachCommandIsAnsweredBeforeTheNextIsRead) {
     GameProcess game({"--headless", "--drive", "-", "--data-dir", DataDir(), "--seed", "7", "--clock",
-                      "2024-05-01T08:30:00", "--language", "en"});
+                      "2024-05-01T08:30:00+02:00", "--language", "en"});
     ASSERT_TRUE(game.started());
     // Each answer arrives while the driver's input is still open: it must not wait for more lines.
     struct Step {
@@ -156,7 +156,8 @@ TEST(BinaryDrive, EachCommandIsAnsweredBeforeTheNextIsRead) {
     game.Send("clock +0");
     auto clock = game.ReadLine();
     ASSERT_TRUE(clock);
-    EXPECT_EQ(json::parse(*clock)["clock"], "2024-05-01T09:30:00");
+    // An hour ahead, plus the three frames run so far, in the zone the option wrote.
+    EXPECT_EQ(json::parse(*clock)["clock"], "2024-05-01T09:30:00.0500000+02:00");
     game.Send("quit");
     auto bye = game.ReadLine();
     ASSERT_TRUE(bye);

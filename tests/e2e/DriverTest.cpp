@@ -310,8 +310,8 @@ TEST_F(DriverTest, ErrorsNameWhatIsWrongAndTheRunGoesOn) {
         {"set-save", "set-save needs a JSON argument: set-save JSON"},
         {"events", "no analytics or attribution records in this build"},
         {"screenshot /tmp/never.png", "screenshots need the desktop backend; this run is headless"},
-        {"clock tomorrow", "\"tomorrow\" is not an ISO 8601 date-time (the date must read YYYY-MM-DD); write e.g. "
-                           "2024-05-01T08:30:00"},
+        {"clock tomorrow", "\"tomorrow\" is not an ISO 8601 date-time; write e.g. 2024-05-01T08:30:00 or "
+                           "2024-05-01T08:30:00+08:00"},
         {"clock +x", "the clock step must be a number, not \"x\""},
     };
     std::string script;
@@ -368,11 +368,14 @@ TEST_F(DriverTest, UnknownNamesGoToCommandsTheGameAdds) {
     EXPECT_EQ(r.answers[2]["ok"], true);
 }
 
-TEST_F(DriverTest, ClockIsSetOrAdvanced) {
-    Result r = Drive("clock 2024-02-28T23:59:30\nclock +60\nclock +-86400\n");
-    EXPECT_EQ(r.answers[0]["clock"], "2024-02-28T23:59:30");
-    EXPECT_EQ(r.answers[1]["clock"], "2024-02-29T00:00:30");
-    EXPECT_EQ(r.answers[2]["clock"], "2024-02-28T00:00:30");
+TEST_F(DriverTest, ClockIsSetOrAdvancedAndThenRunsWithRealTime) {
+    Result r = Drive("clock 2024-02-28T23:59:30+08:00\nclock +60\nclock +-86400\nframes 60\nclock +0\n"
+                     "clock +1e300\n");
+    EXPECT_EQ(r.answers[0]["clock"], "2024-02-28T23:59:30.0000000+08:00") << "the written zone becomes local";
+    EXPECT_EQ(r.answers[1]["clock"], "2024-02-29T00:00:30.0000000+08:00");
+    EXPECT_EQ(r.answers[2]["clock"], "2024-02-28T00:00:30.0000000+08:00");
+    EXPECT_EQ(r.answers[4]["clock"], "2024-02-28T00:00:31.0000000+08:00");
+    EXPECT_EQ(r.answers[5]["error"], "moving the clock by 1e+300 s leaves the years 1 to 9999");
 }
 
 TEST_F(DriverTest, CommandsAfterTheGameQuitItselfAreErrors) {

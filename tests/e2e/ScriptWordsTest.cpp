@@ -81,7 +81,7 @@ TEST(CommandLine, BadOptionsAreNamed) {
         {{"--seed", "18446744073709551616"}, ParseResult::Error, "--seed needs a whole number"},
         {{"--language", "fr"}, ParseResult::Error, "--language takes en or zh"},
         {{"--clock", "yesterday"}, ParseResult::Error, "--clock: \"yesterday\" is not an ISO 8601"},
-        {{"--clock", "2023-02-29T10:00:00"}, ParseResult::Error, "no such day"},
+        {{"--clock", "2023-02-29T10:00:00"}, ParseResult::Error, "is not an ISO 8601"},
         {{"--headless=yes"}, ParseResult::Error, "--headless takes no value"},
         {{"--data-dir", ""}, ParseResult::Error, "--data-dir needs a folder"},
         {{"--help"}, ParseResult::Help, ""},
