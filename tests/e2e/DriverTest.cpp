@@ -222,6 +222,21 @@ TEST_F(DriverTest, GetReportsActivityWorldPositionInspectedFieldsAndChildren) {
     EXPECT_EQ(r.answers[2]["children"], json::array());
 }
 
+TEST_F(DriverTest, PathsReachKeptAliveObjectsAndPreferTheActiveOfTwins) {
+    auto* keeper = eng::GameObject::Create("Keeper");
+    eng::GameObject::Create("Badge", keeper);
+    eng::GameObject::DontDestroyOnLoad(keeper);
+    eng::GameObject::Create("Twin")->SetActive(false);
+    eng::GameObject::Create("Leaf", eng::GameObject::Create("Twin"));
+    Result r = Drive("get Twin\nuntil Twin 0\ntap \"Canvas/Play Button\"\nget Keeper/Badge\nget Twin\n");
+    ASSERT_EQ(r.answers.size(), 5u);
+    EXPECT_EQ(r.answers[0]["active"], true);
+    EXPECT_EQ(r.answers[0]["children"], json::parse(R"(["Leaf"])"));
+    EXPECT_EQ(r.answers[1]["frames"], 0);
+    EXPECT_EQ(r.answers[3]["path"], "Keeper/Badge") << "kept alive across the switch to the game scene";
+    EXPECT_EQ(r.answers[4]["error"], "no object at \"Twin\"") << "the menu's objects went with it";
+}
+
 TEST_F(DriverTest, UntilSceneWaitsForTheLoadAndFailsAfterItsTimeout) {
     uint64_t before = engine->frameCount;
     Result r = Drive("until-scene menu\ntap \"Canvas/Play Button\"\nuntil-scene game\nuntil-scene never 0.5\n"
