@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <istream>
 #include <map>
@@ -42,12 +40,11 @@ std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
 json PointJson(eng::Vec2 p) { return json::array({p.x, p.y}); }
 
+// Locale-independent: a script reads the same whatever the game sets.
 bool ParseNumber(const std::string& text, const std::string& what, double& out, std::string& error) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(begin, &end);
-    if (text.empty() || end != begin + text.size() || errno == ERANGE || !std::isfinite(v)) {
+    double v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) {
         error = what + " must be a number, not " + Quote(text);
         return false;
     }
