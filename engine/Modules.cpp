@@ -1,6 +1,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Http.h"
+#include "engine/tween/TweenModule.h"
+#include "engine/ui/UIModule.h"
 
 namespace eng {
 
@@ -10,6 +12,8 @@ void InstallModules(Engine& engine) {
     engine.AddHook(Phase::Clocks, [] { Audio::Tick(); });
     // HTTP completions are delivered with the other outside callbacks.
     engine.AddHook(Phase::MainThreadQueue, [] { Http::Poll(); });
+    ui::Install(engine);
+    tween::Install(engine);
 }
 
 }  // namespace eng
