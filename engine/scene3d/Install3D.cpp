@@ -1,0 +1,9 @@
+#include "engine/scene3d/Install3D.h"
+
+#include "engine/physics/Physics.h"
+
+namespace eng {
+
+void Install3D(Engine& engine) { InstallPhysics(engine); }
+
+}  // namespace eng
