@@ -4,8 +4,10 @@
 #include <stdexcept>
 
 #include "engine/core/Backend.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 
 namespace eng {
 namespace {
@@ -23,6 +25,8 @@ const std::map<std::string, SceneBuilder>& RegisteredScenes();
 Engine::Engine(EngineOptions options) : options_(options), backend_(std::make_unique<HeadlessBackend>()) {
     if (g_engine) throw std::logic_error("only one engine may exist at a time");
     g_engine = this;
+    Random::Seed(options_.seed);
+    WallClock::AttachToEngine();
     world_.builders = RegisteredScenes();
     InstallModules(*this);
 }
@@ -34,6 +38,8 @@ Engine::~Engine() {
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
     for (auto& fn : ResetHandlers()) fn();
     Input::Reset();
+    WallClock::Reset();
+    Random::Seed(1);
     g_engine = nullptr;
 }
 
