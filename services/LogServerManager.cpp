@@ -43,6 +43,12 @@ constexpr GuideStep kGuideSteps[] = {
     {"6", "开始合成"}, {"7", "快捷购买"}, {"8", "合成"},    {"9", "领取2级枪"}, {"10", "全部完成"},
 };
 
+// The record's list, made empty first when a damaged record has none.
+OnlineTimeLogdata::TimeLogList& ListOf(OnlineTimeLogdata& d) {
+    if (!d.time_log_list) d.time_log_list = std::make_shared<OnlineTimeLogdata::TimeLogList>();
+    return *d.time_log_list;
+}
+
 std::string Dump(const J& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 
 bool IsLoopbackHttp(const std::string& u) {
@@ -262,14 +268,13 @@ void LogServerManager::SendUrlLevelMessage() {
     StartPost(PostKind::Stage, url, Dump(StageDic), {});
 }
 
-nlohmann::ordered_json LogServerManager::OnlineTimeRecord(const std::vector<TimeLogEntry>& data,
+nlohmann::ordered_json LogServerManager::OnlineTimeRecord(const TimeLogList& data,
                                                           int64_t created) const {
     J rec;
     J times = J::array();
     for (const auto& e : data) {
-        J m;
-        m[ONLINE_TIME_LOG_START_KEY] = e.start;
-        m[ONLINE_TIME_LOG_END_KEY] = e.end;
+        J m = J::object();
+        for (const auto& [key, value] : e) m[key] = value;
         times.push_back(std::move(m));
     }
     rec["times"] = std::move(times);
@@ -285,13 +290,13 @@ nlohmann::ordered_json LogServerManager::OnlineTimeRecord(const std::vector<Time
     return rec;
 }
 
-std::string LogServerManager::OnlineTimeBody(const std::vector<TimeLogEntry>& data, int64_t created) const {
+std::string LogServerManager::OnlineTimeBody(const TimeLogList& data, int64_t created) const {
     J wrapper = OnlineTimeLogDic;
     wrapper["onlinedata"] = OnlineTimeRecord(data, created);
     return Dump(wrapper);
 }
 
-void LogServerManager::SendUrlPostOnlineTimeLog(const std::vector<TimeLogEntry>& data) {
+void LogServerManager::SendUrlPostOnlineTimeLog(const TimeLogList& data) {
     OnlineTimeLogDic["onlinedata"] = OnlineTimeRecord(data, ServiceLinks::Get().unixNow());
     EventValue = 0;
     EventIncome = 0;
@@ -304,7 +309,7 @@ void LogServerManager::SendUrlPostOnlineTimeLog(const std::vector<TimeLogEntry>&
 }
 
 void LogServerManager::StartPost(PostKind kind, const std::string& target, const std::string& body,
-                                 std::vector<TimeLogEntry> batch) {
+                                 TimeLogList batch) {
     if (target.empty()) {
         if (!toldNoAddress_) {
             toldNoAddress_ = true;
@@ -344,9 +349,9 @@ void LogServerManager::StartPost(PostKind kind, const std::string& target, const
     *starting = false;
 }
 
-void LogServerManager::RestoreBatch(std::vector<TimeLogEntry> entries) {
+void LogServerManager::RestoreBatch(TimeLogList entries) {
     if (entries.empty()) return;
-    auto& list = _online_data.list();
+    auto& list = ListOf(_online_data);
     // A server that stays down must not grow the save record without end: the oldest go.
     if (entries.size() + list.size() > kMaxKeptEntries) {
         size_t drop = entries.size() + list.size() - kMaxKeptEntries;
@@ -367,11 +372,11 @@ void LogServerManager::OnlineTimeLogInit() {
         return;
     }
     auto& record = ServiceLinks::Get().onlineTimeLog();
-    record.list();  // a record without a list gets an empty one, shared from here on
+    ListOf(record);  // a record without a list gets an empty one, shared from here on
     _online_data = record;
     is_init_online_time_log = true;
     // After a restart the last open period ends at its last stamp; play resumes in a new one.
-    if (!_online_data.list().empty()) OnlineTimeLogStart();
+    if (!ListOf(_online_data).empty()) OnlineTimeLogStart();
 }
 
 void LogServerManager::UpdataOnlineTime() {
@@ -384,14 +389,14 @@ void LogServerManager::UpdataOnlineTime() {
 
 void LogServerManager::OnlineTimeLogEnd() {
     if (!is_init_online_time_log) return;
-    auto& list = _online_data.list();
+    auto& list = ListOf(_online_data);
     if (list.empty()) {
         eng::Log::Info("OnlineTimeLogEnd _online_data is null ！");
         return;
     }
     int32_t index = _online_data.online_time_log_index;
     if (index >= 0 && static_cast<size_t>(index) < list.size()) {
-        list[static_cast<size_t>(index)].end = static_cast<int32_t>(ServiceLinks::Get().unixNow());
+        list[static_cast<size_t>(index)][ONLINE_TIME_LOG_END_KEY] = static_cast<int32_t>(ServiceLinks::Get().unixNow());
         CheckSendLog();
         SaveData();
     } else {
@@ -404,8 +409,8 @@ void LogServerManager::CheckSendLog() {
     int32_t now = static_cast<int32_t>(ServiceLinks::Get().unixNow());
     if (static_cast<int64_t>(now) - _online_data.OnlineTimeLogSendTime < ONLINE_TIME_LOG_PER_LOG) return;
     _online_data.OnlineTimeLogSendTime = now;
-    auto& list = _online_data.list();
-    std::vector<TimeLogEntry> batch = list;
+    auto& list = ListOf(_online_data);
+    TimeLogList batch = list;
     SendUrlPostOnlineTimeLog(batch);
     list.clear();
     OnlineTimeLogStart();
@@ -414,12 +419,15 @@ void LogServerManager::CheckSendLog() {
 void LogServerManager::OnlineTimeLogStart() {
     if (!is_init_online_time_log) return;
     int32_t now = static_cast<int32_t>(ServiceLinks::Get().unixNow());
-    auto& list = _online_data.list();
+    auto& list = ListOf(_online_data);
     if (list.empty()) {
         _online_data.OnlineTimeLogSendTime = now;
         _online_data.online_time_log_index = -1;
     }
-    list.push_back(TimeLogEntry{now, now});
+    TextIntMap entry;
+    entry[ONLINE_TIME_LOG_START_KEY] = now;
+    entry[ONLINE_TIME_LOG_END_KEY] = now;
+    list.push_back(std::move(entry));
     _online_data.online_time_log_index += 1;
     _log_time = 0;
     SaveData();

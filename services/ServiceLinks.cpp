@@ -1,41 +1,37 @@
 #include "services/ServiceLinks.h"
 
-#include <chrono>
 #include <cmath>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "foundation/SaveDataCom.h"
 
 namespace fen {
 namespace {
 
-// Stands in for the player record while none is wired (services tested on their own).
-struct MemoryRecord {
-    OnlineTimeLogdata onlineTimeLog;
-    std::string deepLinkUri;
-};
-MemoryRecord& Memory() {
-    static MemoryRecord r;
-    return r;
-}
-
-double SystemSeconds() {
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+double LocalSeconds() {
+    return static_cast<double>(eng::WallClock::Now().Ticks()) / eng::TimeSpan::TicksPerSecond;
 }
 
 ServiceLinks Defaults() {
     ServiceLinks s;
-    s.onlineTimeLog = []() -> OnlineTimeLogdata& { return Memory().onlineTimeLog; };
-    s.deepLinkUri = []() -> std::string& { return Memory().deepLinkUri; };
-    s.maxGunLevel = [] { return int32_t{1}; };
-    s.nowLevel = [] { return int32_t{1}; };
-    s.save = [] {};
+    s.onlineTimeLog = []() -> OnlineTimeLogdata& { return SaveDataCom::Instance().OnlineTimeLog; };
+    s.deepLinkUri = []() -> std::string& { return SaveDataCom::Instance().DeepLinkUri; };
+    s.maxGunLevel = [] { return SaveDataCom::Instance().MaxGunLevel; };
+    s.nowLevel = [] { return SaveDataCom::Instance().NowLevel; };
+    s.save = [] {
+        static bool told = false;
+        if (!told) {
+            told = true;
+            eng::Log::Warning("no save driver wired to the analytics services; the record is written by the next save");
+        }
+    };
     s.isChineseVersion = [] { return false; };
     s.levelStartLocal = []() -> std::optional<double> { return std::nullopt; };
-    s.unixNow = [] { return static_cast<int64_t>(std::floor(SystemSeconds())); };
-    s.localNow = [] { return SystemSeconds(); };
+    s.unixNow = [] { return eng::WallClock::UtcNow().ToUnixSeconds(); };
+    s.localNow = [] { return LocalSeconds(); };
     s.deviceId = [] { return eng::Settings::Get("device.id", "desktop-device"); };
     s.appVersion = [] { return eng::Settings::Get("app.version", "1.0"); };
     s.post = [](const std::string& url, const std::string&, const Headers&,
@@ -60,7 +56,6 @@ ServiceLinks& Current() {
 ServiceLinks& ServiceLinks::Get() { return Current(); }
 
 void ServiceLinks::Reset() {
-    Memory() = MemoryRecord{};
     Current() = Defaults();
 }
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "services/OnlineTimeLogdata.h"
+#include "foundation/OnlineTimeLogdata.h"
 
 namespace fen {
 
