@@ -43,12 +43,6 @@ constexpr GuideStep kGuideSteps[] = {
     {"6", "开始合成"}, {"7", "快捷购买"}, {"8", "合成"},    {"9", "领取2级枪"}, {"10", "全部完成"},
 };
 
-// The record's list, made empty first when a damaged record has none.
-OnlineTimeLogdata::TimeLogList& ListOf(OnlineTimeLogdata& d) {
-    if (!d.time_log_list) d.time_log_list = std::make_shared<OnlineTimeLogdata::TimeLogList>();
-    return *d.time_log_list;
-}
-
 std::string Dump(const J& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 
 bool IsLoopbackHttp(const std::string& u) {
@@ -268,13 +262,14 @@ void LogServerManager::SendUrlLevelMessage() {
     StartPost(PostKind::Stage, url, Dump(StageDic), {});
 }
 
-nlohmann::ordered_json LogServerManager::OnlineTimeRecord(const TimeLogList& data,
+nlohmann::ordered_json LogServerManager::OnlineTimeRecord(const std::vector<TimeLogEntry>& data,
                                                           int64_t created) const {
     J rec;
     J times = J::array();
     for (const auto& e : data) {
-        J m = J::object();
-        for (const auto& [key, value] : e) m[key] = value;
+        J m;
+        m[ONLINE_TIME_LOG_START_KEY] = e.start;
+        m[ONLINE_TIME_LOG_END_KEY] = e.end;
         times.push_back(std::move(m));
     }
     rec["times"] = std::move(times);
@@ -290,13 +285,13 @@ nlohmann::ordered_json LogServerManager::OnlineTimeRecord(const TimeLogList& dat
     return rec;
 }
 
-std::string LogServerManager::OnlineTimeBody(const TimeLogList& data, int64_t created) const {
+std::string LogServerManager::OnlineTimeBody(const std::vector<TimeLogEntry>& data, int64_t created) const {
     J wrapper = OnlineTimeLogDic;
     wrapper["onlinedata"] = OnlineTimeRecord(data, created);
     return Dump(wrapper);
 }
 
-void LogServerManager::SendUrlPostOnlineTimeLog(const TimeLogList& data) {
+void LogServerManager::SendUrlPostOnlineTimeLog(const std::vector<TimeLogEntry>& data) {
     OnlineTimeLogDic["onlinedata"] = OnlineTimeRecord(data, ServiceLinks::Get().unixNow());
     EventValue = 0;
     EventIncome = 0;
@@ -309,7 +304,7 @@ void LogServerManager::SendUrlPostOnlineTimeLog(const TimeLogList& data) {
 }
 
 void LogServerManager::StartPost(PostKind kind, const std::string& target, const std::string& body,
-                                 TimeLogList batch) {
+                                 std::vector<TimeLogEntry> batch) {
     if (target.empty()) {
         if (!toldNoAddress_) {
             toldNoAddress_ = true;
@@ -349,9 +344,9 @@ void LogServerManager::StartPost(PostKind kind, const std::string& target, const
     *starting = false;
 }
 
-void LogServerManager::RestoreBatch(TimeLogList entries) {
+void LogServerManager::RestoreBatch(std::vector<TimeLogEntry> entries) {
     if (entries.empty()) return;
-    auto& list = ListOf(_online_data);
+    auto& list = _online_data.list();
     // A server that stays down must not grow the save record without end: the oldest go.
     if (entries.size() + list.size() > kMaxKeptEntries) {
         size_t drop = entries.size() + list.size() - kMaxKeptEntries;
@@ -372,11 +367,11 @@ void LogServerManager::OnlineTimeLogInit() {
         return;
     }
     auto& record = ServiceLinks::Get().onlineTimeLog();
-    ListOf(record);  // a record without a list gets an empty one, shared from here on
+    record.list();  // a record without a list gets an empty one, shared from here on
     _online_data = record;
     is_init_online_time_log = true;
     // After a restart the last open period ends at its last stamp; play resumes in a new one.
-    if (!ListOf(_online_data).empty()) OnlineTimeLogStart();
+    if (!_online_data.list().empty()) OnlineTimeLogStart();
 }
 
 void LogServerManager::UpdataOnlineTime() {
@@ -389,14 +384,14 @@ void LogServerManager::UpdataOnlineTime() {
 
 void LogServerManager::OnlineTimeLogEnd() {
     if (!is_init_online_time_log) return;
-    auto& list = ListOf(_online_data);
+    auto& list = _online_data.list();
     if (list.empty()) {
         eng::Log::Info("OnlineTimeLogEnd _online_data is null ！");
         return;
     }
     int32_t index = _online_data.online_time_log_index;
     if (index >= 0 && static_cast<size_t>(index) < list.size()) {
-        list[static_cast<size_t>(index)][ONLINE_TIME_LOG_END_KEY] = static_cast<int32_t>(ServiceLinks::Get().unixNow());
+        list[static_cast<size_t>(index)].end = static_cast<int32_t>(ServiceLinks::Get().unixNow());
         CheckSendLog();
         SaveData();
     } else {
@@ -409,8 +404,8 @@ void LogServerManager::CheckSendLog() {
     int32_t now = static_cast<int32_t>(ServiceLinks::Get().unixNow());
     if (static_cast<int64_t>(now) - _online_data.OnlineTimeLogSendTime < ONLINE_TIME_LOG_PER_LOG) return;
     _online_data.OnlineTimeLogSendTime = now;
-    auto& list = ListOf(_online_data);
-    TimeLogList batch = list;
+    auto& list = _online_data.list();
+    std::vector<TimeLogEntry> batch = list;
     SendUrlPostOnlineTimeLog(batch);
     list.clear();
     OnlineTimeLogStart();
@@ -419,15 +414,12 @@ void LogServerManager::CheckSendLog() {
 void LogServerManager::OnlineTimeLogStart() {
     if (!is_init_online_time_log) return;
     int32_t now = static_cast<int32_t>(ServiceLinks::Get().unixNow());
-    auto& list = ListOf(_online_data);
+    auto& list = _online_data.list();
     if (list.empty()) {
         _online_data.OnlineTimeLogSendTime = now;
         _online_data.online_time_log_index = -1;
     }
-    TextIntMap entry;
-    entry[ONLINE_TIME_LOG_START_KEY] = now;
-    entry[ONLINE_TIME_LOG_END_KEY] = now;
-    list.push_back(std::move(entry));
+    list.push_back(TimeLogEntry{now, now});
     _online_data.online_time_log_index += 1;
     _log_time = 0;
     SaveData();

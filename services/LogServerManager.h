@@ -17,7 +17,7 @@
 
 #include "engine/core/Object.h"
 #include "services/AdjustEventID.h"
-#include "foundation/OnlineTimeLogdata.h"
+#include "services/OnlineTimeLogdata.h"
 #include "services/ServiceLinks.h"
 
 namespace fen {
@@ -25,7 +25,7 @@ namespace fen {
 class LogServerManager : public eng::Component {
 public:
     using Params = std::vector<std::pair<std::string, std::string>>;
-    using TimeLogList = OnlineTimeLogdata::TimeLogList;
+    using OnlineTimeLogdata = fen::OnlineTimeLogdata;
 
     static constexpr float ONLINE_TIME_LOG_PER_LOG_TIME = 60;  // game seconds between stamps
     static constexpr int32_t ONLINE_TIME_LOG_PER_LOG = 600;    // clock seconds between batches
@@ -167,7 +167,7 @@ public:
     void SentMessage(const std::string& message);  // sets EventName, then the event post
     void SendUrlMessage();                          // the event post
     void SendUrlLevelMessage();                     // the stage post
-    void SendUrlPostOnlineTimeLog(const TimeLogList& data);  // the batch post
+    void SendUrlPostOnlineTimeLog(const std::vector<TimeLogEntry>& data);  // the batch post
 
     // ---- online-time log ----
     // Called once by the save driver after the save file exists.
@@ -179,7 +179,7 @@ public:
     void SaveData();            // copy the state into the record and save it now
 
     // The body of a batch post, as posted and as written (uid masked) to the log.
-    std::string OnlineTimeBody(const TimeLogList& data, int64_t created) const;
+    std::string OnlineTimeBody(const std::vector<TimeLogEntry>& data, int64_t created) const;
 
     void Awake() override;
     void Start() override;
@@ -214,12 +214,12 @@ public:
 private:
     enum class PostKind { Event, Stage, Batch };
     static constexpr size_t kMaxKeptEntries = 1000;
-    nlohmann::ordered_json OnlineTimeRecord(const TimeLogList& data, int64_t created) const;
+    nlohmann::ordered_json OnlineTimeRecord(const std::vector<TimeLogEntry>& data, int64_t created) const;
     void SendAd(const char* label);
     void SendGuideStep(int step);
     void StartPost(PostKind kind, const std::string& target, const std::string& body,
-                   TimeLogList batch);
-    void RestoreBatch(TimeLogList entries);
+                   std::vector<TimeLogEntry> batch);
+    void RestoreBatch(std::vector<TimeLogEntry> entries);
     static std::string BaseAddress(std::string& problem);
     int inFlight_ = 0;
     bool toldNoAddress_ = false;

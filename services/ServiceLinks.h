@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/OnlineTimeLogdata.h"
+#include "services/OnlineTimeLogdata.h"
 
 namespace fen {
 

@@ -7,8 +7,6 @@
 #include "services/LogServerManager.h"
 
 using namespace fen;
-using fen::testing::Entry;
-using fen::testing::EmptyLog;
 using fen::testing::ServiceFixture;
 
 namespace {
@@ -42,7 +40,7 @@ struct OnlineTimeLogTest : ServiceFixture {
         int frames = static_cast<int>(seconds * 60.0 + 0.5);
         engine.StepFrames(frames);
     }
-    OnlineTimeLogdata::TimeLogList& List() { return *record.time_log_list; }
+    std::vector<TimeLogEntry>& List() { return *record.time_log_list; }
 };
 
 }  // namespace
@@ -58,7 +56,7 @@ TEST_F(OnlineTimeLogTest, FirstStartStampsNothingUntilTheFirstReturnOpensAPeriod
     unixNow += 100;
     LeaveAndReturn(true);
     ASSERT_EQ(List().size(), 1u);
-    EXPECT_EQ(List()[0], Entry(int32_t(unixNow), int32_t(unixNow)));
+    EXPECT_EQ(List()[0], (TimeLogEntry{int32_t(unixNow), int32_t(unixNow)}));
     EXPECT_EQ(record.online_time_log_index, 0);
     EXPECT_EQ(record.OnlineTimeLogSendTime, int32_t(unixNow));
 }
@@ -72,25 +70,25 @@ TEST_F(OnlineTimeLogTest, AStampFallsDueAfterSixtySecondsOfGameTimeOnly) {
 
     unixNow += 59;
     Play(59);
-    EXPECT_EQ(*List()[0].Find("end"), opened) << "59 s of play stamp nothing";
+    EXPECT_EQ(List()[0].end, opened) << "59 s of play stamp nothing";
     EXPECT_EQ(saves, savesBefore);
 
     unixNow += 2;
     Play(2);
-    EXPECT_EQ(*List()[0].Find("end"), opened + 61) << "61 s of play stamp the end";
+    EXPECT_EQ(List()[0].end, opened + 61) << "61 s of play stamp the end";
     EXPECT_EQ(saves, savesBefore + 1);
 
     engine.timeScale = 0;
     unixNow += 300;
     Play(300);
-    EXPECT_EQ(*List()[0].Find("end"), opened + 61) << "paused game time stamps nothing";
+    EXPECT_EQ(List()[0].end, opened + 61) << "paused game time stamps nothing";
     EXPECT_EQ(saves, savesBefore + 1);
 }
 
 TEST_F(OnlineTimeLogTest, LeavingStampsAndReturningOpensInEitherPlatformOrder) {
     for (bool focusFirst : {true, false}) {
         SCOPED_TRACE(focusFirst ? "focus then pause on leaving" : "pause then focus on leaving");
-        record = EmptyLog();
+        record = OnlineTimeLogdata{};
         Make();
         m->OnlineTimeLogInit();
         LeaveAndReturn(focusFirst);  // opens the first period
@@ -108,7 +106,7 @@ TEST_F(OnlineTimeLogTest, LeavingStampsAndReturningOpensInEitherPlatformOrder) {
             }
             engine.StepFrames(1);
             ASSERT_EQ(List().size(), cycle + 1);
-            EXPECT_EQ(List()[cycle], Entry(opened, opened + 30)) << "leaving stamps the open period";
+            EXPECT_EQ(List()[cycle], (TimeLogEntry{opened, opened + 30})) << "leaving stamps the open period";
             unixNow += 200;
             if (focusFirst) {
                 engine.PostPause(false);
@@ -119,8 +117,8 @@ TEST_F(OnlineTimeLogTest, LeavingStampsAndReturningOpensInEitherPlatformOrder) {
             }
             engine.StepFrames(1);
             ASSERT_EQ(List().size(), cycle + 2) << "returning opens a new period";
-            EXPECT_EQ(List()[cycle], Entry(opened, opened + 30)) << "the time away is not play";
-            EXPECT_EQ(List()[cycle + 1], Entry(opened + 230, opened + 230));
+            EXPECT_EQ(List()[cycle], (TimeLogEntry{opened, opened + 30})) << "the time away is not play";
+            EXPECT_EQ(List()[cycle + 1], (TimeLogEntry{opened + 230, opened + 230}));
             EXPECT_EQ(record.online_time_log_index, int32_t(cycle + 1));
         }
         eng::Object::Destroy(m->gameObject());
@@ -151,8 +149,8 @@ TEST_F(OnlineTimeLogTest, PauseAndFocusFlagsFollowTheirTable) {
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
-        record = EmptyLog();
-        record.time_log_list->push_back(Entry(1, 1));
+        record = OnlineTimeLogdata{};
+        record.time_log_list->push_back({1, 1});
         m->_online_data = record;
         m->isPause = s.isPause;
         m->isFocus = s.isFocus;
@@ -161,7 +159,7 @@ TEST_F(OnlineTimeLogTest, PauseAndFocusFlagsFollowTheirTable) {
             m->OnApplicationPause(s.direction);
         else
             m->OnApplicationFocus(s.direction);
-        bool stamped = *List()[0].Find("end") != 1;
+        bool stamped = List()[0].end != 1;
         bool opened = List().size() == 2;
         EXPECT_EQ(s.pauseNotice ? stamped : opened, s.stampOrOpen);
         EXPECT_FALSE(s.pauseNotice ? opened : stamped);
@@ -193,7 +191,7 @@ TEST_F(OnlineTimeLogTest, TenMinutesAfterTheLastBatchAStampPostsTheWholeList) {
     EXPECT_EQ(body["onlinedata"]["times"][1]["end"], sendTime + 600);
 
     ASSERT_EQ(List().size(), 1u) << "the list is emptied and a new period opened";
-    EXPECT_EQ(List()[0], Entry(sendTime + 600, sendTime + 600));
+    EXPECT_EQ(List()[0], (TimeLogEntry{sendTime + 600, sendTime + 600}));
     EXPECT_EQ(record.OnlineTimeLogSendTime, sendTime + 600);
     EXPECT_EQ(record.online_time_log_index, 0);
 
@@ -204,7 +202,7 @@ TEST_F(OnlineTimeLogTest, TenMinutesAfterTheLastBatchAStampPostsTheWholeList) {
 TEST_F(OnlineTimeLogTest, BatchBodyIsByteExactInMemberOrder) {
     Make();
     unixNow = 1'700'000'777;
-    OnlineTimeLogdata::TimeLogList data = {Entry(1'700'000'000, 1'700'000'060), Entry(1'700'000'100, 1'700'000'700)};
+    std::vector<TimeLogEntry> data = {{1'700'000'000, 1'700'000'060}, {1'700'000'100, 1'700'000'700}};
     m->SendUrlPostOnlineTimeLog(data);
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0].body,
@@ -216,7 +214,7 @@ TEST_F(OnlineTimeLogTest, BatchBodyIsByteExactInMemberOrder) {
 TEST_F(OnlineTimeLogTest, TheBatchLogLineMasksTheDeviceIdentifier) {
     Make();
     eng::LogCapture log;
-    m->SendUrlPostOnlineTimeLog({Entry(1, 2)});
+    m->SendUrlPostOnlineTimeLog({{1, 2}});
     ASSERT_TRUE(log.Contains("[PostOnlineTimeLog] : "));
     EXPECT_TRUE(log.Contains(R"("uid":"***")"));
     EXPECT_FALSE(log.Contains("dev-42"));
@@ -236,7 +234,7 @@ TEST_F(OnlineTimeLogTest, AFailedBatchKeepsItsEntriesForTheNextOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         posts.clear();
-        record = EmptyLog();
+        record = OnlineTimeLogdata{};
         Make();
         m->OnlineTimeLogInit();
         LeaveAndReturn(true);
@@ -247,13 +245,13 @@ TEST_F(OnlineTimeLogTest, AFailedBatchKeepsItsEntriesForTheNextOne) {
         Answer(0, c.status, c.error);
 
         ASSERT_EQ(List().size(), 2u);
-        EXPECT_EQ(List()[0], Entry(first, first + 600)) << "back in front";
-        EXPECT_EQ(List()[1], Entry(first + 600, first + 600)) << "the open period";
+        EXPECT_EQ(List()[0], (TimeLogEntry{first, first + 600})) << "back in front";
+        EXPECT_EQ(List()[1], (TimeLogEntry{first + 600, first + 600})) << "the open period";
         EXPECT_EQ(record.online_time_log_index, 1) << "still names the open period";
 
         unixNow += 60;
         m->OnlineTimeLogEnd();
-        EXPECT_EQ(*List()[1].Find("end"), first + 660) << "stamps keep going to the open period";
+        EXPECT_EQ(List()[1].end, first + 660) << "stamps keep going to the open period";
         unixNow += 600;
         m->OnlineTimeLogEnd();
         ASSERT_EQ(posts.size(), 2u);
@@ -268,21 +266,21 @@ TEST_F(OnlineTimeLogTest, AFailedBatchKeepsItsEntriesForTheNextOne) {
 TEST_F(OnlineTimeLogTest, ARestartOpensANewPeriodInsteadOfStretchingTheOldOne) {
     record.OnlineTimeLogSendTime = int32_t(unixNow) - 300;
     record.online_time_log_index = 0;
-    record.time_log_list->push_back(Entry(int32_t(unixNow) - 300, int32_t(unixNow) - 200));
-    const TextIntMap old = List()[0];
+    record.time_log_list->push_back({int32_t(unixNow) - 300, int32_t(unixNow) - 3000 + 2800});
+    const TimeLogEntry old = List()[0];
     Make();
     unixNow += 5000;  // the app was closed meanwhile
     m->OnlineTimeLogInit();
     ASSERT_EQ(List().size(), 2u);
     EXPECT_EQ(List()[0], old);
-    EXPECT_EQ(List()[1], Entry(int32_t(unixNow), int32_t(unixNow)));
+    EXPECT_EQ(List()[1], (TimeLogEntry{int32_t(unixNow), int32_t(unixNow)}));
     EXPECT_EQ(record.online_time_log_index, 1);
 }
 
 TEST_F(OnlineTimeLogTest, AnIndexOutsideTheListIsLoggedAndChangesNothing) {
     for (int32_t bad : {2, -1}) {
-        record = EmptyLog();
-        record.time_log_list->push_back(Entry(10, 20));
+        record = OnlineTimeLogdata{};
+        record.time_log_list->push_back({10, 20});
         record.online_time_log_index = bad;
         Make();
         m->_online_data = record;  // as loaded, without the restart period
@@ -292,7 +290,7 @@ TEST_F(OnlineTimeLogTest, AnIndexOutsideTheListIsLoggedAndChangesNothing) {
         m->OnlineTimeLogEnd();
         EXPECT_TRUE(log.Contains("OnlineTimeLogEnd error time_log_list.Count : 1 online_time_log_index " +
                                  std::to_string(bad)));
-        EXPECT_EQ(List()[0], Entry(10, 20));
+        EXPECT_EQ(List()[0], (TimeLogEntry{10, 20}));
         EXPECT_EQ(saves, before);
         eng::Object::Destroy(m->gameObject());
         engine.StepFrames(1);
@@ -322,8 +320,8 @@ TEST_F(OnlineTimeLogTest, BaseAddressComesFromTheSettings) {
         EXPECT_EQ(mm->url, c.url);
         posts.clear();
         eng::LogCapture log;
-        mm->SendUrlPostOnlineTimeLog({Entry(1, 2)});
-        mm->SendUrlPostOnlineTimeLog({Entry(1, 2)});
+        mm->SendUrlPostOnlineTimeLog({{1, 2}});
+        mm->SendUrlPostOnlineTimeLog({{1, 2}});
         if (*c.url) {
             EXPECT_EQ(posts.size(), 2u);
         } else {

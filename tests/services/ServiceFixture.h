@@ -24,20 +24,12 @@ struct SentPost {
     std::function<void(const PostResult&)> done;
 };
 
-// A log with an empty list, as a first start has it.
-inline OnlineTimeLogdata EmptyLog() {
-    OnlineTimeLogdata d;
-    d.time_log_list = std::make_shared<OnlineTimeLogdata::TimeLogList>();
-    return d;
-}
-inline TextIntMap Entry(int start, int end) { return TextIntMap{{"start", start}, {"end", end}}; }
-
 struct ServiceFixture : ::testing::Test {
     eng::Engine engine;
     int64_t unixNow = 1'700'000'000;
     double localNow = 5000.0;
     std::optional<double> levelStart;
-    OnlineTimeLogdata record = EmptyLog();
+    OnlineTimeLogdata record;
     std::string deepLinkUri;
     int saves = 0;
     int32_t maxGunLevel = 1;
