@@ -9,6 +9,16 @@
 #include "engine/core/Settings.h"
 #include "foundation/SaveDataCom.h"
 
+// The engine's HTTP client and application services, once this build has them.
+#if __has_include("engine/io/Http.h")
+#include "engine/io/Http.h"
+#define FEN_SERVICES_HAVE_HTTP 1
+#endif
+#if __has_include("engine/core/App.h")
+#include "engine/core/App.h"
+#define FEN_SERVICES_HAVE_APP 1
+#endif
+
 namespace fen {
 namespace {
 
@@ -45,8 +55,28 @@ ServiceLinks Defaults() {
     s.levelStartLocal = []() -> std::optional<double> { return std::nullopt; };
     s.unixNow = [] { return eng::WallClock::UtcNow().ToUnixSeconds(); };
     s.localNow = [] { return LocalSeconds(); };
+#ifdef FEN_SERVICES_HAVE_APP
+    s.deviceId = [] { return eng::Application::deviceUniqueIdentifier(); };
+    s.appVersion = [] { return eng::Application::version(); };
+#else
     s.deviceId = [] { return eng::Settings::Get("device.id", "desktop-device"); };
-    s.appVersion = [] { return eng::Settings::Get("app.version", "1.0"); };
+    s.appVersion = [] { return eng::Settings::Get("app.version", "1.0.0"); };
+#endif
+#ifdef FEN_SERVICES_HAVE_HTTP
+    s.post = [](const std::string& url, const std::string& body, const Headers& headers,
+                std::function<void(const PostResult&)> done) {
+        std::vector<std::string> lines;
+        for (const auto& [name, value] : headers) lines.push_back(name + ": " + value);
+        eng::HttpOptions options;
+        options.timeoutSeconds = 30;
+        eng::Http::Post(url, body, lines, [done](const eng::HttpResponse& r) {
+            PostResult out;
+            out.status = static_cast<int>(r.status);
+            out.error = r.error;
+            done(out);
+        }, options);
+    };
+#else
     s.post = [](const std::string& url, const std::string&, const Headers&,
                 std::function<void(const PostResult&)> done) {
         eng::Log::Error("no HTTP client in this build; post to " + url + " dropped");
@@ -54,6 +84,7 @@ ServiceLinks Defaults() {
         r.error = "no HTTP client";
         if (auto* e = eng::Engine::TryGet()) e->Post([done, r] { done(r); });
     };
+#endif
     return s;
 }
 
