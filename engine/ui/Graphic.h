@@ -8,13 +8,15 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 
 namespace eng {
 
-class Graphic : public Component {
+class Graphic : public UIBehaviour {
 public:
+    Kind uiKind() const override { return Kind::Graphic; }
     // Screen point and the event camera (null for overlay canvases); false lets the touch
     // through to whatever lies below.
     using TouchFilter = std::function<bool(Vec2 screen, const Component* eventCamera)>;
