@@ -109,6 +109,14 @@ private:
     uint64_t version_ = 0;
 };
 
+namespace ui {
+// The triangles an image draws for `rect` (its local rectangle): vertices in local space,
+// uv in 0..1 of the sprite's texture (the sprite's rectangle without one), colour white
+// (the backend multiplies by the draw item's colour). Simple and filled images (every fill
+// method and origin), sliced ones by the sprite's border; tiled images draw as simple.
+void BuildImageMesh(const Image& image, const Rect& rect, UIMesh& out);
+}  // namespace ui
+
 // A drop shadow drawn under the graphic on the same object.
 class Shadow : public Component {
 public:

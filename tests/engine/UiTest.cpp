@@ -433,6 +433,74 @@ TEST_F(UiTest, FillAmountIsClampedToZeroOne) {
     }
 }
 
+TEST_F(UiTest, FilledImagesCoverTheirShareOfTheRectangleFromTheirOrigin) {
+    using M = Image::FillMethod;
+    struct Case {
+        const char* name;
+        M method;
+        int origin;
+        bool clockwise;
+        float fill;
+        float area;       // share of the rectangle covered
+        Vec2 centroid;    // where the covered part's centre lies, rectangle from -50 to 50
+    };
+    const Case cases[] = {
+        {"horizontal from the left", M::Horizontal, 0, true, 0.3f, 0.3f, {-35, 0}},
+        {"horizontal from the right", M::Horizontal, 1, true, 0.5f, 0.5f, {25, 0}},
+        {"vertical from the bottom", M::Vertical, 0, true, 0.25f, 0.25f, {0, -37.5f}},
+        {"vertical from the top", M::Vertical, 1, true, 1, 1, {0, 0}},
+        {"radial 360 from the bottom, clockwise", M::Radial360, 0, true, 0.25f, 0.25f, {-25, -25}},
+        {"radial 360 from the bottom, counter-clockwise", M::Radial360, 0, false, 0.25f, 0.25f, {25, -25}},
+        {"radial 360 from the top, half", M::Radial360, 2, true, 0.5f, 0.5f, {25, 0}},
+        {"radial 360 one eighth", M::Radial360, 0, true, 0.125f, 0.125f, {-50.0f / 3, -100.0f / 3}},
+        {"radial 360 full", M::Radial360, 3, true, 1, 1, {0, 0}},
+        {"radial 90 from bottom-left, half", M::Radial90, 0, true, 0.5f, 0.5f, {-50.0f / 3, 50.0f / 3}},
+        {"radial 180 from the bottom, half", M::Radial180, 0, true, 0.5f, 0.5f, {-25, 0}},
+        {"empty", M::Radial360, 0, true, 0, 0, {0, 0}},
+    };
+    GameObject* go = ui::CreateUIObject("Gauge");
+    auto* img = go->AddComponent<Image>();
+    img->type = Image::Type::Filled;
+    const Rect r{-50, -50, 100, 100};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        img->fillMethod = c.method;
+        img->fillOrigin = c.origin;
+        img->fillClockwise = c.clockwise;
+        img->set_fillAmount(c.fill);
+        UIMesh mesh;
+        ui::BuildImageMesh(*img, r, mesh);
+        float area = 0;
+        Vec2 weighted{0, 0};
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            Vec2 a(mesh.vertices[mesh.indices[i]].position), b(mesh.vertices[mesh.indices[i + 1]].position),
+                d(mesh.vertices[mesh.indices[i + 2]].position);
+            float t = std::fabs((b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x)) * 0.5f;
+            area += t;
+            weighted += (a + b + d) / 3.0f * t;
+        }
+        EXPECT_NEAR(area / 10000, c.area, 1e-4f);
+        if (area > 0) {
+            EXPECT_NEAR(weighted.x / area, c.centroid.x, 1e-2f);
+            EXPECT_NEAR(weighted.y / area, c.centroid.y, 1e-2f);
+        }
+    }
+}
+
+TEST_F(UiTest, SlicedImageKeepsItsBordersAtSpriteSize) {
+    GameObject* go = ui::CreateUIObject("Panel");
+    auto* img = go->AddComponent<Image>();
+    img->type = Image::Type::Sliced;
+    img->sprite = Sprite::Make("panel", 30, 30);
+    img->sprite->border = {10, 10, 10, 10};
+    UIMesh mesh;
+    ui::BuildImageMesh(*img, {0, 0, 200, 100}, mesh);
+    ASSERT_EQ(mesh.vertices.size(), 36u);  // nine quads
+    // The first quad is the bottom-left corner: 10 x 10 units over the first third of the texture.
+    EXPECT_EQ(Vec2(mesh.vertices[2].position), Vec2(10, 10));
+    EXPECT_NEAR(mesh.vertices[2].uv.x, 1.0f / 3, 1e-6f);
+}
+
 TEST_F(UiTest, SliderClampsItsValueAndStretchesItsFill) {
     GameObject* go = ui::CreateUIObject("Slider");
     GameObject* fill = ui::CreateUIObject("Fill", go);
