@@ -19,6 +19,7 @@ struct Group {
 
 struct Walker {
     std::vector<Group> groups;
+    bool worldSpace = false;
 
     void Visit(GameObject* go, const Mat4& parentToScreen, const Rect* parentRect, size_t group, GroupState gs,
                const Component* cam, bool isRoot = false) {
@@ -95,6 +96,7 @@ struct Walker {
             it.color.a *= gs.alpha;
             it.raycastable = g->raycastTarget && gs.blocksRaycasts;
             it.eventCamera = cam;
+            it.worldSpace = worldSpace;
             groups[group].items.push_back(it);
         }
         for (size_t i = 0; i < go->childCount(); ++i) Visit(go->child(i), m, rt ? &own : nullptr, group, gs, cam);
@@ -135,6 +137,7 @@ std::vector<DrawItem> CollectDrawList() {
         Transform* parent = go->transform()->parent();
         Mat4 parentToScreen = parent ? parent->localToWorldMatrix() : Mat4(1);
         w.groups.push_back({cv, cv->sortingOrder, w.groups.size(), {}});
+        w.worldSpace = cv->renderMode == RenderMode::WorldSpace;
         w.Visit(go, parentToScreen, nullptr, w.groups.size() - 1, GroupStateOf(go->parent()), cv->eventCamera(),
                 true);
     }
@@ -166,7 +169,7 @@ std::vector<RaycastResult> RaycastAll(Vec2 screen) {
     auto list = CollectDrawList();
     for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
         const DrawItem& it = list[i];
-        if (!it.raycastable || !Inside(it, screen)) continue;
+        if (!it.raycastable || it.worldSpace || !Inside(it, screen)) continue;
         bool valid = false;
         World::Call(*it.graphic, "touch filter", [&] { valid = it.graphic->IsRaycastLocationValid(screen, it.eventCamera); });
         if (!valid) continue;

@@ -319,6 +319,26 @@ TEST_F(UiTest, DragAndDropBetweenTwoObjects) {
     (void)slotPic;
 }
 
+TEST_F(UiTest, DownAndUpFedInOneFrameStillClick) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    Box("A", canvas, {100, 100}, {100, 100})->AddComponent<Recorder>();
+    Input::FingerDown(0, {100, 100});
+    Input::FingerUp(0, {100, 100});
+    engine.StepFrames(1);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"A.Down", "A.Up", "A.Click"}));
+}
+
+TEST_F(UiTest, WorldSpaceCanvasesTakeNoTouches) {
+    GameObject* bar = ui::CreateUIObject("HealthCanvas");
+    bar->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+    ui::RectOf(bar)->set_sizeDelta({2, 0.3f});
+    bar->AddComponent<Image>();
+    ui::RectOf(bar)->set_position({1, 1, 5});
+    EXPECT_EQ(TopAt({1, 1}), "");
+    ASSERT_EQ(ui::CollectDrawList().size(), 1u);
+    EXPECT_TRUE(ui::CollectDrawList()[0].worldSpace);
+}
+
 TEST_F(UiTest, EnterAndExitFollowTheFinger) {
     GameObject* canvas = MakeCanvas("Canvas");
     GameObject* a = Box("A", canvas, {100, 100}, {100, 100});
@@ -578,6 +598,30 @@ TEST_F(UiTest, HorizontalLayoutLinesUpActiveChildrenAfterLateUpdate) {
     EXPECT_FLOAT_EQ(ui::RectOf(digits[0])->ScreenCenter().x, 345);
     EXPECT_FLOAT_EQ(ui::RectOf(digits[2])->ScreenCenter().x, 375);
     EXPECT_FLOAT_EQ(ui::RectOf(digits[2])->ScreenCenter().y, 640);
+}
+
+TEST_F(UiTest, ColumnsAndGridsFillFromTheTopLeft) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* list = Box("List", canvas, {360, 640}, {200, 300});  // top edge at 790
+    auto* column = list->AddComponent<VerticalLayoutGroup>();
+    column->spacing = 5;
+    column->paddingTop = 10;
+    GameObject* a = Box("A", list, {0, 0}, {100, 50});
+    GameObject* b = Box("B", list, {0, 0}, {60, 20});
+    GameObject* grid = Box("Grid", canvas, {360, 200}, {300, 200});  // top-left corner (210, 300)
+    auto* g = grid->AddComponent<GridLayoutGroup>();
+    g->cellSize = {100, 50};
+    g->spacing = {0, 10};
+    g->childAlignment = TextAnchor::UpperLeft;
+    std::vector<GameObject*> cells;
+    for (int i = 0; i < 4; ++i) cells.push_back(Box("C" + std::to_string(i), grid, {0, 0}, {1, 1}));
+    engine.StepFrames(1);
+    EXPECT_EQ(ui::RectOf(a)->ScreenCenter(), Vec2(360, 755));
+    EXPECT_EQ(ui::RectOf(b)->ScreenCenter(), Vec2(360, 715));
+    EXPECT_EQ(ui::RectOf(cells[0])->ScreenCenter(), Vec2(260, 275));
+    EXPECT_EQ(ui::RectOf(cells[2])->ScreenCenter(), Vec2(460, 275));
+    EXPECT_EQ(ui::RectOf(cells[3])->ScreenCenter(), Vec2(260, 215));
+    EXPECT_EQ(ui::RectOf(cells[3])->rect().size(), Vec2(100, 50));
 }
 
 TEST_F(UiTest, AutomationFindsAndReadsUIObjects) {
