@@ -1,8 +1,13 @@
 #include "content/Content.h"
 
+#include "content/scenes/Scenes.h"
+
 namespace fen::content {
 
 // Each scene or template family adds its registration call here.
-void RegisterAll() {}
+void RegisterAll() {
+    RegisterStartScene();
+    RegisterDemoPlaceholder();
+}
 
 }  // namespace fen::content
