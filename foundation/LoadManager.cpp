@@ -15,7 +15,7 @@ std::string LoadManager::ProgressText(float value, int nowProcess) {
 }
 
 void LoadManager::Start() {
-    ProgressSliderText = ProgressText(value, nowProcess);
+    if (eng::Text* t = ProgressSliderText.get()) t->set_text(ProgressText(value, nowProcess));
     if (DebugTest) {
         if (eng::GameObject* picker = DebugTestObj.get()) picker->SetActive(true);
         return;
@@ -47,7 +47,7 @@ void LoadManager::Update() {
     const float progress = _async->progress();
     const int target = progress < 0.9f ? static_cast<int>(progress * 100) : 100;
     if (nowProcess < target) ++nowProcess;
-    ProgressSliderText = ProgressText(value, nowProcess);
+    if (eng::Text* t = ProgressSliderText.get()) t->set_text(ProgressText(value, nowProcess));
     if (nowProcess == 100) {
         // Repeats every frame until the merge scene has replaced this one.
         fen::LogServerManager::Instance().LogLoadSuccess();

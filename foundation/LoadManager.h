@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Text.h"
 
 class LoadManager : public eng::Component {
 public:
@@ -26,8 +27,7 @@ public:
     // The counter's text: (value + nowProcess/100 x (1 - value)) x 100 with two decimals and "%".
     static std::string ProgressText(float value, int nowProcess);
 
-    std::string ProgressSliderText;  // the text the counter shows
-    eng::Handle<eng::GameObject> ProgressTextObject;  // the counter's text widget, when the scene has one
+    eng::Handle<eng::Text> ProgressSliderText;
     std::shared_ptr<eng::AsyncOperation> _async;
     int nowProcess = 0;
     float value = 0;

@@ -2,7 +2,9 @@
 // A second debug frame-rate counter; its root object survives scene loads.
 #include <string>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Text.h"
 
 class MyShowFPS : public eng::Component {
 public:
@@ -11,7 +13,7 @@ public:
     void Update() override;
 
     float updateInterval = 0.5f;
-    std::string fpsText;
+    eng::Handle<eng::Text> fpsText;
     float lastInterval = 0;
     int frames = 0;
     float fps = 0;

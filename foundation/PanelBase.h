@@ -5,7 +5,6 @@
 // and shrinks to 0 on exit (0.2 s, back ease-in); it stays active at scale 0.
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/core/Routine.h"
 
 class PanelBase : public eng::Component {
 public:
@@ -22,12 +21,4 @@ public:
     eng::Color color_Red{255 / 255.0f, 77 / 255.0f, 0, 1};
 
     static constexpr float kScaleSeconds = 0.2f;
-
-protected:
-    // Scales the panel from its current scale to `to` in game time; a new call replaces
-    // a running one.
-    void ScaleTo(float to, bool easeOut);
-
-private:
-    eng::Routine ScaleRoutine(float from, float to, bool easeOut);
 };

@@ -18,7 +18,7 @@ const bool kReset = [] {
 
 // One step of a counter: counts the frame and, every interval of real time, turns
 // the count into frames per second.
-void Count(float& lastInterval, int& frames, float& fps, float interval, std::string& text) {
+void Count(float& lastInterval, int& frames, float& fps, float interval, eng::Text* text) {
     ++frames;
     float now = eng::Time::realtimeSinceStartup();
     if (now >= lastInterval + interval) {
@@ -26,9 +26,10 @@ void Count(float& lastInterval, int& frames, float& fps, float interval, std::st
         frames = 0;
         lastInterval = now;
     }
+    if (!text) return;
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(fps));
-    text = buf;
+    text->set_text(buf);
 }
 }  // namespace
 
@@ -37,7 +38,7 @@ void ShowFPS::Start() {
     frames = 0;
 }
 
-void ShowFPS::Update() { Count(lastInterval, frames, fps, updateInterval, fpsText); }
+void ShowFPS::Update() { Count(lastInterval, frames, fps, updateInterval, fpsText.get()); }
 
 void ShowFPS::DeleteSave() {
     const std::string& path = GetConst::SAVEDATA_FILENAME();
@@ -45,6 +46,8 @@ void ShowFPS::DeleteSave() {
     needSave = !needSave;
     const std::string flag = needSave ? "True" : "False";
     eng::Log::Info("debug: save file deleted, focus and quit saving " + flag);
+    if (eng::GameObject* child = gameObject()->child(0))
+        if (auto* label = child->GetComponent<eng::Text>()) label->set_text(flag);
 }
 
 void MyShowFPS::Awake() {
@@ -58,4 +61,4 @@ void MyShowFPS::Start() {
     frames = 0;
 }
 
-void MyShowFPS::Update() { Count(lastInterval, frames, fps, updateInterval, fpsText); }
+void MyShowFPS::Update() { Count(lastInterval, frames, fps, updateInterval, fpsText.get()); }

@@ -4,7 +4,9 @@
 // flips the switch. Not bound in shipped scenes.
 #include <string>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Text.h"
 
 class ShowFPS : public eng::Component {
 public:
@@ -15,7 +17,7 @@ public:
     void DeleteSave();
 
     float updateInterval = 0.5f;
-    std::string fpsText;  // what the counter's text shows
+    eng::Handle<eng::Text> fpsText;
     float lastInterval = 0;
     int frames = 0;
     float fps = 0;

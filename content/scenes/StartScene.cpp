@@ -4,6 +4,7 @@
 #include "content/scenes/Scenes.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Text.h"
 #include "foundation/GameManager.h"
 #include "foundation/LanguageManager.h"
 #include "foundation/LoadManager.h"
@@ -30,9 +31,11 @@ void BuildStart() {
 
     GameObject* canvas = GameObject::Create("Canvas");
     GameObject* loading = GameObject::Create("Loading", canvas);
-    GameObject* text = GameObject::Create("ProgressText", loading);
+    auto* text = GameObject::Create("ProgressText", loading)->AddComponent<eng::Text>();
+    text->fontSize = 40;
+    text->alignment = eng::TextAnchor::MiddleCenter;
     auto* loader = loading->AddComponent<LoadManager>();
-    loader->ProgressTextObject = eng::Handle<GameObject>(text);
+    loader->ProgressSliderText = eng::Handle<eng::Text>(text);
 }
 
 }  // namespace
