@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/App.h"
 #include "engine/core/Backend.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Input.h"
@@ -40,6 +41,7 @@ Engine::~Engine() {
     Input::Reset();
     WallClock::Reset();
     Random::Seed(1);
+    Application::Reset();
     g_engine = nullptr;
 }
 
