@@ -123,6 +123,8 @@ int RunApp(int argc, char** argv) {
     std::unique_ptr<AnswerChannel> channel;
     std::unique_ptr<std::ostream> answers;
     if (script) {
+        // A reader that goes away must not kill the game before its quit handlers run.
+        std::signal(SIGPIPE, SIG_IGN);
         channel = std::make_unique<AnswerChannel>();
         answers = std::make_unique<std::ostream>(channel.get());
     }
@@ -138,12 +140,7 @@ int RunApp(int argc, char** argv) {
     engineOptions.fixedFrame = Driver::kFrameSeconds;
     if (options.seed) engineOptions.seed = *options.seed;
     eng::Engine engine(engineOptions);
-    std::unique_ptr<eng::Backend> backend = CreateBackend(options.headless, error);
-    if (!backend) {
-        eng::Log::Error(error);
-        return 1;
-    }
-    engine.SetBackend(std::move(backend));
+    engine.SetBackend(CreateBackend(options.headless));
     if (options.clock && !SetWallClock(*options.clock, error)) return BadOptions("--clock: " + error);
 
     eng::Log::Info("Fenrally starting");

@@ -1,34 +1,30 @@
 #include "app/lib/BackendChoice.h"
 
 #include <exception>
+#include <string>
 
 #include "engine/core/Backend.h"
 #include "engine/core/Log.h"
 
-#if defined(FEN_HAS_DESKTOP) && __has_include("engine/backends/sdl/DesktopBackend.h")
+#ifdef FEN_HAS_DESKTOP
 #include "engine/backends/sdl/DesktopBackend.h"
-#define FEN_DESKTOP_BACKEND 1
 #endif
 
 namespace fen {
 
-std::unique_ptr<eng::Backend> CreateBackend(bool headless, std::string& error) {
+std::unique_ptr<eng::Backend> CreateBackend(bool headless) {
     if (headless) return std::make_unique<eng::HeadlessBackend>();
-#ifdef FEN_DESKTOP_BACKEND
+#ifdef FEN_HAS_DESKTOP
     try {
-        std::unique_ptr<eng::Backend> desktop = eng::sdl::CreateDesktopBackend();
-        if (desktop) return desktop;
-        error = "the desktop window could not be opened (see the log above); --headless runs without one";
+        if (std::unique_ptr<eng::Backend> desktop = eng::sdl::CreateDesktopBackend()) return desktop;
     } catch (const std::exception& e) {
-        error = std::string("the desktop window could not be opened: ") + e.what() +
-                "; --headless runs without one";
+        eng::Log::Error(std::string("the desktop window could not be opened: ") + e.what());
     }
-    return nullptr;
+    eng::Log::Warning("no desktop window; running headless");
 #else
-    (void)error;
     eng::Log::Warning("no desktop backend in this build; running headless");
-    return std::make_unique<eng::HeadlessBackend>();
 #endif
+    return std::make_unique<eng::HeadlessBackend>();
 }
 
 }  // namespace fen

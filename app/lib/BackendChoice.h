@@ -1,7 +1,6 @@
 #pragma once
 // Which platform backend the game runs on.
 #include <memory>
-#include <string>
 
 namespace eng {
 class Backend;
@@ -9,9 +8,8 @@ class Backend;
 
 namespace fen {
 
-// The headless backend when asked for, else the desktop window. A build without the
-// desktop backend runs headless and says so. Null, with `error` set, when the window
-// cannot be opened.
-std::unique_ptr<eng::Backend> CreateBackend(bool headless, std::string& error);
+// The headless backend when asked for, else the desktop window. Without a display, or
+// in a build without the desktop backend, the game runs headless and the log says so.
+std::unique_ptr<eng::Backend> CreateBackend(bool headless);
 
 }  // namespace fen

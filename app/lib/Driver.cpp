@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <istream>
 #include <map>
@@ -42,12 +40,11 @@ std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
 json PointJson(eng::Vec2 p) { return json::array({p.x, p.y}); }
 
+// Locale-independent: a script reads the same whatever the game sets.
 bool ParseNumber(const std::string& text, const std::string& what, double& out, std::string& error) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(begin, &end);
-    if (text.empty() || end != begin + text.size() || errno == ERANGE || !std::isfinite(v)) {
+    double v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) {
         error = what + " must be a number, not " + Quote(text);
         return false;
     }
@@ -427,6 +424,12 @@ int Driver::Run() {
     std::string line;
     while (!quitCommand_ && std::getline(in_, line)) {
         if (!RunLine(line)) break;
+        if (!out_) {
+            // Nobody reads the answers any more; end the game the normal way.
+            eng::Log::Error("driver: the answers can no longer be written; quitting");
+            ++failures_;
+            break;
+        }
     }
     if (!quitCommand_ && !engine_.hasQuit()) {
         std::string error;
