@@ -16,6 +16,11 @@ namespace {
 
 std::vector<std::string> g_calls;
 
+struct PoseProbe : Component {
+    Vec3 seenInAwake{-1};
+    void Awake() override { seenInAwake = transform()->position(); }
+};
+
 struct Marker : Component {
     std::string id;
     explicit Marker(std::string i = "m") : id(std::move(i)) {}
@@ -146,6 +151,16 @@ TEST_F(Scenes, TemplatesMakeNamedCopiesWhoseCreationRunsInsideTheCall) {
     GameObject* placed = Instantiate("Prefabs/Arrow", Vec3(5, 5, 5), Quat(1, 0, 0, 0));
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->transform()->position(), Vec3(5, 5, 5));
+
+    // A copy made at a pose is already there when its creation calls run.
+    Resources::RegisterTemplate("Prefabs/Probe", [](GameObject* parent) {
+        auto* root = GameObject::Create("Probe", parent);
+        root->AddComponent<PoseProbe>();
+        return root;
+    });
+    GameObject* probe = Instantiate("Prefabs/Probe", Vec3(7, 8, 9), Quat(1, 0, 0, 0), parent);
+    EXPECT_EQ(probe->GetComponent<PoseProbe>()->seenInAwake, Vec3(7, 8, 9));
+    EXPECT_EQ(probe->transform()->position(), Vec3(7, 8, 9));
 }
 
 TEST_F(Scenes, MissingResourcesGiveNullAndOneLogLineNamingThePath) {
@@ -153,7 +168,11 @@ TEST_F(Scenes, MissingResourcesGiveNullAndOneLogLineNamingThePath) {
         int rows = 3;
     };
     Resources::Register<Table>("Data/gameLevelPool", [] { return std::make_shared<Table>(); });
+    Resources::Register<Table>("Data/empty", [] { return std::shared_ptr<Table>(); });
     LogCapture log;
+    EXPECT_EQ(Resources::Load<Table>("Data/empty"), nullptr);
+    EXPECT_EQ(Resources::Load<Table>("Data/empty"), nullptr);
+    EXPECT_EQ(log.Count("Data/empty"), 1u);
     EXPECT_EQ(Instantiate("Prefabs/Nope"), nullptr);
     EXPECT_EQ(Resources::Load<Table>("Data/nope"), nullptr);
     EXPECT_EQ(Resources::Load<Table>("Data/nope"), nullptr);
