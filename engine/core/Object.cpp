@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 
 namespace eng {
@@ -42,6 +43,18 @@ void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     if (Engine* e = Engine::TryGet()) e->world().OnComponentEnabledChanged(*this);
+}
+
+namespace {
+// A free coroutine: its arguments live in its own frame, so nothing dangles.
+Routine DelayedCall(std::function<void()> fn, float seconds) {
+    co_await WaitForSeconds(seconds);
+    fn();
+}
+}  // namespace
+
+RoutineHandle Component::Invoke(std::function<void()> fn, float seconds, const std::string& name) {
+    return StartCoroutine(DelayedCall(std::move(fn), seconds), name);
 }
 
 RoutineHandle Component::StartCoroutine(Routine routine, const std::string& name) {

@@ -347,3 +347,25 @@ TEST_F(Routines, AFailingStepEndsOnlyThatRoutine) {
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "never"), 0);
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "still"), 4);
 }
+
+TEST_F(Routines, ADelayedCallRunsOnceAfterGameTimeAndDiesWithItsObject) {
+    int calls = 0;
+    h->Invoke([&] { ++calls; }, 0.5f, "autoOpen");
+    engine.StepFrames(29);
+    EXPECT_EQ(calls, 0);
+    engine.StepFrames(1);
+    EXPECT_EQ(calls, 1);
+    engine.StepFrames(60);
+    EXPECT_EQ(calls, 1);
+
+    h->Invoke([&] { ++calls; }, 0);  // next frame
+    engine.StepFrames(1);
+    EXPECT_EQ(calls, 2);
+
+    h->Invoke([&] { ++calls; }, 0.1f, "autoOpen");
+    h->StopCoroutine("autoOpen");
+    h->Invoke([&] { ++calls; }, 0.1f);
+    Object::Destroy(go);
+    engine.StepFrames(30);
+    EXPECT_EQ(calls, 2);
+}
