@@ -246,7 +246,8 @@ TEST_F(Routines, StopByHandleByNameAndAll) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"Update", "LateUpdate"}));
     h->StartCoroutine(h->StopsItself(), "self");
     engine.StepFrames(2);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"before", "same step", "Update", "LateUpdate", "Update", "LateUpdate"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"before", "same step", "Update", "LateUpdate", "Update",
+                                                "LateUpdate"}));
 }
 
 TEST_F(Routines, ARoutineEndsWithItsObjectAndIsFreed) {
@@ -308,8 +309,9 @@ TEST_F(Routines, AParentResumesInTheStepItsChildEnds) {
     engine.StepFrames(2);
     std::vector<std::string> got = Take();
     EXPECT_EQ(got.back(), "LateUpdate");
-    got.erase(std::remove_if(got.begin(), got.end(), [](auto& s) { return s == "Update" || s == "LateUpdate"; }),
-              got.end());
+    got.erase(
+        std::remove_if(got.begin(), got.end(), [](auto& s) { return s == "Update" || s == "LateUpdate"; }),
+        got.end());
     EXPECT_EQ(got, (std::vector<std::string>{"child end", "parent after child"}));
     EXPECT_EQ(h->resumedFrame, 2u);
 }

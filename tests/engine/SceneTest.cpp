@@ -50,7 +50,8 @@ struct Scenes : ::testing::Test {
             canvas->AddComponent<Marker>("menuA");
             GameObject::Create("Button", canvas)->AddComponent<Marker>("menuB");
         });
-        SceneManager::Register("battle", [] { GameObject::Create("Player")->AddComponent<Marker>("battle"); });
+        SceneManager::Register("battle",
+                               [] { GameObject::Create("Player")->AddComponent<Marker>("battle"); });
         engine = std::make_unique<Engine>();
     }
     void TearDown() override {
@@ -87,7 +88,8 @@ TEST_F(Scenes, ALoadTakesEffectAtTheEndOfTheFrameAndReplacesTheScene) {
     EXPECT_TRUE(button);  // the caller's frame still reads the old scene
     engine->StepFrames(1);
     EXPECT_FALSE(button);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"kept.Start", "menuA.OnDestroy", "menuB.OnDestroy", "battle.Awake"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"kept.Start", "menuA.OnDestroy", "menuB.OnDestroy", "battle.Awake"}));
     EXPECT_EQ(SceneManager::ActiveSceneName(), "battle");
     EXPECT_NE(GameObject::FindByName("PanelManager"), nullptr);
     EXPECT_NE(GameObject::FindObjectOfType<Marker>(), nullptr);
