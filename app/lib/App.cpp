@@ -130,7 +130,11 @@ int RunApp(int argc, char** argv) {
     }
 
     if (options.settings && !ApplySettingsFile(*options.settings, error)) return BadOptions("--settings: " + error);
-    if (options.dataDir && !ApplyDataDir(*options.dataDir, error)) return BadOptions("--data-dir: " + error);
+    if (!ApplyDataDir(options.dataDir, error)) {
+        if (options.dataDir) return BadOptions("--data-dir: " + error);
+        eng::Log::Error(error);
+        return 1;
+    }
     if (options.language) ApplyLanguage(*options.language);
 
     content::RegisterAll();

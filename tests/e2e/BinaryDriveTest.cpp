@@ -170,7 +170,9 @@ TEST(BinaryDrive, EachCommandIsAnsweredBeforeTheNextIsRead) {
 TEST(BinaryDrive, ScriptFileThatSucceedsExitsZeroAndQuitsAtItsEnd) {
     auto script = std::filesystem::temp_directory_path() / ("fen-drive-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(script) << "# warm up\n\nframes 2\nseconds 0.1\nscene\n";
-    GameProcess game({"--headless", "--drive", script.string(), "--data-dir", DataDir()});
+    const std::string data = DataDir() + "/fresh/nested";
+    std::filesystem::remove_all(data);
+    GameProcess game({"--headless", "--drive", script.string(), "--data-dir", data});
     ASSERT_TRUE(game.started());
     game.CloseInput();
     std::vector<std::string> lines;
@@ -178,6 +180,7 @@ TEST(BinaryDrive, ScriptFileThatSucceedsExitsZeroAndQuitsAtItsEnd) {
     EXPECT_EQ(game.Wait(), 0);
     ASSERT_EQ(lines.size(), 3u);
     for (auto& l : lines) EXPECT_EQ(json::parse(l)["ok"], true) << l;
+    EXPECT_TRUE(std::filesystem::is_directory(data)) << "the data folder is made when missing";
     std::filesystem::remove(script);
 }
 
@@ -204,6 +207,7 @@ TEST(BinaryDrive, BadOptionsExitTwoWithAMessage) {
         {{"--headless", "--drive", "/nonexistent/script.txt"}, "cannot read the script \"/nonexistent/script.txt\""},
         {{"--headless", "--language", "de"}, "--language takes en or zh"},
         {{"--headless", "--settings", "/nonexistent/settings.json"}, "--settings: settings file"},
+        {{"--headless", "--data-dir", "/proc/fen-no-such-place"}, "--data-dir: data folder \"/proc/fen-no-such-place\""},
     };
     for (const auto& c : cases) {
         GameProcess game(c.args);
