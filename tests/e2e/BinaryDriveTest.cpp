@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "e2e/desktop_display.h"
+
 using nlohmann::json;
 
 namespace {
@@ -23,9 +25,12 @@ namespace {
 // Guards the test against a driver that never answers; not a speed goal.
 constexpr int kAnswerWaitMs = 60'000;
 
+// Environment changes for the game: a name with a value sets it, without one removes it.
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
 class GameProcess {
 public:
-    explicit GameProcess(const std::vector<std::string>& args) {
+    explicit GameProcess(const std::vector<std::string>& args, const Environment& env = {}) {
         ::signal(SIGPIPE, SIG_IGN);  // a game that died must fail the test, not end it
         errPath_ = (std::filesystem::temp_directory_path() / ("fen-drive-" + std::to_string(::getpid()) + "-" +
                                                                std::to_string(counter_++) + ".err"))
@@ -35,6 +40,12 @@ public:
         pid_ = ::fork();
         if (pid_ == 0) {
             ::signal(SIGPIPE, SIG_DFL);  // the game gets the default, as from a shell
+            for (const auto& [name, value] : env) {
+                if (value)
+                    ::setenv(name.c_str(), value->c_str(), 1);
+                else
+                    ::unsetenv(name.c_str());
+            }
             ::dup2(in[0], STDIN_FILENO);
             ::dup2(out[1], STDOUT_FILENO);
             int err = ::open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -195,6 +206,46 @@ TEST(BinaryDrive, ReaderThatGoesAwayEndsTheGameWithoutKillingIt) {
     game.CloseInput();
     EXPECT_EQ(game.Wait(), 1) << "an exit status, not a broken-pipe signal";
     EXPECT_NE(game.Errors().find("the answers can no longer be written"), std::string::npos) << game.Errors();
+}
+
+std::vector<json> DriveThrough(GameProcess& game, const std::vector<std::string>& commands) {
+    std::vector<json> answers;
+    for (const auto& c : commands) {
+        game.Send(c);
+        auto line = game.ReadLine();
+        if (!line) break;
+        answers.push_back(json::parse(*line, nullptr, false));
+    }
+    return answers;
+}
+
+TEST(BinaryDrive, WhenNoWindowCanOpenTheGameRunsHeadless) {
+    // A video driver that does not exist: the window cannot open on any machine.
+    GameProcess game({"--drive", "-", "--data-dir", DataDir()}, {{"SDL_VIDEODRIVER", "fen-no-such-driver"}});
+    ASSERT_TRUE(game.started());
+    auto answers = DriveThrough(game, {"frames 2", "screenshot /tmp/fen-never-written.png", "quit"});
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0]["ok"], true);
+    EXPECT_EQ(answers[1]["error"], "screenshots need the desktop backend; this run is headless");
+    EXPECT_EQ(game.Wait(), 1);
+    EXPECT_NE(game.Errors().find("running headless"), std::string::npos) << game.Errors();
+}
+
+TEST(BinaryDrive, OnAVirtualDisplayTheDriverTakesScreenshots) {
+    desktop_test::VirtualDisplay display;
+    if (!display.Start()) GTEST_SKIP() << "no Xvfb on this machine";
+    const std::string png = DataDir() + "/frame.png";
+    std::filesystem::remove(png);
+    GameProcess game({"--drive", "-", "--data-dir", DataDir()}, {{"SDL_AUDIODRIVER", "dummy"}});
+    ASSERT_TRUE(game.started());
+    auto answers = DriveThrough(game, {"frames 3", "screenshot \"" + png + "\"", "quit"});
+    ASSERT_EQ(answers.size(), 3u) << game.Errors();
+    EXPECT_EQ(answers[1], json({{"ok", true}, {"file", png}})) << game.Errors();
+    EXPECT_EQ(game.Wait(), 0);
+    desktop_test::Image image;
+    ASSERT_TRUE(desktop_test::ReadPng(png, image));
+    EXPECT_GT(image.width, 0);
+    EXPECT_GT(image.height, image.width) << "the game is portrait";
 }
 
 TEST(BinaryDrive, BadOptionsExitTwoWithAMessage) {
