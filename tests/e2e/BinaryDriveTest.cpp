@@ -108,6 +108,21 @@ public:
         }
     }
 
+    void Signal(int sig) { ::kill(pid_, sig); }
+
+    // Waits until standard error holds `part`; false if the game ends or never says it.
+    bool WaitForLog(const std::string& part) {
+        for (int waited = 0; waited < kAnswerWaitMs; waited += 10) {
+            if (Errors().find(part) != std::string::npos) return true;
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                waited_ = true;
+                return false;
+            }
+            ::usleep(10'000);
+        }
+        return false;
+    }
+
     int Wait() {
         int status = 0;
         ::waitpid(pid_, &status, 0);
@@ -246,6 +261,17 @@ TEST(BinaryDrive, OnAVirtualDisplayTheDriverTakesScreenshots) {
     ASSERT_TRUE(desktop_test::ReadPng(png, image));
     EXPECT_GT(image.width, 0);
     EXPECT_GT(image.height, image.width) << "the game is portrait";
+}
+
+TEST(BinaryDrive, AHeadlessGameOnItsOwnQuitsNormallyOnAStopSignal) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        GameProcess game({"--headless", "--data-dir", DataDir()});
+        ASSERT_TRUE(game.started());
+        ASSERT_TRUE(game.WaitForLog("Fenrally starting")) << game.Errors();
+        game.Signal(sig);
+        EXPECT_EQ(game.Wait(), 0) << "signal " << sig << ": " << game.Errors();
+        EXPECT_NE(game.Errors().find("stop signal received; quitting"), std::string::npos) << game.Errors();
+    }
 }
 
 TEST(BinaryDrive, BadOptionsExitTwoWithAMessage) {
