@@ -381,6 +381,19 @@ TEST_F(UiTest, ButtonSelectsItselfBeforeItsClickListenersRun) {
     EXPECT_EQ(EventSystem::current().currentSelectedGameObject(), nullptr);
 }
 
+TEST_F(UiTest, ButtonInsideAPanelWithADownHandlerStillClicks) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* panel = Box("Panel", canvas, {360, 640}, {400, 400});
+    panel->AddComponent<Recorder>();
+    GameObject* close = Box("Close", panel, {500, 800}, {60, 60});
+    int clicks = 0;
+    close->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    Tap({500, 800});
+    Tap({300, 600});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"Panel.Down", "Panel.Up", "Panel.Click"}));
+}
+
 TEST_F(UiTest, NonInteractableButtonsAndInactiveObjectsGetNoClicks) {
     GameObject* canvas = MakeCanvas("Canvas");
     GameObject* box = Box("Box", canvas, {360, 640}, {200, 80});
@@ -430,8 +443,10 @@ TEST_F(UiTest, EventsSentToAChosenObjectReachOnlyItsOwnHandlers) {
     auto* b = target->AddComponent<Button>();
     int clicks = 0;
     b->onClick.AddListener([&] { ++clicks; });
-    EXPECT_FALSE(ui::SendPointerDown(target));  // no down handler on the target itself
+    EXPECT_TRUE(ui::SendPointerDown(target));  // the button's own press, not the parent's
     EXPECT_TRUE(ui::SendPointerDown(parent));
+    GameObject* plain = Box("Plain", parent, {300, 640}, {10, 10});
+    EXPECT_FALSE(ui::SendPointerDown(plain));
     EXPECT_TRUE(ui::SendClick(target));  // submit, then click
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(g_events, (std::vector<std::string>{"Parent.Down"}));
