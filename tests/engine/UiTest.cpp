@@ -337,6 +337,7 @@ TEST_F(UiTest, WorldSpaceCanvasesTakeNoTouches) {
     EXPECT_EQ(TopAt({1, 1}), "");
     ASSERT_EQ(ui::CollectDrawList().size(), 1u);
     EXPECT_TRUE(ui::CollectDrawList()[0].worldSpace);
+    EXPECT_FALSE(Automation::ScreenPointOf(*bar).has_value());  // a camera's locator answers for it
 }
 
 TEST_F(UiTest, EnterAndExitFollowTheFinger) {
