@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/anim/Animation.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -90,8 +91,24 @@ void AnimatorSystem::Remove(Animator* a) {
                      animators_.end());
 }
 
+void AnimatorSystem::Add(Animation* a) {
+    for (auto& h : clips_)
+        if (h.get() == a) return;
+    clips_.emplace_back(a);
+}
+
+void AnimatorSystem::Remove(Animation* a) {
+    clips_.erase(std::remove_if(clips_.begin(), clips_.end(),
+                                [a](const Handle<Animation>& h) { return !h || h.get() == a; }),
+                 clips_.end());
+}
+
 void AnimatorSystem::Tick(float dt) {
     if (!(dt > 0)) return;
+    auto clips = clips_;
+    for (auto& h : clips)
+        if (Animation* a = h.get())
+            if (a->isActiveAndEnabled()) a->Advance(dt);
     auto list = animators_;
     for (auto& h : list) {
         Animator* a = h.get();

@@ -112,14 +112,19 @@ public:
     static bool Dispatch(GameObject& go, const AnimationEvent& e);
 };
 
+class Animation;
+
 class AnimatorSystem : public EngineService {
 public:
     void Add(Animator* a);
     void Remove(Animator* a);
+    void Add(Animation* a);
+    void Remove(Animation* a);
     void Tick(float dt);
 
 private:
     std::vector<Handle<Animator>> animators_;
+    std::vector<Handle<Animation>> clips_;
 };
 
 void InstallAnimation(Engine& engine);

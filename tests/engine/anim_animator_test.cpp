@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -302,4 +303,23 @@ TEST_F(AnimatorTest, StateBehavioursAndUnknownEventsAreHandledSafely) {
     anim->Update(0);
     anim->Update(0.6f);  // "Breathe" has no receiver left: logged, no crash
     EXPECT_TRUE(capture.Contains("Breathe"));
+}
+
+TEST(LegacyAnimation, ClipsPlayByNameAndStopAtTheirEnd) {
+    Engine engine;
+    auto* gun = GameObject::Create("DebugGun")->AddComponent<Animation>();
+    gun->AddClip("reload", 0.5f);
+    gun->AddClip("fire", 0.1f);
+    LogCapture log;
+    EXPECT_FALSE(gun->Play("jump"));
+    EXPECT_TRUE(log.Contains("jump"));
+    ASSERT_TRUE(gun->Play("reload"));
+    engine.StepFrames(12);
+    EXPECT_TRUE(gun->IsPlaying("reload"));
+    engine.StepFrames(20);
+    EXPECT_FALSE(gun->isPlaying());
+    gun->Play("fire");
+    Time::set_timeScale(0);
+    engine.StepFrames(30);
+    EXPECT_TRUE(gun->IsPlaying("fire"));
 }
