@@ -1,0 +1,870 @@
+#include "engine/backends/sdl/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+
+#include "engine/backends/sdl/TextEngine.h"
+#include "engine/core/Log.h"
+
+namespace eng::sdl {
+
+Letterbox Letterbox::Fit(int ww, int wh, int fw, int fh) {
+    Letterbox lb;
+    if (ww <= 0 || wh <= 0 || fw <= 0 || fh <= 0) return lb;
+    double scale = std::min(static_cast<double>(ww) / fw, static_cast<double>(wh) / fh);
+    lb.width = std::max(1, static_cast<int>(std::lround(fw * scale)));
+    lb.height = std::max(1, static_cast<int>(std::lround(fh * scale)));
+    lb.x = (ww - lb.width) / 2;
+    lb.y = (wh - lb.height) / 2;
+    return lb;
+}
+
+bool Letterbox::ToCanvas(Vec2 p, Vec2& canvas, int fw, int fh) const {
+    if (width <= 0 || height <= 0) return false;
+    float cx = (p.x - x) * static_cast<float>(fw) / width;
+    float cy = fh - (p.y - y) * static_cast<float>(fh) / height;
+    bool inside = cx >= 0 && cy >= 0 && cx <= fw && cy <= fh;
+    canvas = {std::clamp(cx, 0.0f, static_cast<float>(fw)), std::clamp(cy, 0.0f, static_cast<float>(fh))};
+    return inside;
+}
+
+namespace {
+
+const char* kUiVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uProj * vec4(aPos, 0.0, 1.0);
+})";
+
+const char* kUiFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() { oColor = texture(uTex, vUv) * vColor; })";
+
+const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec2 vUv;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProj * w;
+})";
+
+const char* kMeshFs = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec4 uEmission;
+uniform sampler2D uTex;
+uniform vec3 uLightDir[4];
+uniform vec3 uLightColor[4];
+uniform int uLightCount;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform int uUnlit;
+out vec4 oColor;
+void main() {
+    vec4 base = texture(uTex, vUv) * uColor;
+    vec3 lit = base.rgb;
+    if (uUnlit == 0) {
+        vec3 n = normalize(vNormal);
+        // Lit from both sides: meshes built in either winding look the same.
+        if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;
+        vec3 sum = uAmbient;
+        for (int i = 0; i < uLightCount; ++i) sum += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
+        lit = base.rgb * sum;
+    }
+    oColor = vec4(lit + uEmission.rgb * uEmission.a, base.a);
+})";
+
+const char* kWorldVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+})";
+
+const char* kQuadVs = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+})";
+
+const char* kPassFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uSrc;
+uniform int uKind;
+uniform vec4 uColor;
+uniform float uAmount;
+out vec4 oColor;
+void main() {
+    vec4 c = texture(uSrc, vUv);
+    if (uKind == 0) {
+        c.rgb = mix(c.rgb, uColor.rgb, clamp(uColor.a * uAmount, 0.0, 1.0));
+    } else if (uKind == 1) {
+        float l = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+        c.rgb = mix(c.rgb, vec3(l), clamp(uAmount, 0.0, 1.0));
+    } else if (uKind == 2) {
+        float d = length(vUv - 0.5) * 1.4142;
+        c.rgb = mix(c.rgb, uColor.rgb, clamp(smoothstep(0.5, 1.0, d) * uAmount, 0.0, 1.0));
+    }
+    c.a = 1.0;
+    oColor = c;
+})";
+
+const char* kBlitFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uSrc;
+uniform float uAlpha;
+out vec4 oColor;
+void main() { vec4 c = texture(uSrc, vUv); oColor = vec4(c.rgb, c.a * uAlpha); })";
+
+GLuint Compile(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        glDeleteShader(s);
+        throw std::runtime_error(std::string("shader does not compile: ") + log);
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        glDeleteProgram(p);
+        throw std::runtime_error(std::string("shader program does not link: ") + log);
+    }
+    return p;
+}
+
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    void Create(int w, int h) {
+        width = w;
+        height = h;
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            throw std::runtime_error("render target is incomplete");
+    }
+    void Destroy() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (color) glDeleteTextures(1, &color);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+        fbo = color = depth = 0;
+    }
+};
+
+struct CachedTexture {
+    std::weak_ptr<const void> owner;
+    GLuint id = 0;
+    uint64_t version = 0;
+    bool smooth = true;
+};
+
+struct CachedMesh {
+    std::weak_ptr<const void> owner;
+    uint64_t version = 0;
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei indexCount = 0;
+};
+
+bool SameOwner(const std::weak_ptr<const void>& a, const std::shared_ptr<const void>& b) {
+    return !a.expired() && !a.owner_before(b) && !b.owner_before(a);
+}
+
+// Point at (s, t) of a quad given as bottom-left, top-left, top-right, bottom-right.
+Vec2 Bilinear(const Vec2 c[4], float s, float t) {
+    return (1 - s) * (1 - t) * c[0] + (1 - s) * t * c[1] + s * t * c[2] + s * (1 - t) * c[3];
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    GLuint uiProgram = 0, meshProgram = 0, worldProgram = 0, passProgram = 0, blitProgram = 0;
+    GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
+    GLuint worldVao = 0, worldVbo = 0, worldEbo = 0;
+    GLuint emptyVao = 0;
+    GLuint white = 0, dot = 0, atlas = 0;
+    uint64_t atlasUploaded = 0;
+    Target frame, scratch;
+    std::map<int, Target> targets;
+    std::map<const void*, CachedTexture> textures;
+    std::map<const void*, CachedMesh> meshes;
+    TextEngine text;
+
+    // The batch of UI triangles waiting for a draw call.
+    std::vector<float> uiVerts;
+    std::vector<uint32_t> uiIdx;
+    GLuint uiTexture = 0;
+
+    // Current camera.
+    bool inCamera = false;
+    CameraPass camera;
+    Mat4 viewProj{1.0f};
+    Vec3 cameraPos{0, 0, 0};
+    int targetWidth = Renderer::kLogicalWidth, targetHeight = Renderer::kLogicalHeight;
+    FrameStats* stats = nullptr;
+    std::vector<GlyphQuad> glyphs;
+
+    GLint Loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+
+    GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool smooth, bool flipRows) {
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        Upload(id, w, h, rgba, smooth, flipRows);
+        return id;
+    }
+    void Upload(GLuint id, int w, int h, const uint8_t* rgba, bool smooth, bool flipRows) {
+        glBindTexture(GL_TEXTURE_2D, id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (flipRows && rgba) {
+            // Pictures come top row first; GL textures start at the bottom.
+            std::vector<uint8_t> flipped(static_cast<size_t>(w) * h * 4);
+            for (int y = 0; y < h; ++y)
+                std::copy_n(rgba + static_cast<size_t>(h - 1 - y) * w * 4, static_cast<size_t>(w) * 4,
+                            flipped.data() + static_cast<size_t>(y) * w * 4);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        }
+        GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (stats) ++stats->textureUploads;
+    }
+
+    GLuint TextureOf(const TextureView& v) {
+        if (v.renderTarget) {
+            auto it = targets.find(v.renderTarget);
+            return it != targets.end() ? it->second.color : white;
+        }
+        if (v.empty() || !v.owner) return white;
+        auto& e = textures[v.owner.get()];
+        if (!SameOwner(e.owner, v.owner)) {
+            if (e.id) glDeleteTextures(1, &e.id);
+            e = CachedTexture{};
+            e.owner = v.owner;
+            e.id = MakeTexture(v.width, v.height, v.rgba, v.smooth, !v.bottomUp);
+            e.version = v.version;
+            e.smooth = v.smooth;
+        } else if (e.version != v.version) {
+            Upload(e.id, v.width, v.height, v.rgba, v.smooth, !v.bottomUp);
+            e.version = v.version;
+        }
+        return e.id;
+    }
+
+    void UseTarget(int id) {
+        if (id == 0) {
+            glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
+            targetWidth = frame.width;
+            targetHeight = frame.height;
+        } else {
+            Target& t = targets[id];
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+            targetWidth = t.width;
+            targetHeight = t.height;
+        }
+        glViewport(0, 0, targetWidth, targetHeight);
+    }
+
+    void FlushUi() {
+        if (uiIdx.empty()) return;
+        glUseProgram(uiProgram);
+        Mat4 proj = glm::ortho(0.0f, static_cast<float>(targetWidth), 0.0f, static_cast<float>(targetHeight),
+                               -1.0f, 1.0f);
+        glUniformMatrix4fv(Loc(uiProgram, "uProj"), 1, GL_FALSE, &proj[0][0]);
+        glUniform1i(Loc(uiProgram, "uTex"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, uiTexture);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        glBufferData(GL_ARRAY_BUFFER, uiVerts.size() * sizeof(float), uiVerts.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, uiIdx.size() * sizeof(uint32_t), uiIdx.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(uiIdx.size()), GL_UNSIGNED_INT, nullptr);
+        ++stats->drawCalls;
+        stats->triangles += static_cast<int>(uiIdx.size() / 3);
+        uiVerts.clear();
+        uiIdx.clear();
+    }
+
+    void UiTexture(GLuint tex) {
+        if (tex != uiTexture) {
+            FlushUi();
+            uiTexture = tex;
+        }
+    }
+    uint32_t UiVertex(Vec2 p, Vec2 uv, const Color& c) {
+        uint32_t index = static_cast<uint32_t>(uiVerts.size() / 8);
+        uiVerts.insert(uiVerts.end(), {p.x, p.y, uv.x, uv.y, c.r, c.g, c.b, c.a});
+        return index;
+    }
+    void UiQuad(const Vec2 c[4], Vec2 s0t0, Vec2 s1t1, Vec4 uv, const Color& color) {
+        auto at = [&](float s, float t) {
+            return UiVertex(Bilinear(c, s, t), {uv.x + s * uv.z, uv.y + t * uv.w}, color);
+        };
+        uint32_t a = at(s0t0.x, s0t0.y), b = at(s0t0.x, s1t1.y), d = at(s1t1.x, s1t1.y), e = at(s1t1.x, s0t0.y);
+        uiIdx.insert(uiIdx.end(), {a, b, d, a, d, e});
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
+    Impl& m = *impl_;
+    m.stats = &stats_;
+    m.uiProgram = Link(kUiVs, kUiFs);
+    m.meshProgram = Link(kMeshVs, kMeshFs);
+    m.worldProgram = Link(kWorldVs, kUiFs);
+    m.passProgram = Link(kQuadVs, kPassFs);
+    m.blitProgram = Link(kQuadVs, kBlitFs);
+
+    auto makeVao = [](GLuint& vao, GLuint& vbo, GLuint& ebo, bool world) {
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        glGenBuffers(1, &vbo);
+        glGenBuffers(1, &ebo);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+        int pos = world ? 3 : 2;
+        GLsizei stride = static_cast<GLsizei>((pos + 2 + 4) * sizeof(float));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, pos, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(pos * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>((pos + 2) * sizeof(float)));
+        glBindVertexArray(0);
+    };
+    makeVao(m.uiVao, m.uiVbo, m.uiEbo, false);
+    makeVao(m.worldVao, m.worldVbo, m.worldEbo, true);
+    glGenVertexArrays(1, &m.emptyVao);
+
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    m.white = m.MakeTexture(1, 1, whitePixel, false, false);
+    // Soft round dot for particles without a texture.
+    constexpr int D = 64;
+    std::vector<uint8_t> dot(D * D * 4);
+    for (int y = 0; y < D; ++y)
+        for (int x = 0; x < D; ++x) {
+            float dx = (x + 0.5f) / D * 2 - 1, dy = (y + 0.5f) / D * 2 - 1;
+            float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            uint8_t* p = &dot[(y * D + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<uint8_t>(std::lround(255 * std::min(1.0f, a * 1.6f)));
+        }
+    m.dot = m.MakeTexture(D, D, dot.data(), true, false);
+    m.atlas = m.MakeTexture(TextEngine::kAtlasSize, TextEngine::kAtlasSize, nullptr, true, false);
+    m.frame.Create(kLogicalWidth, kLogicalHeight);
+    m.scratch.Create(kLogicalWidth, kLogicalHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    stats_ = {};
+}
+
+Renderer::~Renderer() {
+    Impl& m = *impl_;
+    for (auto& [k, t] : m.textures)
+        if (t.id) glDeleteTextures(1, &t.id);
+    for (auto& [k, c] : m.meshes) {
+        glDeleteVertexArrays(1, &c.vao);
+        glDeleteBuffers(1, &c.vbo);
+        glDeleteBuffers(1, &c.ebo);
+    }
+    for (auto& [k, t] : m.targets) t.Destroy();
+    m.frame.Destroy();
+    m.scratch.Destroy();
+    GLuint tex[] = {m.white, m.dot, m.atlas};
+    glDeleteTextures(3, tex);
+    GLuint vaos[] = {m.uiVao, m.worldVao, m.emptyVao};
+    glDeleteVertexArrays(3, vaos);
+    GLuint bufs[] = {m.uiVbo, m.uiEbo, m.worldVbo, m.worldEbo};
+    glDeleteBuffers(4, bufs);
+    for (GLuint p : {m.uiProgram, m.meshProgram, m.worldProgram, m.passProgram, m.blitProgram}) glDeleteProgram(p);
+}
+
+void Renderer::BeginFrame(Color clear) {
+    Impl& m = *impl_;
+    stats_ = {};
+    m.UseTarget(0);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::EndFrame() {
+    Impl& m = *impl_;
+    if (m.inCamera) EndCamera();
+    m.FlushUi();
+    // Textures and meshes whose owners are gone.
+    for (auto it = m.textures.begin(); it != m.textures.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = m.textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m.meshes.begin(); it != m.meshes.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ebo);
+            it = m.meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Renderer::BeginCamera(const CameraPass& cam) {
+    Impl& m = *impl_;
+    m.FlushUi();
+    if (m.inCamera) EndCamera();
+    if (cam.target != 0) {
+        Target& t = m.targets[cam.target];
+        int w = cam.targetWidth > 0 ? cam.targetWidth : kLogicalWidth;
+        int h = cam.targetHeight > 0 ? cam.targetHeight : kLogicalHeight;
+        if (t.fbo && (t.width != w || t.height != h)) t.Destroy();
+        if (!t.fbo) t.Create(w, h);
+    }
+    m.UseTarget(cam.target);
+    int vx = static_cast<int>(std::lround(cam.viewport.x * m.targetWidth));
+    int vy = static_cast<int>(std::lround(cam.viewport.y * m.targetHeight));
+    int vw = static_cast<int>(std::lround(cam.viewport.z * m.targetWidth));
+    int vh = static_cast<int>(std::lround(cam.viewport.w * m.targetHeight));
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    GLbitfield bits = 0;
+    if (cam.clearColor) {
+        glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (cam.clearDepth) bits |= GL_DEPTH_BUFFER_BIT;
+    glDepthMask(GL_TRUE);
+    if (bits) glClear(bits);
+    glDisable(GL_SCISSOR_TEST);
+    m.camera = cam;
+    m.viewProj = cam.projection * cam.view;
+    Mat4 inv = glm::inverse(cam.view);
+    m.cameraPos = Vec3(inv[3]);
+    m.inCamera = true;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+}
+
+void Renderer::DrawMesh(const MeshDraw& d) {
+    Impl& m = *impl_;
+    if (!m.inCamera || !d.mesh.owner || !d.mesh.positions || d.mesh.vertexCount == 0 || !d.mesh.indices ||
+        d.mesh.indexCount == 0)
+        return;
+    auto& c = m.meshes[d.mesh.owner.get()];
+    bool fresh = !SameOwner(c.owner, d.mesh.owner);
+    if (fresh || c.version != d.mesh.version) {
+        if (!c.vao) {
+            glGenVertexArrays(1, &c.vao);
+            glGenBuffers(1, &c.vbo);
+            glGenBuffers(1, &c.ebo);
+        }
+        c.owner = d.mesh.owner;
+        c.version = d.mesh.version;
+        size_t n = d.mesh.vertexCount;
+        std::vector<float> v(n * 8);
+        for (size_t i = 0; i < n; ++i) {
+            const Vec3& p = d.mesh.positions[i];
+            Vec3 nn = d.mesh.normals ? d.mesh.normals[i] : Vec3(0, 1, 0);
+            Vec2 uv = d.mesh.uvs ? d.mesh.uvs[i] : Vec2(0, 0);
+            float* o = &v[i * 8];
+            o[0] = p.x, o[1] = p.y, o[2] = p.z, o[3] = nn.x, o[4] = nn.y, o[5] = nn.z, o[6] = uv.x, o[7] = uv.y;
+        }
+        glBindVertexArray(c.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
+        glBufferData(GL_ARRAY_BUFFER, v.size() * sizeof(float), v.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, d.mesh.indexCount * sizeof(uint32_t), d.mesh.indices, GL_STATIC_DRAW);
+        GLsizei stride = 8 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+        c.indexCount = static_cast<GLsizei>(d.mesh.indexCount);
+    }
+    GLuint p = m.meshProgram;
+    glUseProgram(p);
+    glUniformMatrix4fv(m.Loc(p, "uModel"), 1, GL_FALSE, &d.model[0][0]);
+    glUniformMatrix4fv(m.Loc(p, "uViewProj"), 1, GL_FALSE, &m.viewProj[0][0]);
+    glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    glUniformMatrix3fv(m.Loc(p, "uNormalMat"), 1, GL_FALSE, &normalMat[0][0]);
+    glUniform4f(m.Loc(p, "uColor"), d.color.r, d.color.g, d.color.b, d.color.a);
+    glUniform4f(m.Loc(p, "uEmission"), d.emission.r, d.emission.g, d.emission.b, d.emission.a);
+    glUniform3f(m.Loc(p, "uCameraPos"), m.cameraPos.x, m.cameraPos.y, m.cameraPos.z);
+    glUniform1i(m.Loc(p, "uUnlit"), d.unlit ? 1 : 0);
+    int count = std::min<int>(4, static_cast<int>(m.camera.lights.size()));
+    float dirs[12] = {}, cols[12] = {};
+    for (int i = 0; i < count; ++i) {
+        const auto& l = m.camera.lights[i];
+        Vec3 dir = math::Normalize(l.direction);
+        dirs[i * 3] = dir.x, dirs[i * 3 + 1] = dir.y, dirs[i * 3 + 2] = dir.z;
+        cols[i * 3] = l.color.r * l.intensity, cols[i * 3 + 1] = l.color.g * l.intensity,
+                 cols[i * 3 + 2] = l.color.b * l.intensity;
+    }
+    glUniform3fv(m.Loc(p, "uLightDir"), 4, dirs);
+    glUniform3fv(m.Loc(p, "uLightColor"), 4, cols);
+    glUniform1i(m.Loc(p, "uLightCount"), count);
+    glUniform3f(m.Loc(p, "uAmbient"), m.camera.ambient.r, m.camera.ambient.g, m.camera.ambient.b);
+    glUniform1i(m.Loc(p, "uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m.TextureOf(d.texture));
+    glDisable(GL_CULL_FACE);
+    if (d.color.a < 1) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(c.vao);
+    glDrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    stats_.triangles += c.indexCount / 3;
+}
+
+void Renderer::DrawParticles(const std::vector<Particle>& ps, const TextureView& texture, bool additive) {
+    Impl& m = *impl_;
+    if (!m.inCamera || ps.empty()) return;
+    Mat4 inv = glm::inverse(m.camera.view);
+    Vec3 right = math::Normalize(Vec3(inv[0])), up = math::Normalize(Vec3(inv[1]));
+    std::vector<float> v;
+    std::vector<uint32_t> idx;
+    v.reserve(ps.size() * 36);
+    idx.reserve(ps.size() * 6);
+    for (const auto& p : ps) {
+        float a = glm::radians(p.rotation);
+        Vec3 r = (std::cos(a) * right + std::sin(a) * up) * (p.size * 0.5f);
+        Vec3 u = (-std::sin(a) * right + std::cos(a) * up) * (p.size * 0.5f);
+        uint32_t base = static_cast<uint32_t>(v.size() / 9);
+        const Vec3 corners[4] = {p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u};
+        const Vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        for (int k = 0; k < 4; ++k)
+            v.insert(v.end(), {corners[k].x, corners[k].y, corners[k].z, uvs[k].x, uvs[k].y, p.color.r, p.color.g,
+                               p.color.b, p.color.a});
+        idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    glUseProgram(m.worldProgram);
+    glUniformMatrix4fv(m.Loc(m.worldProgram, "uViewProj"), 1, GL_FALSE, &m.viewProj[0][0]);
+    glUniform1i(m.Loc(m.worldProgram, "uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture.empty() ? m.dot : m.TextureOf(texture));
+    glEnable(GL_BLEND);
+    if (additive)
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(m.worldVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.worldVbo);
+    glBufferData(GL_ARRAY_BUFFER, v.size() * sizeof(float), v.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.worldEbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * sizeof(uint32_t), idx.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<int>(idx.size() / 3);
+}
+
+void Renderer::EndCamera() {
+    Impl& m = *impl_;
+    if (!m.inCamera) return;
+    m.inCamera = false;
+    glDisable(GL_DEPTH_TEST);
+    m.UseTarget(0);
+}
+
+void Renderer::DrawImage(const ImageDraw& d) {
+    Impl& m = *impl_;
+    if (m.inCamera) EndCamera();
+    if (d.color.a <= 0) return;
+    m.UiTexture(m.TextureOf(d.texture));
+    float fill = std::clamp(d.fillAmount, 0.0f, 1.0f);
+    switch (d.fill) {
+        case FillMethod::Horizontal: {
+            if (fill <= 0) return;
+            if (d.fillOrigin == 1)
+                m.UiQuad(d.corners, {1 - fill, 0}, {1, 1}, d.uvRect, d.color);
+            else
+                m.UiQuad(d.corners, {0, 0}, {fill, 1}, d.uvRect, d.color);
+            return;
+        }
+        case FillMethod::Vertical: {
+            if (fill <= 0) return;
+            if (d.fillOrigin == 1)
+                m.UiQuad(d.corners, {0, 1 - fill}, {1, 1}, d.uvRect, d.color);
+            else
+                m.UiQuad(d.corners, {0, 0}, {1, fill}, d.uvRect, d.color);
+            return;
+        }
+        case FillMethod::Radial360: {
+            if (fill <= 0) return;
+            // Fan from the centre; the boundary runs along the square so corners stay sharp.
+            static const float kStart[4] = {-90, 0, 90, 180};
+            float start = kStart[std::clamp(d.fillOrigin, 0, 3)];
+            float sweep = 360 * fill * (d.fillClockwise ? -1 : 1);
+            auto onSquare = [](float deg) {
+                float a = glm::radians(deg);
+                Vec2 dir{std::cos(a), std::sin(a)};
+                float k = 0.5f / std::max(std::abs(dir.x), std::abs(dir.y));
+                return Vec2(0.5f, 0.5f) + dir * k;
+            };
+            std::vector<float> angles{start};
+            // Corners of the square lie at 45 + 90k degrees.
+            float lo = std::min(start, start + sweep), hi = std::max(start, start + sweep);
+            std::vector<float> corners;
+            for (int k = -8; k <= 8; ++k) {
+                float c = 45.0f + 90.0f * k;
+                if (c > lo && c < hi) corners.push_back(c);
+            }
+            if (sweep < 0) std::reverse(corners.begin(), corners.end());
+            angles.insert(angles.end(), corners.begin(), corners.end());
+            angles.push_back(start + sweep);
+            auto vtx = [&](Vec2 st) {
+                return m.UiVertex(Bilinear(d.corners, st.x, st.y),
+                                  {d.uvRect.x + st.x * d.uvRect.z, d.uvRect.y + st.y * d.uvRect.w}, d.color);
+            };
+            uint32_t centre = vtx({0.5f, 0.5f});
+            uint32_t prev = vtx(onSquare(angles[0]));
+            for (size_t i = 1; i < angles.size(); ++i) {
+                uint32_t cur = vtx(onSquare(angles[i]));
+                m.uiIdx.insert(m.uiIdx.end(), {centre, prev, cur});
+                prev = cur;
+            }
+            return;
+        }
+        case FillMethod::Simple:
+            break;
+    }
+    bool sliced = d.border != Vec4(0) && d.texture.width > 0 && d.texture.height > 0;
+    if (!sliced) {
+        m.UiQuad(d.corners, {0, 0}, {1, 1}, d.uvRect, d.color);
+        return;
+    }
+    float w = glm::length(d.corners[3] - d.corners[0]), h = glm::length(d.corners[1] - d.corners[0]);
+    if (w <= 0 || h <= 0) return;
+    float l = d.border.x * d.borderScale, b = d.border.y * d.borderScale, r = d.border.z * d.borderScale,
+          t = d.border.w * d.borderScale;
+    // Borders wider than the image shrink together.
+    float kx = l + r > w ? w / (l + r) : 1, ky = b + t > h ? h / (b + t) : 1;
+    l *= kx, r *= kx, b *= ky, t *= ky;
+    const float s[4] = {0, l / w, 1 - r / w, 1};
+    const float tt[4] = {0, b / h, 1 - t / h, 1};
+    float tw = static_cast<float>(d.texture.width), th = static_cast<float>(d.texture.height);
+    const float us[4] = {0, d.border.x / (tw * d.uvRect.z), 1 - d.border.z / (tw * d.uvRect.z), 1};
+    const float vs[4] = {0, d.border.y / (th * d.uvRect.w), 1 - d.border.w / (th * d.uvRect.w), 1};
+    for (int iy = 0; iy < 3; ++iy)
+        for (int ix = 0; ix < 3; ++ix) {
+            Vec2 p0 = Bilinear(d.corners, s[ix], tt[iy]), p1 = Bilinear(d.corners, s[ix + 1], tt[iy + 1]);
+            Vec2 q0 = Bilinear(d.corners, s[ix], tt[iy + 1]), q1 = Bilinear(d.corners, s[ix + 1], tt[iy]);
+            auto uv = [&](int i, int j) {
+                return Vec2(d.uvRect.x + us[i] * d.uvRect.z, d.uvRect.y + vs[j] * d.uvRect.w);
+            };
+            uint32_t a = m.UiVertex(p0, uv(ix, iy), d.color), bb = m.UiVertex(q0, uv(ix, iy + 1), d.color),
+                     c = m.UiVertex(p1, uv(ix + 1, iy + 1), d.color), e = m.UiVertex(q1, uv(ix + 1, iy), d.color);
+            m.uiIdx.insert(m.uiIdx.end(), {a, bb, c, a, c, e});
+        }
+}
+
+void Renderer::DrawText(const TextDraw& d) {
+    Impl& m = *impl_;
+    if (m.inCamera) EndCamera();
+    if (d.runs.empty()) return;
+    Vec2 ex = d.corners[3] - d.corners[0], ey = d.corners[1] - d.corners[0];
+    float w = glm::length(ex), h = glm::length(ey);
+    if (w <= 0 || h <= 0) return;
+    Vec2 ux = ex / w, uy = ey / h;
+    bool reset = false;
+    m.text.Layout(d, w, h, m.glyphs, reset);
+    if (reset) m.FlushUi();  // drawn with the atlas as it was before the reset
+    m.UiTexture(m.atlas);
+    if (m.atlasUploaded != m.text.atlasVersion()) {
+        glBindTexture(GL_TEXTURE_2D, m.atlas);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, TextEngine::kAtlasSize, TextEngine::kAtlasSize, GL_RGBA,
+                        GL_UNSIGNED_BYTE, m.text.atlas().data());
+        m.atlasUploaded = m.text.atlasVersion();
+        ++stats_.textureUploads;
+    }
+    for (const auto& g : m.glyphs) {
+        Color c = g.color;
+        if (c.a <= 0) continue;
+        auto at = [&](float x, float y) { return d.corners[0] + ux * x + uy * y; };
+        // Atlas rows run top-down, so the top edge of a glyph takes uvMin.y.
+        uint32_t a = m.UiVertex(at(g.min.x, g.min.y), {g.uvMin.x, g.uvMax.y}, c);
+        uint32_t b = m.UiVertex(at(g.min.x, g.max.y), {g.uvMin.x, g.uvMin.y}, c);
+        uint32_t e = m.UiVertex(at(g.max.x, g.max.y), {g.uvMax.x, g.uvMin.y}, c);
+        uint32_t f = m.UiVertex(at(g.max.x, g.min.y), {g.uvMax.x, g.uvMax.y}, c);
+        m.uiIdx.insert(m.uiIdx.end(), {a, b, e, a, e, f});
+    }
+}
+
+void Renderer::DrawUiMesh(const UiMeshDraw& d) {
+    Impl& m = *impl_;
+    if (m.inCamera) EndCamera();
+    m.UiTexture(m.TextureOf(d.texture));
+    uint32_t base = static_cast<uint32_t>(m.uiVerts.size() / 8);
+    for (const auto& v : d.vertices) m.UiVertex(v.position, v.uv, v.color);
+    for (uint32_t i : d.indices)
+        if (i < d.vertices.size()) m.uiIdx.push_back(base + i);
+    // A stray index would make a partial triangle; drop the tail.
+    m.uiIdx.resize(m.uiIdx.size() - m.uiIdx.size() % 3);
+}
+
+void Renderer::DrawPass(const FullScreenPass& pass) {
+    Impl& m = *impl_;
+    if (m.inCamera) EndCamera();
+    m.FlushUi();
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(m.emptyVao);
+    glActiveTexture(GL_TEXTURE0);
+    if (pass.kind == PassKind::Blit) {
+        auto it = m.targets.find(pass.sourceTarget);
+        if (it == m.targets.end()) return;
+        glUseProgram(m.blitProgram);
+        glUniform1i(m.Loc(m.blitProgram, "uSrc"), 0);
+        glUniform1f(m.Loc(m.blitProgram, "uAlpha"), std::clamp(pass.amount, 0.0f, 1.0f));
+        glBindTexture(GL_TEXTURE_2D, it->second.color);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        // The pass reads what is drawn so far from a copy.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.scratch.fbo);
+        glBlitFramebuffer(0, 0, m.frame.width, m.frame.height, 0, 0, m.scratch.width, m.scratch.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        m.UseTarget(0);
+        glUseProgram(m.passProgram);
+        glUniform1i(m.Loc(m.passProgram, "uSrc"), 0);
+        glUniform1i(m.Loc(m.passProgram, "uKind"), static_cast<int>(pass.kind));
+        glUniform4f(m.Loc(m.passProgram, "uColor"), pass.color.r, pass.color.g, pass.color.b, pass.color.a);
+        glUniform1f(m.Loc(m.passProgram, "uAmount"), pass.amount);
+        glBindTexture(GL_TEXTURE_2D, m.scratch.color);
+        glDisable(GL_BLEND);
+    }
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    ++stats_.triangles;
+}
+
+Vec2 Renderer::MeasureText(const std::vector<TextRun>& runs, const std::string& font, float maxWidth, bool wrap) {
+    Impl& m = *impl_;
+    // Measuring may add glyphs; a reset would strand queued quads, so draw them first.
+    m.FlushUi();
+    return m.text.Measure(runs, font, maxWidth, wrap);
+}
+
+void Renderer::Present(int ww, int wh) {
+    Impl& m = *impl_;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, ww, wh);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Letterbox lb = Letterbox::Fit(ww, wh);
+    glViewport(lb.x, wh - (lb.y + lb.height), lb.width, lb.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(m.blitProgram);
+    glUniform1i(m.Loc(m.blitProgram, "uSrc"), 0);
+    glUniform1f(m.Loc(m.blitProgram, "uAlpha"), 1.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m.frame.color);
+    glBindVertexArray(m.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+std::vector<uint8_t> Renderer::ReadFrame(int& width, int& height) {
+    Impl& m = *impl_;
+    width = m.frame.width;
+    height = m.frame.height;
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    std::vector<uint8_t> out(rows.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(rows.data() + static_cast<size_t>(height - 1 - y) * width * 4, static_cast<size_t>(width) * 4,
+                    out.data() + static_cast<size_t>(y) * width * 4);
+    return out;
+}
+
+}  // namespace eng::sdl

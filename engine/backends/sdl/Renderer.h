@@ -1,0 +1,195 @@
+#pragma once
+// The desktop renderer: OpenGL 3.3 core drawing into a logical 720 x 1280 frame that the
+// backend letter-boxes into the window. Callers hand it plain data (corners in canvas
+// pixels, GL-ready matrices, RGBA8 pixels); nothing here knows the engine's components.
+//
+// A frame is: BeginFrame, any number of camera passes (BeginCamera ... EndCamera) and UI
+// draws in the order they should appear, EndFrame. UI draws use canvas pixels with a
+// bottom-left origin.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace eng::sdl {
+
+// Pixels to draw with. `owner` gives identity and lifetime: the uploaded texture lives
+// as long as the owner does, and is uploaded again when `version` changes.
+struct TextureView {
+    std::shared_ptr<const void> owner;
+    int width = 0, height = 0;
+    const uint8_t* rgba = nullptr;  // width * height * 4 bytes, first row at the top
+    uint64_t version = 0;
+    bool bottomUp = false;          // the first row is the bottom one
+    bool smooth = true;             // linear filtering (false: nearest, for pixel art)
+    int renderTarget = 0;           // non-zero: draw the colour of this render target instead
+    bool empty() const { return !renderTarget && (!rgba || width <= 0 || height <= 0); }
+};
+
+enum class FillMethod { Simple, Horizontal, Vertical, Radial360 };
+
+// An image on a canvas.
+struct ImageDraw {
+    Vec2 corners[4];  // bottom-left, top-left, top-right, bottom-right, in canvas pixels
+    TextureView texture;  // empty: a plain coloured rectangle
+    Vec4 uvRect{0, 0, 1, 1};  // x, y, width, height of the sprite in its texture (0..1, y up)
+    Color color;
+    FillMethod fill = FillMethod::Simple;
+    float fillAmount = 1;
+    int fillOrigin = 0;  // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left
+    bool fillClockwise = true;
+    // Nine-slice borders in texture pixels (left, bottom, right, top); zero: stretched.
+    Vec4 border{0, 0, 0, 0};
+    float borderScale = 1;  // canvas pixels per texture pixel for the borders
+};
+
+struct TextRun {
+    std::string text;  // UTF-8
+    int size = 14;     // pixels
+    Color color;
+};
+
+enum class TextAnchor {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight
+};
+
+struct TextDraw {
+    Vec2 corners[4];  // the text rectangle, as for images
+    std::vector<TextRun> runs;
+    std::string font;  // resource name; "NotoSansHans-Regular" is the Chinese face, anything else English
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wrap = true;
+    float lineSpacing = 1;
+    float scale = 1;  // canvas scale: glyph pixels per font pixel
+};
+
+struct UiVertex {
+    Vec2 position;  // canvas pixels
+    Vec2 uv;
+    Color color;
+};
+
+// A graphic that builds its own triangles; drawn without back-face culling.
+struct UiMeshDraw {
+    std::vector<UiVertex> vertices;
+    std::vector<uint32_t> indices;
+    TextureView texture;
+};
+
+struct MeshView {
+    std::shared_ptr<const void> owner;  // identity and lifetime of the uploaded buffers
+    uint64_t version = 0;
+    const Vec3* positions = nullptr;
+    const Vec3* normals = nullptr;  // null: flat normals are not computed, lighting uses +y
+    const Vec2* uvs = nullptr;
+    size_t vertexCount = 0;
+    const uint32_t* indices = nullptr;
+    size_t indexCount = 0;
+};
+
+struct MeshDraw {
+    MeshView mesh;
+    Mat4 model{1.0f};
+    Color color;
+    Color emission = Color::Clear();  // added after lighting (flashes, glow)
+    TextureView texture;
+    bool unlit = false;
+};
+
+struct LightInfo {
+    Vec3 direction{0, -1, 0};  // in the view's world space, pointing from the light
+    Color color;
+    float intensity = 1;
+};
+
+struct CameraPass {
+    Mat4 view{1.0f}, projection{1.0f};  // GL-ready (the z flip is in them)
+    bool clearColor = true, clearDepth = true;
+    Color background = Color::Black();
+    Vec4 viewport{0, 0, 1, 1};  // normalised x, y, width, height of the target
+    std::vector<LightInfo> lights;
+    Color ambient{0.35f, 0.35f, 0.4f, 1};
+    int target = 0;                 // 0: the frame; otherwise a render target id
+    int targetWidth = 0, targetHeight = 0;  // size of a render target (created on first use)
+};
+
+struct Particle {
+    Vec3 position;
+    float size = 1;  // world units
+    Color color;
+    float rotation = 0;  // degrees about the view axis
+};
+
+enum class PassKind { Tint, Grayscale, Vignette, Blit };
+
+// A full-screen pass over what has been drawn so far.
+struct FullScreenPass {
+    PassKind kind = PassKind::Tint;
+    Color color = Color::Clear();  // tint: mixed in by its alpha; vignette: edge colour
+    float amount = 1;
+    int sourceTarget = 0;  // blit: the render target drawn over the frame
+};
+
+struct FrameStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int textureUploads = 0;
+};
+
+class Renderer {
+public:
+    static constexpr int kLogicalWidth = 720;
+    static constexpr int kLogicalHeight = 1280;
+
+    // Needs a current OpenGL 3.3 core context; throws std::runtime_error when a shader fails.
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void BeginFrame(Color clear = Color::Black());
+    void EndFrame();
+
+    void BeginCamera(const CameraPass& camera);
+    void DrawMesh(const MeshDraw& draw);
+    // Camera-facing quads; `texture` empty: soft round dots.
+    void DrawParticles(const std::vector<Particle>& particles, const TextureView& texture, bool additive);
+    void EndCamera();
+
+    void DrawImage(const ImageDraw& draw);
+    void DrawText(const TextDraw& draw);
+    void DrawUiMesh(const UiMeshDraw& draw);
+    void DrawPass(const FullScreenPass& pass);
+
+    // Size of laid-out text in canvas pixels (width of the widest line, total height).
+    Vec2 MeasureText(const std::vector<TextRun>& runs, const std::string& font, float maxWidth, bool wrap);
+
+    // The finished frame: draws it letter-boxed into a window framebuffer of that size.
+    void Present(int windowWidth, int windowHeight);
+    // RGBA8 of the last finished frame, first row at the top.
+    std::vector<uint8_t> ReadFrame(int& width, int& height);
+
+    const FrameStats& stats() const { return stats_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    FrameStats stats_;
+};
+
+// Where the logical frame sits inside a window: the largest rectangle of the frame's
+// aspect that fits, centred.
+struct Letterbox {
+    int x = 0, y = 0, width = 0, height = 0;  // window pixels, top-left origin
+    static Letterbox Fit(int windowWidth, int windowHeight, int frameWidth = Renderer::kLogicalWidth,
+                         int frameHeight = Renderer::kLogicalHeight);
+    // Window point (top-left origin) to canvas pixels (bottom-left origin); false when outside.
+    bool ToCanvas(Vec2 windowPoint, Vec2& canvas, int frameWidth = Renderer::kLogicalWidth,
+                  int frameHeight = Renderer::kLogicalHeight) const;
+};
+
+}  // namespace eng::sdl

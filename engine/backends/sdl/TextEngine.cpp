@@ -1,0 +1,322 @@
+#include "engine/backends/sdl/TextEngine.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Log.h"
+
+namespace eng::sdl {
+
+std::vector<uint32_t> DecodeUtf8(const std::string& s) {
+    std::vector<uint32_t> out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (extra < 0) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra && ok; ++k) {
+            if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += extra + 1;
+    }
+    return out;
+}
+
+namespace {
+
+bool IsCjk(uint32_t cp) {
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
+           (cp >= 0x20000 && cp <= 0x2FFFF);
+}
+
+}  // namespace
+
+FaceKind FaceForResource(const std::string& name) {
+    return name == "NotoSansHans-Regular" ? FaceKind::Chinese : FaceKind::Latin;
+}
+
+FontFace FindFace(FaceKind kind) {
+    FontFace face;
+    if (!FcInit()) return face;
+    const char* family = kind == FaceKind::Chinese ? "Noto Sans CJK SC" : "DejaVu Sans";
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+    if (kind == FaceKind::Chinese) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    if (match) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+            face.file = reinterpret_cast<const char*>(file);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) face.index = index;
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return face;
+}
+
+TextEngine::TextEngine() {
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        Log::Error(std::string("text: SDL_ttf failed to start, texts stay blank: ") + TTF_GetError());
+        return;
+    }
+    faces_[0] = FindFace(FaceKind::Latin);
+    faces_[1] = FindFace(FaceKind::Chinese);
+    for (int k = 0; k < 2; ++k)
+        if (faces_[k].file.empty())
+            Log::Warning(std::string("text: fontconfig found no face for ") +
+                         (k == 0 ? "DejaVu Sans" : "Noto Sans CJK SC"));
+    atlas_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0);
+    ready_ = true;
+}
+
+TextEngine::~TextEngine() {
+    for (auto& [key, font] : fonts_)
+        if (font) TTF_CloseFont(font);
+    fonts_.clear();
+    if (ready_ && TTF_WasInit()) TTF_Quit();
+}
+
+TTF_Font* TextEngine::Font(FaceKind kind, int size) {
+    int k = static_cast<int>(kind);
+    size = std::clamp(size, 1, 512);
+    auto key = std::make_pair(k, size);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* font = nullptr;
+    if (!faces_[k].file.empty()) {
+        font = TTF_OpenFontIndex(faces_[k].file.c_str(), size, faces_[k].index);
+        if (!font && !warnedMissingFace_[k]) {
+            warnedMissingFace_[k] = true;
+            Log::Warning("text: cannot open " + faces_[k].file + ": " + TTF_GetError());
+        }
+    }
+    fonts_[key] = font;
+    return font;
+}
+
+TTF_Font* TextEngine::FontFor(FaceKind preferred, int size, uint32_t cp) {
+    TTF_Font* first = Font(preferred, size);
+    if (first && TTF_GlyphIsProvided32(first, cp)) return first;
+    FaceKind other = preferred == FaceKind::Latin ? FaceKind::Chinese : FaceKind::Latin;
+    TTF_Font* second = Font(other, size);
+    if (second && TTF_GlyphIsProvided32(second, cp)) return second;
+    return first ? first : second;
+}
+
+void TextEngine::ResetAtlas() {
+    glyphs_.clear();
+    std::fill(atlas_.begin(), atlas_.end(), 0);
+    shelfX_ = shelfY_ = shelfH_ = 0;
+    ++atlasVersion_;
+}
+
+bool TextEngine::Pack(int w, int h, int& x, int& y) {
+    constexpr int pad = 1;
+    if (w + pad > kAtlasSize || h + pad > kAtlasSize) return false;
+    if (shelfX_ + w + pad > kAtlasSize) {
+        shelfY_ += shelfH_ + pad;
+        shelfX_ = 0;
+        shelfH_ = 0;
+    }
+    if (shelfY_ + h + pad > kAtlasSize) return false;
+    x = shelfX_;
+    y = shelfY_;
+    shelfX_ += w + pad;
+    shelfH_ = std::max(shelfH_, h);
+    return true;
+}
+
+TextEngine::Glyph* TextEngine::GlyphOf(TTF_Font* font, uint32_t cp, bool& atlasReset) {
+    auto key = std::make_pair(font, cp);
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) return &it->second;
+    Glyph g;
+    int minx, maxx, miny, maxy, advance = 0;
+    if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) advance = 0;
+    g.advance = advance;
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* s = (cp == ' ' || cp == '\t') ? nullptr : TTF_RenderGlyph32_Blended(font, cp, white);
+    if (s) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        if (rgba && rgba->w > 0 && rgba->h > 0) {
+            int x = 0, y = 0;
+            if (!Pack(rgba->w, rgba->h, x, y)) {
+                ResetAtlas();
+                atlasReset = true;
+                if (!Pack(rgba->w, rgba->h, x, y)) {
+                    SDL_FreeSurface(rgba);
+                    return &glyphs_[key];
+                }
+            }
+            g.x = x;
+            g.y = y;
+            g.w = rgba->w;
+            g.h = rgba->h;
+            SDL_LockSurface(rgba);
+            for (int row = 0; row < rgba->h; ++row) {
+                const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) + row * rgba->pitch;
+                uint8_t* dst = &atlas_[(static_cast<size_t>(y + row) * kAtlasSize + x) * 4];
+                for (int col = 0; col < rgba->w; ++col) {
+                    dst[col * 4 + 0] = 255;
+                    dst[col * 4 + 1] = 255;
+                    dst[col * 4 + 2] = 255;
+                    dst[col * 4 + 3] = src[col * 4 + 3];
+                }
+            }
+            SDL_UnlockSurface(rgba);
+            ++atlasVersion_;
+        }
+        if (rgba) SDL_FreeSurface(rgba);
+    }
+    return &(glyphs_[key] = g);
+}
+
+void TextEngine::BuildLines(const std::vector<TextRun>& runs, const std::string& fontName, float maxWidth,
+                            bool wrap, float scale, std::vector<Line>& lines, bool& atlasReset) {
+    lines.clear();
+    lines.emplace_back();
+    FaceKind kind = FaceForResource(fontName);
+    size_t lastBreak = 0;  // index where the current line may be split; 0: nowhere yet
+    auto relayout = [](Line& line) {
+        float x = 0;
+        for (auto& p : line.glyphs) {
+            p.x = x;
+            x += p.glyph.advance;
+        }
+        line.width = x;
+    };
+    for (const auto& run : runs) {
+        int size = std::max(1, static_cast<int>(std::lround(run.size * scale)));
+        TTF_Font* base = Font(kind, size);
+        if (!base) base = Font(kind == FaceKind::Latin ? FaceKind::Chinese : FaceKind::Latin, size);
+        if (!base) continue;
+        lines.back().ascent = std::max(lines.back().ascent, TTF_FontAscent(base));
+        lines.back().lineSkip = std::max(lines.back().lineSkip, TTF_FontLineSkip(base));
+        for (uint32_t cp : DecodeUtf8(run.text)) {
+            if (cp == '\r') continue;
+            if (cp == '\n') {
+                lines.emplace_back();
+                lines.back().ascent = TTF_FontAscent(base);
+                lines.back().lineSkip = TTF_FontLineSkip(base);
+                lastBreak = 0;
+                continue;
+            }
+            TTF_Font* f = FontFor(kind, size, cp);
+            if (!f) continue;
+            Glyph* g = GlyphOf(f, cp, atlasReset);
+            Line* line = &lines.back();
+            if (IsCjk(cp) && !line->glyphs.empty()) lastBreak = line->glyphs.size();
+            if (wrap && maxWidth > 0 && cp != ' ' && !line->glyphs.empty() &&
+                line->width + g->advance > maxWidth + 0.5f) {
+                size_t at = lastBreak > 0 ? lastBreak : line->glyphs.size();
+                Line next;
+                next.glyphs.assign(line->glyphs.begin() + at, line->glyphs.end());
+                line->glyphs.resize(at);
+                while (!next.glyphs.empty() && next.glyphs.front().codepoint == ' ')
+                    next.glyphs.erase(next.glyphs.begin());
+                relayout(*line);
+                next.ascent = TTF_FontAscent(base);
+                next.lineSkip = TTF_FontLineSkip(base);
+                relayout(next);
+                lines.push_back(std::move(next));
+                line = &lines.back();
+                lastBreak = 0;
+            }
+            Placed p{*g, line->width, TTF_FontAscent(f), TTF_FontLineSkip(f), run.color, cp};
+            line->glyphs.push_back(p);
+            line->width += g->advance;
+            if (cp == ' ') lastBreak = line->glyphs.size();
+        }
+    }
+    for (auto& line : lines) {
+        for (auto& p : line.glyphs) {
+            line.ascent = std::max(line.ascent, p.ascent);
+            line.lineSkip = std::max(line.lineSkip, p.lineSkip);
+        }
+        // Trailing spaces do not count for alignment.
+        float w = 0;
+        for (auto& p : line.glyphs)
+            if (p.codepoint != ' ') w = p.x + p.glyph.advance;
+        line.width = w;
+    }
+}
+
+void TextEngine::Layout(const TextDraw& draw, float width, float height, std::vector<GlyphQuad>& out,
+                        bool& atlasReset) {
+    out.clear();
+    atlasReset = false;
+    if (!ready_) return;
+    std::vector<Line> lines;
+    BuildLines(draw.runs, draw.font, width, draw.wrap, draw.scale, lines, atlasReset);
+    if (atlasReset) {
+        // Glyphs placed before the reset point into the emptied atlas: lay out again.
+        bool again = false;
+        BuildLines(draw.runs, draw.font, width, draw.wrap, draw.scale, lines, again);
+    }
+    float total = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        total += i + 1 < lines.size() ? lines[i].lineSkip * draw.lineSpacing : lines[i].lineSkip;
+    int row = static_cast<int>(draw.alignment) / 3;
+    int col = static_cast<int>(draw.alignment) % 3;
+    float top = row == 0 ? 0 : row == 1 ? (height - total) * 0.5f : height - total;  // distance down from the top
+    const float S = static_cast<float>(kAtlasSize);
+    for (auto& line : lines) {
+        float left = col == 0 ? 0 : col == 1 ? (width - line.width) * 0.5f : width - line.width;
+        float baseline = top + line.ascent;
+        for (auto& p : line.glyphs) {
+            const Glyph& g = p.glyph;
+            if (g.w == 0 || g.h == 0) continue;
+            float x0 = std::round(left + p.x);
+            float yTop = std::round(baseline - p.ascent);  // the glyph bitmap starts at its face's ascent
+            GlyphQuad q;
+            q.min = {x0, height - (yTop + g.h)};
+            q.max = {x0 + g.w, height - yTop};
+            q.uvMin = {g.x / S, g.y / S};
+            q.uvMax = {(g.x + g.w) / S, (g.y + g.h) / S};
+            q.color = p.color;
+            out.push_back(q);
+        }
+        top += line.lineSkip * draw.lineSpacing;
+    }
+}
+
+Vec2 TextEngine::Measure(const std::vector<TextRun>& runs, const std::string& font, float maxWidth, bool wrap,
+                         float scale) {
+    if (!ready_) return {0, 0};
+    std::vector<Line> lines;
+    bool reset = false;
+    BuildLines(runs, font, maxWidth, wrap, scale, lines, reset);
+    Vec2 size{0, 0};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        size.x = std::max(size.x, lines[i].width);
+        size.y += lines[i].lineSkip;
+    }
+    return size;
+}
+
+}  // namespace eng::sdl

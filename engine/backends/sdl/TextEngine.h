@@ -1,0 +1,86 @@
+#pragma once
+// Fonts and text layout: faces found by fontconfig, opened through SDL2_ttf, glyphs kept
+// in one RGBA atlas (white with coverage in alpha, so vertex colour tints them).
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/backends/sdl/Renderer.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace eng::sdl {
+
+// The face files behind the font resource names.
+struct FontFace {
+    std::string file;
+    int index = 0;
+};
+enum class FaceKind { Latin, Chinese };
+// Asks fontconfig; an empty file when nothing usable is installed.
+FontFace FindFace(FaceKind kind);
+FaceKind FaceForResource(const std::string& resourceName);
+
+struct GlyphQuad {
+    Vec2 min, max;  // in the text rectangle, pixels from its bottom-left corner
+    Vec2 uvMin, uvMax;
+    Color color;
+};
+
+class TextEngine {
+public:
+    static constexpr int kAtlasSize = 2048;
+    TextEngine();
+    ~TextEngine();
+
+    // Lays the runs out in a rectangle of the given size. `atlasReset` turns true when
+    // the atlas had to be emptied for these glyphs, so quads laid out before are stale.
+    void Layout(const TextDraw& draw, float width, float height, std::vector<GlyphQuad>& out, bool& atlasReset);
+    Vec2 Measure(const std::vector<TextRun>& runs, const std::string& font, float maxWidth, bool wrap,
+                 float scale = 1);
+
+    const std::vector<uint8_t>& atlas() const { return atlas_; }
+    uint64_t atlasVersion() const { return atlasVersion_; }
+    bool available() const { return ready_; }
+
+private:
+    struct Glyph {
+        int x = 0, y = 0, w = 0, h = 0;  // in the atlas; h is the face's line height
+        int advance = 0;
+    };
+    struct Placed {
+        Glyph glyph;
+        float x;  // pen position in the line
+        int ascent, lineSkip;
+        Color color;
+        uint32_t codepoint;
+    };
+    TTF_Font* Font(FaceKind kind, int size);
+    TTF_Font* FontFor(FaceKind preferred, int size, uint32_t codepoint);
+    Glyph* GlyphOf(TTF_Font* font, uint32_t codepoint, bool& atlasReset);
+    bool Pack(int w, int h, int& x, int& y);
+    void ResetAtlas();
+    struct Line {
+        std::vector<Placed> glyphs;
+        float width = 0;
+        int ascent = 0, lineSkip = 0;
+    };
+    void BuildLines(const std::vector<TextRun>& runs, const std::string& font, float maxWidth, bool wrap,
+                    float scale, std::vector<Line>& lines, bool& atlasReset);
+
+    bool ready_ = false;
+    FontFace faces_[2];
+    std::map<std::pair<int, int>, TTF_Font*> fonts_;  // (face, size)
+    std::map<std::pair<TTF_Font*, uint32_t>, Glyph> glyphs_;
+    std::vector<uint8_t> atlas_;
+    uint64_t atlasVersion_ = 1;
+    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+    bool warnedMissingFace_[2] = {false, false};
+};
+
+// UTF-8 to code points; malformed bytes become U+FFFD.
+std::vector<uint32_t> DecodeUtf8(const std::string& s);
+
+}  // namespace eng::sdl

@@ -1,0 +1,42 @@
+#pragma once
+// A tween set up on an object in a scene or template (the content decides its fields),
+// made when the object first runs and kept for Restart, Pause and Play.
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/tween/Tween.h"
+
+namespace eng {
+
+class TweenAnimation : public Component {
+public:
+    enum class Kind { LocalMove, AnchorPos, LocalRotate, Scale, Color, Fade, CanvasGroupFade, Fill };
+    Kind kind = Kind::Scale;
+    // The end value: xyz for moves, turns and scales, rgba for colours, x for single values.
+    Vec4 endValue{1, 1, 1, 1};
+    float duration = 1;
+    float delay = 0;
+    Ease ease = tween::kDefaultEase;
+    int loops = 1;
+    LoopType loopType = LoopType::Restart;
+    bool relative = false;
+    bool unscaledTime = false;
+    bool autoPlay = true;
+    bool autoKill = false;
+
+    void Start() override;
+    void OnDestroy() override { handle_.Kill(); }
+
+    void Restart();  // from the start values; makes the tween first if needed
+    void Pause() { handle_.Pause(); }
+    void Play();
+    void Rewind() { handle_.Rewind(); }
+    void Kill() { handle_.Kill(); }
+    const TweenHandle& handle() const { return handle_; }
+
+private:
+    void Create();
+    TweenHandle handle_;
+    bool created_ = false;
+};
+
+}  // namespace eng

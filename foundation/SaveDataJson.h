@@ -1,0 +1,38 @@
+#pragma once
+// The JSON text of the save record. The writer emits what the released game's
+// serializer wrote (member order as declared, no whitespace, doubles and floats as
+// their shortest round-trip text with ".0" on whole numbers and "E+XX" exponents,
+// local dates with their UTC offset, unspecified dates without); the reader accepts
+// that and every other valid form of the same values.
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/SaveDataCom.h"
+
+// A save text that is not a record: bad JSON, or a member of the wrong type.
+class SaveFormatError : public std::runtime_error {
+public:
+    explicit SaveFormatError(const std::string& what) : std::runtime_error(what) {}
+};
+
+namespace save_json {
+
+std::string Write(const SaveDataCom& record);
+// A record from the zero values, with every member found in the text. Unknown
+// names are ignored; a member missing from the text keeps its zero value.
+SaveDataCom Read(const std::string& text);
+// Whether the text names the member `HaveComputeEnterGame` with the value false.
+bool HasUnfinishedTutorial(const std::string& text);
+
+// Sets the named members from a JSON object (the automation driver's set-save).
+bool SetMembers(SaveDataCom& record, const nlohmann::json& members, std::string& error);
+
+// The pieces, for tests.
+std::string FormatDouble(double v);
+std::string FormatFloat(float v);
+std::string FormatDate(const eng::DateTime& d);
+bool ParseDate(const std::string& text, eng::DateTime& out);
+
+}  // namespace save_json

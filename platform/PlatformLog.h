@@ -1,0 +1,26 @@
+#pragma once
+// What the phone SDK stand-ins were asked to send (attribution events, analytics
+// records): kept in memory for the automation driver's `events` command and appended,
+// one JSON object a line, to the platform log file under the data folder.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace plat {
+
+class PlatformLog {
+public:
+    // Adds one entry ({"kind": ..., ...}); a log file that cannot be written costs one
+    // log line and the entry stays in memory.
+    static void Record(nlohmann::ordered_json entry);
+    static const std::vector<nlohmann::ordered_json>& Entries();
+    // "<data folder>/Platform/events.log"; the data folder is the setting
+    // "app.dataDir" (the driver's --data-dir), "." by default.
+    static std::string FilePath();
+    // Answers the driver's `events` command from these entries (done on first use too).
+    static void Install();
+    static void Clear();
+};
+
+}  // namespace plat

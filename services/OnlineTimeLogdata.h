@@ -1,0 +1,42 @@
+#pragma once
+// The online-time state that the player record keeps (SaveDataCom.OnlineTimeLog) and
+// LogServerManager works on. A copy shares the list: the manager and the record see
+// the same periods, while the two ints are copied back when the manager saves.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fen {
+
+// One period of play, both ends in Unix seconds (UTC). Written as {"start":…,"end":…}.
+struct TimeLogEntry {
+    int32_t start = 0;
+    int32_t end = 0;
+    bool operator==(const TimeLogEntry&) const = default;
+};
+
+struct OnlineTimeLogdata {
+    int32_t OnlineTimeLogSendTime = 0;  // Unix seconds of the last batch, or of the first entry
+    int32_t online_time_log_index = 0;  // the open entry
+    std::shared_ptr<std::vector<TimeLogEntry>> time_log_list = std::make_shared<std::vector<TimeLogEntry>>();
+
+    // The list, made empty first when a damaged record left it absent.
+    std::vector<TimeLogEntry>& list() {
+        if (!time_log_list) time_log_list = std::make_shared<std::vector<TimeLogEntry>>();
+        return *time_log_list;
+    }
+};
+
+// The record's member as the save file holds it:
+// {"OnlineTimeLogSendTime":0,"online_time_log_index":0,"time_log_list":[{"start":1,"end":2}]}
+// An absent list is written as null.
+nlohmann::ordered_json OnlineTimeLogToJson(const OnlineTimeLogdata& d);
+// Reads that member back; absent members keep zero, a null list stays absent. Returns
+// false with a reason when a member has the wrong type (the caller logs it and keeps
+// the first-start value).
+bool OnlineTimeLogFromJson(const nlohmann::json& j, OnlineTimeLogdata& out, std::string& error);
+
+}  // namespace fen

@@ -1,0 +1,152 @@
+#pragma once
+// A private virtual display for desktop tests: starts Xvfb on a free display number,
+// points DISPLAY at it, and stops that one server again.
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// A private copy of the PNG reader in every test file, so it clashes with no other.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace desktop_test {
+
+inline std::string FindProgram(const std::string& name) {
+    for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"}) {
+        std::string p = std::string(dir) + name;
+        if (access(p.c_str(), X_OK) == 0) return p;
+    }
+    return {};
+}
+
+class VirtualDisplay {
+public:
+    // False when Xvfb is not installed or does not come up.
+    bool Start() {
+        std::string xvfb = FindProgram("Xvfb");
+        if (xvfb.empty()) return false;
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            int devnull = open("/dev/null", O_WRONLY);
+            if (devnull >= 0) {
+                dup2(devnull, 1);
+                dup2(devnull, 2);
+            }
+            std::string fd = std::to_string(fds[1]);
+            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1400x24", "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        if (pid_ < 0) {
+            close(fds[0]);
+            return false;
+        }
+        // Xvfb writes its display number once it accepts clients.
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            Stop();
+            return false;
+        }
+        display_ = ":" + number;
+        setenv("DISPLAY", display_.c_str(), 1);
+        return true;
+    }
+    void Stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+    ~VirtualDisplay() { Stop(); }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+inline bool ReadPng(const std::string& path, Image& out) {
+    int n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &out.width, &out.height, &n, 4);
+    if (!data) return false;
+    out.rgba.assign(data, data + static_cast<size_t>(out.width) * out.height * 4);
+    stbi_image_free(data);
+    return true;
+}
+
+// Pixel statistics of a region (x, y from the top-left of the image).
+struct Stats {
+    double mean[3] = {0, 0, 0};
+    double variance = 0;  // mean of the per-channel variances
+    int distinct = 0;     // distinct colours (quantised to 5 bits)
+    int bright = 0;       // pixels with every channel above 200
+};
+
+inline Stats Measure(const Image& img, int x0, int y0, int w, int h) {
+    Stats s;
+    double sum[3] = {0, 0, 0}, sq[3] = {0, 0, 0};
+    std::vector<bool> seen(1 << 15);
+    int n = 0;
+    for (int y = y0; y < y0 + h && y < img.height; ++y)
+        for (int x = x0; x < x0 + w && x < img.width; ++x) {
+            const uint8_t* p = img.at(x, y);
+            for (int k = 0; k < 3; ++k) {
+                sum[k] += p[k];
+                sq[k] += double(p[k]) * p[k];
+            }
+            int key = ((p[0] >> 3) << 10) | ((p[1] >> 3) << 5) | (p[2] >> 3);
+            if (!seen[key]) {
+                seen[key] = true;
+                ++s.distinct;
+            }
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++s.bright;
+            ++n;
+        }
+    if (n == 0) return s;
+    for (int k = 0; k < 3; ++k) {
+        s.mean[k] = sum[k] / n;
+        s.variance += (sq[k] / n - s.mean[k] * s.mean[k]) / 3;
+    }
+    return s;
+}
+
+// Pixels of a region whose colour differs between two images by more than `tolerance`.
+inline int Differing(const Image& a, const Image& b, int x0, int y0, int w, int h, int tolerance = 24) {
+    int n = 0;
+    for (int y = y0; y < y0 + h && y < a.height && y < b.height; ++y)
+        for (int x = x0; x < x0 + w && x < a.width && x < b.width; ++x) {
+            const uint8_t *p = a.at(x, y), *q = b.at(x, y);
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > tolerance) ++n;
+        }
+    return n;
+}
+
+}  // namespace desktop_test
