@@ -38,6 +38,18 @@ const char* ParamTypeName(AnimatorParameterType t) {
 }
 }  // namespace
 
+bool AnimatorStateInfo::IsName(const std::string& n) const {
+#ifdef FEN_DEBUG_FEATURES
+    if (controller && Engine::TryGet()) {
+        std::string bare = n.rfind("Base Layer.", 0) == 0 ? n.substr(11) : n;
+        if (controller->FindState(bare) < 0)
+            WarnOnce("isname:" + controller->name() + ":" + n, "Animator: controller \"" + controller->name() +
+                                                                    "\" has no state \"" + n + "\" (asked by name)");
+    }
+#endif
+    return !name.empty() && (n == name || n == "Base Layer." + name);
+}
+
 // ---- events -----------------------------------------------------------------------
 
 void AnimationEvents::Register(Component* owner, const std::string& function, Handler fn) {
@@ -406,6 +418,7 @@ AnimatorStateInfo Animator::Info(int index, float t) const {
     const AnimatorState* s = StateAt(index);
     if (!s) return info;
     info.name = s->name;
+    info.controller = controller_;
     info.shortNameHash = StringToHash(s->name);
     info.fullPathHash = StringToHash("Base Layer." + s->name);
     info.normalizedTime = t;

@@ -26,8 +26,10 @@ struct AnimatorStateInfo {
     float length = 0;          // seconds, at the state's speed
     float speed = 1;
     bool loop = false;
-    // "Attack" or "Base Layer.Attack".
-    bool IsName(const std::string& n) const { return !name.empty() && (n == name || n == "Base Layer." + name); }
+    std::shared_ptr<const AnimatorController> controller;
+    // "Attack" or "Base Layer.Attack". In debug builds, asking for a state the controller
+    // does not have logs once: a wait on such a state would never end.
+    bool IsName(const std::string& n) const;
 };
 
 class Animator : public Component {

@@ -323,3 +323,14 @@ TEST(LegacyAnimation, ClipsPlayByNameAndStopAtTheirEnd) {
     engine.StepFrames(30);
     EXPECT_TRUE(gun->IsPlaying("fire"));
 }
+
+#ifdef FEN_DEBUG_FEATURES
+TEST_F(AnimatorTest, AskingForAStateTheControllerLacksIsLoggedOnce) {
+    anim->Update(0);
+    LogCapture capture;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(anim->GetCurrentAnimatorStateInfo(0).IsName("Reload"));
+    EXPECT_EQ(capture.Count("\"Reload\""), 1u);
+    EXPECT_FALSE(anim->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+    EXPECT_EQ(capture.Lines().size(), 1u);
+}
+#endif
