@@ -465,9 +465,20 @@ void PhysicsWorld::FrameStep(double scaledDelta) {
 
 void PhysicsWorld::Step(float dt) {
     Engine& engine = Engine::Get();
-    engine.inFixedStep = true;
+    // Inside a step, the frame time game code reads is the step's.
+    struct StepClock {
+        Engine& e;
+        double saved;
+        StepClock(Engine& en, double dt) : e(en), saved(en.scaledDelta) {
+            e.scaledDelta = dt;
+            e.inFixedStep = true;
+        }
+        ~StepClock() {
+            e.scaledDelta = saved;
+            e.inFixedStep = false;
+        }
+    } clock(engine, dt);
     engine.world().RunFixedUpdates();
-    engine.inFixedStep = false;
     SyncAll(true);
     impl_->world->stepSimulation(dt, 0, dt);
     for (auto& b : impl_->bodies) impl_->WriteBack(b.get());
