@@ -1,6 +1,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Http.h"
+#include "engine/scene3d/Install3D.h"
 #include "engine/tween/TweenModule.h"
 #include "engine/ui/UIModule.h"
 
@@ -12,6 +13,7 @@ void InstallModules(Engine& engine) {
     engine.AddHook(Phase::Clocks, [] { Audio::Tick(); });
     // HTTP completions are delivered with the other outside callbacks.
     engine.AddHook(Phase::MainThreadQueue, [] { Http::Poll(); });
+    Install3D(engine);
     ui::Install(engine);
     tween::Install(engine);
 }

@@ -4,8 +4,9 @@
 #include "engine/core/Log.h"
 #include "foundation/GetConst.h"
 #include "foundation/IOHelper.h"
+#include "foundation/SaveDataJson.h"
 
-#include <filesystem>
+#include "engine/io/Files.h"
 
 namespace {
 
@@ -32,11 +33,9 @@ void WriteRecovered(const SaveDataCom& record) {
 SaveDataCom Recover() {
     const std::string& path = GetConst::SAVEDATA_FILENAME();
     if (IOHelper::IsFileExists(path)) {
-        std::error_code ec;
         IOHelper::DeleteFile(GetConst::SAVEDATA_BAD());
-        std::filesystem::rename(path, GetConst::SAVEDATA_BAD(), ec);
-        if (ec)
-            eng::Log::Error("the unreadable save file could not be kept aside: " + ec.message());
+        if (!eng::files::Rename(path, GetConst::SAVEDATA_BAD()))
+            eng::Log::Error("the unreadable save file could not be kept aside");
         else
             eng::Log::Warning("the unreadable save file was kept as \"" + GetConst::SAVEDATA_BAD() + "\"");
     }
@@ -91,7 +90,7 @@ void SaveDataCom::SetInstance(SaveDataCom record) { Stored() = std::move(record)
 
 SaveDataCom SaveDataCom::GetDefaultSaveData() {
     SaveDataCom d;
-    const SaveDate never = NeverDate();
+    const eng::DateTime never = NeverDate();
     d.MuteVibrate = false;
     d.MuteBgm = false;
     d.MuteEffect = false;
@@ -158,8 +157,7 @@ SaveDataCom SaveDataCom::GetDefaultSaveData() {
     d.RemoveAds = 0;
     d.DeepLinkUri = "";
     d.BookZombieKillCount = TextIntMap{};
-    d.OnlineTimeLog = OnlineTimeLogdata{};
-    d.OnlineTimeLog.time_log_list = std::make_shared<OnlineTimeLogdata::TimeLogList>();
+    d.OnlineTimeLog = fen::OnlineTimeLogdata{0, 0, std::make_shared<std::vector<fen::TimeLogEntry>>()};
     return d;
 }
 
@@ -182,3 +180,5 @@ void SaveDataCom::ResetSignPet() {
     SignPetWolfDay = 0;
     LastSignWolfDay = NeverDate();
 }
+
+bool SaveDataCom::operator==(const SaveDataCom& o) const { return save_json::Write(*this) == save_json::Write(o); }

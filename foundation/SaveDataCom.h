@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/OnlineTimeLogdata.h"
-#include "foundation/SaveClock.h"
+#include "engine/core/Clock.h"
 #include "foundation/TextIntMap.h"
+#include "services/OnlineTimeLogdata.h"
 
 class SaveDataCom {
 public:
@@ -28,7 +28,8 @@ public:
     int GetBookKillCount(const std::string& name) const;
     void ResetSignPet();
 
-    bool operator==(const SaveDataCom&) const = default;
+    // Equal when the save file would hold the same text.
+    bool operator==(const SaveDataCom& o) const;
 
     // Settings
     bool MuteVibrate = false;
@@ -62,37 +63,37 @@ public:
     std::optional<std::vector<int32_t>> AchievementNumList;
     std::optional<std::vector<int32_t>> AchievementGetList;
     // Dated daily rewards and their counters
-    SaveDate LastSignInDay;
+    eng::DateTime LastSignInDay;
     int32_t SignInTimes = 0;
-    SaveDate LastGetVideoRewardDay;
+    eng::DateTime LastGetVideoRewardDay;
     bool HaveGetWatchAdReward = false;
     int32_t WatchAdTimes = 0;
-    SaveDate LastGetMergeRewardDay;
+    eng::DateTime LastGetMergeRewardDay;
     bool HaveGetMergeReward = false;
-    SaveDate LastGetDailyRewardDay;
+    eng::DateTime LastGetDailyRewardDay;
     int32_t AdGiftIndex = 0;
     int32_t RotateTimes = 0;
-    SaveDate RotateAddTime;
-    SaveDate LastGetCunQianRewardDay;
+    eng::DateTime RotateAddTime;
+    eng::DateTime LastGetCunQianRewardDay;
     int32_t CunQianRewardTimes = 0;
     int32_t KillZombieNum = 0;
-    SaveDate LastOpenGameTime;
+    eng::DateTime LastOpenGameTime;
     // Stamina
     int32_t TiLiCount = 0;
-    SaveDate TiLiAddTime;
+    eng::DateTime TiLiAddTime;
     int32_t TiLiFreeTime = 0;
-    SaveDate LastGetTiLiRewardDay;
+    eng::DateTime LastGetTiLiRewardDay;
     int32_t AddTiLiCount = 0;
     // Tutorials
     bool HaveComputeEnterGame = false;
     int32_t XinShouLevel = 0;
     // Campaign, endless mode and bosses
     int32_t NowLevel = 0;
-    SaveDate StartLevelTime;
+    eng::DateTime StartLevelTime;
     bool IsFromLevel = false;
     int32_t EndlessStage = 0;
     int32_t EndlessHighKill = 0;
-    SaveDate EndlessAddTime;
+    eng::DateTime EndlessAddTime;
     int32_t BossID = 0;
     int32_t BossLevel = 0;
     // Dragon and pets
@@ -101,7 +102,7 @@ public:
     bool HaveGetDragonReward = false;
     bool HaveDragonAppear = false;
     int32_t SignPetWolfDay = 0;
-    SaveDate LastSignWolfDay;
+    eng::DateTime LastSignWolfDay;
     int64_t PetUseCdTicks = 0;  // clock ticks (100 ns since 1 January of year 1)
     int64_t SpPetUseState = 0;
     int32_t SpPetLavaNound = 0;
@@ -111,10 +112,10 @@ public:
 
     // Fields
     std::optional<TextIntMap> BookZombieKillCount;
-    OnlineTimeLogdata OnlineTimeLog;
+    fen::OnlineTimeLogdata OnlineTimeLog;
 
     // The date that stands for "never" in every daily rule.
-    static SaveDate NeverDate() { return SaveDate::FromParts(2019, 1, 1); }
+    static eng::DateTime NeverDate() { return eng::DateTime(2019, 1, 1, 0, 0, 0, eng::DateTimeKind::Unspecified); }
 
     // Tests: forget the run's record so the next access reads the file again.
     static void ResetInstanceForTests();

@@ -279,10 +279,10 @@ std::string EscapeString(const std::string& s) {
 // ---- the member table ------------------------------------------------------------
 
 using R = SaveDataCom;
-using MemberPtr = std::variant<bool R::*, int32_t R::*, int64_t R::*, float R::*, double R::*, SaveDate R::*,
+using MemberPtr = std::variant<bool R::*, int32_t R::*, int64_t R::*, float R::*, double R::*, eng::DateTime R::*,
                                std::string R::*, std::optional<std::vector<double>> R::*,
                                std::optional<std::vector<int32_t>> R::*, std::optional<TextIntMap> R::*,
-                               OnlineTimeLogdata R::*>;
+                               fen::OnlineTimeLogdata R::*>;
 struct Member {
     const char* name;
     MemberPtr ptr;
@@ -334,7 +334,7 @@ struct Writer {
     void operator()(int64_t R::*p) const { out += std::to_string(r.*p); }
     void operator()(float R::*p) const { out += FormatFloat(r.*p); }
     void operator()(double R::*p) const { out += FormatDouble(r.*p); }
-    void operator()(SaveDate R::*p) const { out += '"' + FormatDate(r.*p) + '"'; }
+    void operator()(eng::DateTime R::*p) const { out += '"' + FormatDate(r.*p) + '"'; }
     void operator()(std::string R::*p) const { out += EscapeString(r.*p); }
     void operator()(std::optional<std::vector<double>> R::*p) const {
         if (!(r.*p)) {
@@ -366,8 +366,8 @@ struct Writer {
         else
             WriteMap(out, *(r.*p));
     }
-    void operator()(OnlineTimeLogdata R::*p) const {
-        const OnlineTimeLogdata& d = r.*p;
+    void operator()(fen::OnlineTimeLogdata R::*p) const {
+        const fen::OnlineTimeLogdata& d = r.*p;
         out += "{\"OnlineTimeLogSendTime\":" + std::to_string(d.OnlineTimeLogSendTime);
         out += ",\"online_time_log_index\":" + std::to_string(d.online_time_log_index);
         out += ",\"time_log_list\":";
@@ -376,8 +376,9 @@ struct Writer {
         } else {
             out += '[';
             for (size_t i = 0; i < d.time_log_list->size(); ++i) {
+                const fen::TimeLogEntry& e = (*d.time_log_list)[i];
                 if (i) out += ',';
-                WriteMap(out, (*d.time_log_list)[i]);
+                out += "{\"start\":" + std::to_string(e.start) + ",\"end\":" + std::to_string(e.end) + "}";
             }
             out += ']';
         }
@@ -407,7 +408,7 @@ struct Reader {
     void operator()(int64_t R::*p) const { r.*p = ParseInteger<int64_t>(name, v); }
     void operator()(float R::*p) const { r.*p = ParseFloating<float>(name, v); }
     void operator()(double R::*p) const { r.*p = ParseFloating<double>(name, v); }
-    void operator()(SaveDate R::*p) const {
+    void operator()(eng::DateTime R::*p) const {
         if (!v.is_string() || !ParseDate(v.get_ref<const std::string&>(), r.*p)) Bad(name, "not a date");
     }
     void operator()(std::string R::*p) const {
@@ -432,8 +433,8 @@ struct Reader {
         if (v.is_null()) return (r.*p).reset();
         r.*p = ReadMap(name, v);
     }
-    void operator()(OnlineTimeLogdata R::*p) const {
-        OnlineTimeLogdata d;
+    void operator()(fen::OnlineTimeLogdata R::*p) const {
+        fen::OnlineTimeLogdata d{0, 0, nullptr};
         if (v.is_null()) {
             r.*p = d;
             return;
@@ -443,14 +444,17 @@ struct Reader {
         if (auto* x = FindKey(v, "online_time_log_index")) d.online_time_log_index = ParseInteger<int32_t>(name, *x);
         if (auto* x = FindKey(v, "time_log_list"); x && !x->is_null()) {
             if (!x->is_array()) Bad(name, "time_log_list is not a list");
-            d.time_log_list = std::make_shared<OnlineTimeLogdata::TimeLogList>();
+            d.time_log_list = std::make_shared<std::vector<fen::TimeLogEntry>>();
             for (auto& e : *x) {
+                fen::TimeLogEntry entry;
                 if (e.is_null()) {
-                    eng::Log::Warning("save member OnlineTimeLog: an empty period entry was read as an empty map");
-                    d.time_log_list->emplace_back();
+                    eng::Log::Warning("save member OnlineTimeLog: an empty period entry was read as 0 to 0");
                 } else {
-                    d.time_log_list->push_back(ReadMap(name, e));
+                    TextIntMap m = ReadMap(name, e);
+                    if (const int* s = m.Find("start")) entry.start = *s;
+                    if (const int* t = m.Find("end")) entry.end = *t;
                 }
+                d.time_log_list->push_back(entry);
             }
         }
         r.*p = d;
@@ -478,7 +482,7 @@ const json* FindKey(const json& obj, const std::string& name) {
 bool IsValueMember(const MemberPtr& p) {
     return std::holds_alternative<bool R::*>(p) || std::holds_alternative<int32_t R::*>(p) ||
            std::holds_alternative<int64_t R::*>(p) || std::holds_alternative<float R::*>(p) ||
-           std::holds_alternative<double R::*>(p) || std::holds_alternative<SaveDate R::*>(p);
+           std::holds_alternative<double R::*>(p) || std::holds_alternative<eng::DateTime R::*>(p);
 }
 
 void ReadMember(const Member& m, const json& v, R& r) {
@@ -494,42 +498,31 @@ void ReadMember(const Member& m, const json& v, R& r) {
 std::string FormatDouble(double v) { return FormatFloating(v, 15); }
 std::string FormatFloat(float v) { return FormatFloating(v, 7); }
 
-std::string FormatDate(const SaveDate& d) {
-    int64_t ticks = d.ticks;
-    int64_t days = ticks / SaveDate::kTicksPerDay;
-    int64_t rest = ticks % SaveDate::kTicksPerDay;
-    SaveDate dayStart{days * SaveDate::kTicksPerDay, d.kind};
-    int y = dayStart.Year();
-    int doy = dayStart.DayOfYear();
-    // month and day from the day of the year
-    static const int kCum[2][13] = {{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
-                                    {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
-    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    int month = 1;
-    while (month < 12 && doy > kCum[leap][month]) ++month;
-    int day = doy - kCum[leap][month - 1];
-    int64_t secs = rest / SaveDate::kTicksPerSecond;
-    int64_t frac = rest % SaveDate::kTicksPerSecond;
+std::string FormatDate(const eng::DateTime& d) {
     std::string out;
-    WriteDigits(out, y, 4);
+    WriteDigits(out, d.Year(), 4);
     out += '-';
-    WriteDigits(out, month, 2);
+    WriteDigits(out, d.Month(), 2);
     out += '-';
-    WriteDigits(out, day, 2);
+    WriteDigits(out, d.Day(), 2);
     out += 'T';
-    WriteDigits(out, static_cast<int>(secs / 3600), 2);
+    WriteDigits(out, d.Hour(), 2);
     out += ':';
-    WriteDigits(out, static_cast<int>(secs / 60 % 60), 2);
+    WriteDigits(out, d.Minute(), 2);
     out += ':';
-    WriteDigits(out, static_cast<int>(secs % 60), 2);
+    WriteDigits(out, d.Second(), 2);
+    // Fraction digits as needed, trailing zeros dropped, none for whole seconds.
+    int64_t frac = d.Ticks() % eng::TimeSpan::TicksPerSecond;
     if (frac) {
         std::string f = std::to_string(frac);
         f = std::string(7 - f.size(), '0') + f;
         while (f.back() == '0') f.pop_back();
         out += '.' + f;
     }
-    if (d.kind == SaveDate::Kind::Local) {
-        int off = save_clock::LocalOffsetMinutes(ticks);
+    if (d.Kind() == eng::DateTimeKind::Utc) {
+        out += 'Z';
+    } else if (d.Kind() == eng::DateTimeKind::Local) {
+        int off = d.UtcOffsetMinutes();
         out += off < 0 ? '-' : '+';
         off = std::abs(off);
         WriteDigits(out, off / 60, 2);
@@ -539,7 +532,7 @@ std::string FormatDate(const SaveDate& d) {
     return out;
 }
 
-bool ParseDate(const std::string& s, SaveDate& out) {
+bool ParseDate(const std::string& s, eng::DateTime& out) {
     int y, mo, d, h, mi, se;
     if (!Digits(s, 0, 4, y) || s.size() < 19 || s[4] != '-' || !Digits(s, 5, 2, mo) || s[7] != '-' ||
         !Digits(s, 8, 2, d) || s[10] != 'T' || !Digits(s, 11, 2, h) || s[13] != ':' || !Digits(s, 14, 2, mi) ||
@@ -562,13 +555,15 @@ bool ParseDate(const std::string& s, SaveDate& out) {
         if (n == 0 || n > 7) return false;
         for (int k = n; k < 7; ++k) frac *= 10;
     }
-    int64_t ticks = SaveDate::FromParts(y, mo, d, h, mi, se).ticks + frac;
+    int64_t ticks = eng::DateTime(y, mo, d, h, mi, se, eng::DateTimeKind::Unspecified).Ticks() + frac;
     if (i == s.size()) {
-        out = SaveDate{ticks, SaveDate::Kind::Unspecified};
+        out = eng::DateTime(ticks, eng::DateTimeKind::Unspecified);
         return true;
     }
+    bool utc = false;
     int offMinutes = 0;
     if (s[i] == 'Z') {
+        utc = true;
         ++i;
     } else if (s[i] == '+' || s[i] == '-') {
         int sign = s[i] == '-' ? -1 : 1;
@@ -587,8 +582,10 @@ bool ParseDate(const std::string& s, SaveDate& out) {
     }
     if (i != s.size()) return false;
     // A moment with an offset is taken to the local clock, as the game reads it.
-    int64_t utc = ticks - offMinutes * 60LL * SaveDate::kTicksPerSecond;
-    out = SaveDate{save_clock::UtcToLocalTicks(utc), SaveDate::Kind::Local};
+    int64_t utcTicks = ticks - offMinutes * eng::TimeSpan::TicksPerMinute;
+    if (utcTicks < 0 || utcTicks > eng::DateTime::MaxTicks) return false;
+    eng::DateTime moment(utcTicks, eng::DateTimeKind::Utc);
+    out = utc ? moment : moment.ToLocalTime();
     return true;
 }
 
@@ -613,6 +610,7 @@ SaveDataCom Read(const std::string& text) {
     json doc = ParseKeepingText(text);
     if (!doc.is_object()) throw SaveFormatError("save text is not a JSON object");
     SaveDataCom r;
+    r.OnlineTimeLog = fen::OnlineTimeLogdata{0, 0, nullptr};
     for (const Member& m : kMembers)
         if (const json* v = FindKey(doc, m.name)) ReadMember(m, *v, r);
     return r;

@@ -32,7 +32,7 @@ bool SetMembers(SaveDataCom& record, const nlohmann::json& members, std::string&
 // The pieces, for tests.
 std::string FormatDouble(double v);
 std::string FormatFloat(float v);
-std::string FormatDate(const SaveDate& d);
-bool ParseDate(const std::string& text, SaveDate& out);
+std::string FormatDate(const eng::DateTime& d);
+bool ParseDate(const std::string& text, eng::DateTime& out);
 
 }  // namespace save_json

@@ -67,7 +67,7 @@ private:
     const std::string* Cell(const std::string& column);
     const Row& row_;
     int index_;
-    const std::string& sheet_;
+    std::string sheet_;
     const Report& report_;
     bool lowerMessage_;
 };

@@ -26,7 +26,7 @@ State& S() {
 }  // namespace
 
 std::string PlatformLog::FilePath() {
-    std::string dir = eng::Settings::Get("data.path", "FenrallyData");
+    std::string dir = eng::Settings::Get("app.dataDir", ".");
     return dir + "/Platform/events.log";
 }
 

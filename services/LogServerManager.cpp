@@ -431,8 +431,12 @@ void LogServerManager::SaveData() {
     links.save();
 }
 
-void LogServerManager::OnApplicationPause(bool /*paused*/) {
-    if (!isPause) {
+void LogServerManager::OnApplicationPause(bool paused) {
+    if (!paused && !isPause) {
+        // The tail of a return whose focus notice came first and already opened the
+        // period. Taking it for a leave would stamp now and shift every later pair by
+        // one notice, so that periods would span the time spent in the background.
+    } else if (!isPause) {
         OnlineTimeLogEnd();
         isPause = true;
     } else {

@@ -29,6 +29,18 @@ bool Color::FromHex(const std::string& text, Color& out) {
     return true;
 }
 
+void Bounds::Encapsulate(const Vec3& p) { SetMinMax(glm::min(min(), p), glm::max(max(), p)); }
+
+void Bounds::Encapsulate(const Bounds& b) {
+    Encapsulate(b.min());
+    Encapsulate(b.max());
+}
+
+bool Bounds::Contains(const Vec3& p) const {
+    Vec3 lo = min(), hi = max();
+    return p.x >= lo.x && p.y >= lo.y && p.z >= lo.z && p.x <= hi.x && p.y <= hi.y && p.z <= hi.z;
+}
+
 namespace math {
 
 Quat AngleAxis(float degrees, const Vec3& axis) {
@@ -107,6 +119,35 @@ float Angle(const Vec3& a, const Vec3& b) {
     float c = std::clamp(glm::dot(a, b) / denom, -1.0f, 1.0f);
     return glm::degrees(std::acos(c));
 }
+
+float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+
+Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+
+Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::normalize(glm::slerp(a, b, std::clamp(t, 0.0f, 1.0f))); }
+
+Vec3 ProjectOnPlane(const Vec3& v, const Vec3& n) {
+    float sq = glm::dot(n, n);
+    if (sq < 1e-12f) return v;
+    return v - n * (glm::dot(v, n) / sq);
+}
+
+Quat FromToRotation(const Vec3& fromIn, const Vec3& toIn) {
+    Vec3 a = Normalize(fromIn), b = Normalize(toIn);
+    if (a == Vec3(0) || b == Vec3(0)) return Quat(1, 0, 0, 0);
+    float c = glm::dot(a, b);
+    if (c < -0.999999f) {
+        Vec3 axis = glm::cross(Right(), a);
+        if (glm::dot(axis, axis) < 1e-6f) axis = glm::cross(Up(), a);
+        return glm::angleAxis(glm::pi<float>(), glm::normalize(axis));
+    }
+    Vec3 axis = glm::cross(a, b);
+    return glm::normalize(Quat(1 + c, axis.x, axis.y, axis.z));
+}
+
+float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
+
+float ClampAngle(float d) { return d > 180.0f ? d - 360.0f : d; }
 
 }  // namespace math
 }  // namespace eng

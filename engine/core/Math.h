@@ -25,6 +25,22 @@ struct Color {
     static bool FromHex(const std::string& text, Color& out);
 };
 
+// An axis-aligned box in world space.
+struct Bounds {
+    Vec3 center{0, 0, 0};
+    Vec3 extents{0, 0, 0};  // half the size
+    Vec3 size() const { return extents * 2.0f; }
+    Vec3 min() const { return center - extents; }
+    Vec3 max() const { return center + extents; }
+    void SetMinMax(const Vec3& lo, const Vec3& hi) {
+        center = (lo + hi) * 0.5f;
+        extents = (hi - lo) * 0.5f;
+    }
+    void Encapsulate(const Vec3& p);
+    void Encapsulate(const Bounds& b);
+    bool Contains(const Vec3& p) const;
+};
+
 namespace math {
 constexpr float kEpsilon = 1e-5f;
 inline Vec3 Forward() { return {0, 0, 1}; }
@@ -45,6 +61,16 @@ bool Approximately(float a, float b);
 float Repeat360(float degrees);
 Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxStep);
 float Angle(const Vec3& a, const Vec3& b);
+// t is clamped to [0, 1].
+float Lerp(float a, float b, float t);
+Vec3 Lerp(const Vec3& a, const Vec3& b, float t);
+Quat Slerp(const Quat& a, const Quat& b, float t);
+Vec3 ProjectOnPlane(const Vec3& v, const Vec3& planeNormal);
+float Distance(const Vec3& a, const Vec3& b);
+// The shortest rotation taking direction `from` onto `to`.
+Quat FromToRotation(const Vec3& from, const Vec3& to);
+// Maps an angle in [0, 360) to (-180, 180].
+float ClampAngle(float degrees);
 }  // namespace math
 
 }  // namespace eng

@@ -12,16 +12,17 @@
 
 namespace {
 
-int64_t LocalTicks(int y, int mo, int d, int h, int mi, int s, int64_t frac = 0) {
-    return SaveDate::FromParts(y, mo, d, h, mi, s).ticks + frac;
+using eng::DateTime;
+using eng::DateTimeKind;
+
+DateTime Local(int y, int mo, int d, int h, int mi, int s, int64_t frac = 0) {
+    return DateTime(y, mo, d, h, mi, s, DateTimeKind::Local).AddTicks(frac);
 }
 
 // Every member away from its first-start value.
 SaveDataCom FullRecord() {
     SaveDataCom r = SaveDataCom::GetDefaultSaveData();
-    auto local = [](int y, int mo, int d, int h, int64_t frac) {
-        return SaveDate{LocalTicks(y, mo, d, h, 5, 6, frac), SaveDate::Kind::Local};
-    };
+    auto local = [](int y, int mo, int d, int h, int64_t frac) { return Local(y, mo, d, h, 5, 6, frac); };
     r.MuteVibrate = true;
     r.MuteBgm = true;
     r.MuteEffect = true;
@@ -77,7 +78,7 @@ SaveDataCom FullRecord() {
     r.IsFromLevel = true;
     r.EndlessStage = 9;
     r.EndlessHighKill = 1000;
-    r.EndlessAddTime = SaveDate{LocalTicks(2030, 6, 7, 8, 9, 10), SaveDate::Kind::Unspecified};
+    r.EndlessAddTime = DateTime(2030, 6, 7, 8, 9, 10, DateTimeKind::Unspecified);
     r.BossID = 5;
     r.BossLevel = 90;
     r.DragonHP = -1;
@@ -94,8 +95,8 @@ SaveDataCom FullRecord() {
     r.BookZombieKillCount = TextIntMap{{"Zombie_03", 4}, {"", 1}, {"Dragon", 0}};
     r.OnlineTimeLog.OnlineTimeLogSendTime = 1714970000;
     r.OnlineTimeLog.online_time_log_index = 2;
-    r.OnlineTimeLog.time_log_list = std::make_shared<OnlineTimeLogdata::TimeLogList>(
-        OnlineTimeLogdata::TimeLogList{{{"start", 10}, {"end", 20}}, {{"start", 30}, {"end", 0}}});
+    r.OnlineTimeLog.time_log_list =
+        std::make_shared<std::vector<fen::TimeLogEntry>>(std::vector<fen::TimeLogEntry>{{10, 20}, {30, 0}});
     return r;
 }
 
@@ -149,9 +150,13 @@ TEST_F(SaveRecordTest, MissingMembersKeepZeroValuesNotFirstStartValues) {
         {"BgmVolume", [](const SaveDataCom& r) { return r.BgmVolume == 0; }},
         {"CoinsNum", [](const SaveDataCom& r) { return r.CoinsNum == 0; }},
         {"TiLiCount", [](const SaveDataCom& r) { return r.TiLiCount == 0; }},
-        {"LastSignInDay", [](const SaveDataCom& r) { return r.LastSignInDay == SaveDate{}; }},
+        {"LastSignInDay", [](const SaveDataCom& r) { return r.LastSignInDay == DateTime{}; }},
         {"BookZombieKillCount", [](const SaveDataCom& r) { return !r.BookZombieKillCount; }},
-        {"OnlineTimeLog", [](const SaveDataCom& r) { return r.OnlineTimeLog == OnlineTimeLogdata{}; }},
+        {"OnlineTimeLog",
+         [](const SaveDataCom& r) {
+             return r.OnlineTimeLog.OnlineTimeLogSendTime == 0 && r.OnlineTimeLog.online_time_log_index == 0 &&
+                    !r.OnlineTimeLog.time_log_list;
+         }},
     };
     for (const Case& c : cases) {
         nlohmann::json j = nlohmann::json::parse(save_json::Write(SaveDataCom::GetDefaultSaveData()));
@@ -244,36 +249,34 @@ TEST_F(SaveRecordTest, MembersOfTheWrongTypeAreRejected) {
 
 TEST_F(SaveRecordTest, DatesKeepTheirKindAndOffset) {
     struct Case {
-        SaveDate date;
+        DateTime date;
         const char* text;
     };
     const Case cases[] = {
         {SaveDataCom::NeverDate(), "2019-01-01T00:00:00"},
-        {SaveDate{}, "0001-01-01T00:00:00"},
-        {{LocalTicks(2024, 5, 6, 12, 34, 56, 1234567), SaveDate::Kind::Local}, "2024-05-06T12:34:56.1234567+08:00"},
-        {{LocalTicks(2024, 5, 6, 13, 0, 0, 5000000), SaveDate::Kind::Local}, "2024-05-06T13:00:00.5+08:00"},
-        {{LocalTicks(2024, 2, 29, 0, 0, 0), SaveDate::Kind::Local}, "2024-02-29T00:00:00+08:00"},
+        {DateTime{}, "0001-01-01T00:00:00"},
+        {Local(2024, 5, 6, 12, 34, 56, 1234567), "2024-05-06T12:34:56.1234567+08:00"},
+        {Local(2024, 5, 6, 13, 0, 0, 5000000), "2024-05-06T13:00:00.5+08:00"},
+        {Local(2024, 2, 29, 0, 0, 0), "2024-02-29T00:00:00+08:00"},
+        {DateTime(2024, 2, 29, 1, 2, 3, DateTimeKind::Utc), "2024-02-29T01:02:03Z"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(save_json::FormatDate(c.date), c.text);
-        SaveDate back;
+        DateTime back;
         ASSERT_TRUE(save_json::ParseDate(c.text, back)) << c.text;
         EXPECT_EQ(back, c.date) << c.text;
+        EXPECT_EQ(back.Kind(), c.date.Kind()) << c.text;
     }
     // Another zone's offset, or UTC, lands on this device's local clock.
-    const std::pair<const char*, int64_t> moved[] = {
-        {"2024-05-06T04:34:56Z", LocalTicks(2024, 5, 6, 12, 34, 56)},
-        {"2024-05-06T06:34:56+02:00", LocalTicks(2024, 5, 6, 12, 34, 56)},
-        {"2024-05-05T23:34:56-05:00", LocalTicks(2024, 5, 6, 12, 34, 56)},
-    };
-    for (auto& [text, ticks] : moved) {
-        SaveDate d;
+    for (const char* text : {"2024-05-06T06:34:56+02:00", "2024-05-05T23:34:56-05:00", "2024-05-06T12:34:56+0800"}) {
+        DateTime d;
         ASSERT_TRUE(save_json::ParseDate(text, d)) << text;
-        EXPECT_EQ(d, (SaveDate{ticks, SaveDate::Kind::Local})) << text;
+        EXPECT_EQ(d, Local(2024, 5, 6, 12, 34, 56)) << text;
+        EXPECT_EQ(save_json::FormatDate(d), "2024-05-06T12:34:56+08:00") << text;
     }
     for (const char* bad : {"2019-01-01", "2019-13-01T00:00:00", "2019-01-01T24:00:00", "2019-01-01T00:00:00.",
                             "2019-01-01T00:00:00.12345678", "2019-01-01T00:00:00+8", "2019-01-01 00:00:00"}) {
-        SaveDate d;
+        DateTime d;
         EXPECT_FALSE(save_json::ParseDate(bad, d)) << bad;
     }
 }
@@ -287,7 +290,7 @@ TEST_F(SaveRecordTest, AFileMadeByTheToolsLoadsAndIsWrittenBackTheSameWay) {
     EXPECT_EQ((*r->BeiList)[2], 1.2100000000000002);
     EXPECT_EQ((*r->BeiList)[3], 3.5e-05);
     EXPECT_EQ(r->BgmVolume, 0.35f);
-    EXPECT_EQ(r->LastSignInDay, (SaveDate{LocalTicks(2024, 5, 6, 12, 34, 56, 1234567), SaveDate::Kind::Local}));
+    EXPECT_EQ(r->LastSignInDay, Local(2024, 5, 6, 12, 34, 56, 1234567));
     EXPECT_EQ(r->LastGetVideoRewardDay, SaveDataCom::NeverDate());
     EXPECT_EQ(r->PetUseCdTicks, 638506532961234567);
     EXPECT_EQ(r->RemoveAds, 0);  // absent from the file
@@ -295,7 +298,7 @@ TEST_F(SaveRecordTest, AFileMadeByTheToolsLoadsAndIsWrittenBackTheSameWay) {
     EXPECT_EQ(r->GetBookKillCount(""), 3);
     EXPECT_EQ(r->GetBookKillCount("Boss_Spider"), 0);
     ASSERT_TRUE(r->OnlineTimeLog.time_log_list);
-    EXPECT_EQ((*r->OnlineTimeLog.time_log_list)[1], (TextIntMap{{"start", 1714969600}, {"end", 0}}));
+    EXPECT_EQ((*r->OnlineTimeLog.time_log_list)[1], (fen::TimeLogEntry{1714969600, 0}));
 
     // Written again, the text is the released one but for the unknown member dropped
     // and the missing member written.
@@ -330,7 +333,7 @@ TEST_F(SaveRecordTest, ZombieBookCounts) {
     EXPECT_EQ(loaded.GetBookKillCount("Bat"), 1);
 
     r.SignPetWolfDay = 3;
-    r.LastSignWolfDay = SaveDate::Now();
+    r.LastSignWolfDay = DateTime::Now();
     r.ResetSignPet();
     EXPECT_EQ(r.SignPetWolfDay, 0);
     EXPECT_EQ(r.LastSignWolfDay, SaveDataCom::NeverDate());

@@ -9,7 +9,8 @@
 
 #include "engine/core/Settings.h"
 #include "foundation/GetConst.h"
-#include "foundation/SaveClock.h"
+#include "engine/core/App.h"
+#include "engine/core/Clock.h"
 #include "foundation/SaveDataCom.h"
 
 class SaveFolderTest : public ::testing::Test {
@@ -21,15 +22,15 @@ protected:
                 std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        eng::Settings::Set("app.dataDir", dir_.string());
+        eng::Application::SetPersistentDataPath(dir_.string());
         GetConst::Reset();
         SaveDataCom::ResetInstanceForTests();
-        save_clock::Reset();
-        save_clock::SetLocalOffsetMinutes(8 * 60);
+        eng::WallClock::Reset();
+        eng::WallClock::SetUtcOffsetMinutes(8 * 60);
     }
     void TearDown() override {
         SaveDataCom::ResetInstanceForTests();
-        save_clock::Reset();
+        eng::WallClock::Reset();
         eng::Settings::Clear();
         GetConst::Reset();
         std::filesystem::remove_all(dir_);

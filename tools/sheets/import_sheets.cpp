@@ -129,10 +129,9 @@ int main(int argc, char** argv) {
     src << "    };\n    auto it = sheets.find(file);\n    return it == sheets.end() ? std::string_view() : it->second;\n"
            "}\n\n}  // namespace sheets\n";
 
-    // Only replace the output when it changed, so an unchanged workbook rebuilds nothing.
-    std::string fresh = src.str(), old;
-    if (!ReadFile(outPath, old) || old != fresh) {
-        fs::create_directories(outPath.parent_path());
+    std::string fresh = src.str();
+    {
+        if (outPath.has_parent_path()) fs::create_directories(outPath.parent_path());
         fs::path tmp = outPath;
         tmp += ".tmp";
         {

@@ -1,0 +1,46 @@
+#pragma once
+// Internal to the physics folder: how a Rigidbody or a lone collider sits in Bullet.
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class Collider;
+class Rigidbody;
+class GameObject;
+
+enum class BodyKind { Static, Kinematic, Dynamic, Trigger };
+
+// One Bullet object with a compound shape, one child per collider. A Rigidbody's
+// colliders share its body; a collider without a body, or a trigger, gets its own.
+struct PhysBody {
+    BodyKind kind = BodyKind::Static;
+    std::unique_ptr<btRigidBody> obj;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<Collider*> parts;  // colliders leave before they die
+    std::vector<Vec3> partScale;
+    Rigidbody* rigid = nullptr;  // the owner, or for a trigger the body it moves with
+    GameObject* root = nullptr;  // whose pose the body takes
+    int layer = 0;
+    bool inWorld = false;
+    bool shapesDirty = true;
+    Vec3 lastPos{0, 0, 0};
+    Quat lastRot{1, 0, 0, 0};
+
+    Collider* PartAt(int index) const {
+        return index >= 0 && index < static_cast<int>(parts.size()) ? parts[index] : nullptr;
+    }
+    bool simulated() const { return kind == BodyKind::Dynamic; }
+};
+
+inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+}  // namespace eng

@@ -1,0 +1,700 @@
+#include "engine/physics/Physics.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/PhysBody.h"
+
+namespace eng {
+namespace {
+PhysicsWorld* g_physics = nullptr;
+
+PhysBody* BodyOf(const btCollisionObject* o) { return o ? static_cast<PhysBody*>(o->getUserPointer()) : nullptr; }
+
+bool LayerIn(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0; }
+
+Rigidbody* NearestRigidbody(GameObject* go) {
+    for (GameObject* g = go; g; g = g->parent())
+        if (auto* rb = g->GetComponent<Rigidbody>())
+            if (rb->body_) return rb;
+    return nullptr;
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(Collider* c, const Vec3& scaleIn) {
+    Vec3 s = glm::abs(scaleIn);
+    constexpr float kMin = 1e-3f;
+    if (auto* box = dynamic_cast<BoxCollider*>(c)) {
+        Vec3 h = glm::max(glm::abs(box->size()) * s * 0.5f, Vec3(kMin));
+        auto shape = std::make_unique<btBoxShape>(ToBt(h));
+        shape->setMargin(std::min(0.04f, std::min({h.x, h.y, h.z}) * 0.5f));
+        return shape;
+    }
+    if (auto* sp = dynamic_cast<SphereCollider*>(c))
+        return std::make_unique<btSphereShape>(std::max(kMin, std::abs(sp->radius()) * std::max({s.x, s.y, s.z})));
+    if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
+        int d = cap->direction();
+        float axisScale = s[d];
+        float otherScale = std::max(s[(d + 1) % 3], s[(d + 2) % 3]);
+        float r = std::max(kMin, std::abs(cap->radius()) * otherScale);
+        float h = std::max(cap->height() * axisScale, 2 * r);
+        float cyl = h - 2 * r;
+        if (d == 0) return std::make_unique<btCapsuleShapeX>(r, cyl);
+        if (d == 2) return std::make_unique<btCapsuleShapeZ>(r, cyl);
+        return std::make_unique<btCapsuleShape>(r, cyl);
+    }
+    return std::make_unique<btSphereShape>(kMin);
+}
+
+Vec3 CenterOf(Collider* c) {
+    if (auto* box = dynamic_cast<BoxCollider*>(c)) return box->center();
+    if (auto* sp = dynamic_cast<SphereCollider*>(c)) return sp->center();
+    if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) return cap->center();
+    return Vec3(0);
+}
+
+bool PoseEqual(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb) {
+    return math::Approximately(a, b) && std::abs(glm::dot(qa, qb)) > 1.0f - 1e-7f;
+}
+
+// Whether two bodies need contacts at all: a trigger needs a body with a Rigidbody on
+// one side; a solid contact needs a simulated side.
+bool PairWanted(const PhysBody* a, const PhysBody* b, const uint32_t* matrix) {
+    if (!a || !b || a == b) return false;
+    if (a->parts.empty() || b->parts.empty()) return false;
+    if (a->rigid && a->rigid == b->rigid && (a->kind == BodyKind::Trigger || b->kind == BodyKind::Trigger))
+        return false;  // a body's own trigger does not touch the body
+    if (!(matrix[a->layer & 31] & (1u << (b->layer & 31)))) return false;
+    bool trigger = a->kind == BodyKind::Trigger || b->kind == BodyKind::Trigger;
+    if (trigger) return a->rigid || b->rigid;
+    return a->simulated() || b->simulated();
+}
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    struct Filter : btOverlapFilterCallback {
+        Impl* impl = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+            auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+            return impl->Wanted(BodyOf(o0), BodyOf(o1));
+        }
+    };
+    struct Dispatcher : btCollisionDispatcher {
+        Impl* impl = nullptr;
+        using btCollisionDispatcher::btCollisionDispatcher;
+        bool needsCollision(const btCollisionObject* o0, const btCollisionObject* o1) override {
+            return impl->Wanted(BodyOf(o0), BodyOf(o1));
+        }
+    };
+
+    btDefaultCollisionConfiguration config;
+    Dispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    Filter filter;
+    std::vector<std::unique_ptr<PhysBody>> bodies;
+    std::vector<Handle<Collider>> orphans;  // colliders whose body went away with its Rigidbody
+    uint32_t matrix[32];
+    std::set<std::pair<uint64_t, uint64_t>> ignoredPairs;
+    Vec3 gravity{0, -9.81f, 0};
+    uint64_t syncedFrame = ~0ull;
+
+    struct Pair {
+        Handle<Collider> a, b;
+        bool trigger = false;
+        Vec3 point{0}, normal{0};
+        Vec3 relativeVelocity{0};
+    };
+    std::map<std::pair<uint64_t, uint64_t>, Pair> touching;
+
+    Impl() {
+        for (auto& m : matrix) m = 0xFFFFFFFFu;
+        filter.impl = this;
+        dispatcher.impl = this;
+        world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+        world->getPairCache()->setOverlapFilterCallback(&filter);
+        world->setGravity(ToBt(gravity));
+    }
+    ~Impl() {
+        for (auto& b : bodies) {
+            if (b->inWorld) world->removeRigidBody(b->obj.get());
+            for (Collider* c : b->parts) c->body_ = nullptr, c->part_ = -1;
+            if (b->rigid && b->rigid->body_ == b.get()) b->rigid->body_ = nullptr;
+        }
+        bodies.clear();
+        world.reset();
+    }
+
+    bool Wanted(const PhysBody* a, const PhysBody* b) const {
+        if (!PairWanted(a, b, matrix)) return false;
+        if (!ignoredPairs.empty() && a->parts.size() == 1 && b->parts.size() == 1) {
+            uint64_t x = a->parts[0]->InstanceId(), y = b->parts[0]->InstanceId();
+            if (ignoredPairs.count({std::min(x, y), std::max(x, y)})) return false;
+        }
+        return true;
+    }
+
+    PhysBody* NewBody(BodyKind kind, GameObject* root, Rigidbody* rigid) {
+        auto b = std::make_unique<PhysBody>();
+        b->kind = kind;
+        b->root = root;
+        b->rigid = rigid;
+        b->compound = std::make_unique<btCompoundShape>();
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, b->compound.get());
+        b->obj = std::make_unique<btRigidBody>(info);
+        b->obj->setUserPointer(b.get());
+        PhysBody* raw = b.get();
+        bodies.push_back(std::move(b));
+        return raw;
+    }
+
+    void DeleteBody(PhysBody* b) {
+        if (b->inWorld) world->removeRigidBody(b->obj.get());
+        b->inWorld = false;
+        bodies.erase(std::remove_if(bodies.begin(), bodies.end(), [b](auto& p) { return p.get() == b; }),
+                     bodies.end());
+    }
+
+    // The body's pose: its root object's world position and rotation.
+    void RootPose(PhysBody* b, Vec3& pos, Quat& rot) {
+        Transform* t = b->root ? b->root->transform() : nullptr;
+        pos = t ? t->position() : Vec3(0);
+        rot = t ? t->rotation() : Quat(1, 0, 0, 0);
+    }
+
+    btTransform PartLocal(PhysBody* b, Collider* c, const Vec3& rootPos, const Quat& rootRot) {
+        Transform* t = c->transform();
+        Quat inv = glm::inverse(rootRot);
+        Vec3 origin = inv * (t->TransformPoint(CenterOf(c)) - rootPos);
+        Quat rot = glm::normalize(inv * t->rotation());
+        (void)b;
+        return btTransform(ToBt(rot), ToBt(origin));
+    }
+
+    void ApplyKind(PhysBody* b) {
+        btRigidBody* o = b->obj.get();
+        int flags = o->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                               btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        Rigidbody* rb = b->rigid;
+        if (b->kind == BodyKind::Dynamic) {
+            float mass = std::max(rb ? rb->mass() : 1.0f, 1e-4f);
+            btVector3 inertia(0, 0, 0);
+            b->compound->calculateLocalInertia(mass, inertia);
+            if (!(inertia.x() > 0) || !(inertia.y() > 0) || !(inertia.z() > 0)) inertia = btVector3(mass, mass, mass) * 0.1f;
+            o->setCollisionFlags(flags);
+            o->setMassProps(mass, inertia);
+            o->setFlags(o->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            o->setGravity(rb && rb->useGravity() ? ToBt(gravity) : btVector3(0, 0, 0));
+            o->setDamping(rb ? rb->drag() / (1 + rb->drag()) : 0, rb ? rb->angularDrag() / (1 + rb->angularDrag()) : 0);
+            uint32_t c = rb ? rb->constraints() : 0;
+            o->setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
+            o->setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
+            o->forceActivationState(ACTIVE_TAG);
+            o->setDeactivationTime(0);
+        } else {
+            int extra = b->kind == BodyKind::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
+            if (b->kind == BodyKind::Trigger) extra |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            o->setCollisionFlags(flags | extra);
+            o->setMassProps(0, btVector3(0, 0, 0));
+            o->setLinearVelocity(btVector3(0, 0, 0));
+            o->setAngularVelocity(btVector3(0, 0, 0));
+            o->forceActivationState(b->kind == BodyKind::Static ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+        }
+        o->updateInertiaTensor();
+    }
+
+    void Rebuild(PhysBody* b) {
+        if (b->inWorld) world->removeRigidBody(b->obj.get());
+        b->inWorld = false;
+        Vec3 pos;
+        Quat rot;
+        RootPose(b, pos, rot);
+        auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b->parts.size()) + 1);
+        std::vector<std::unique_ptr<btCollisionShape>> shapes;
+        b->partScale.clear();
+        for (size_t i = 0; i < b->parts.size(); ++i) {
+            Collider* c = b->parts[i];
+            Vec3 scale = c->transform()->lossyScale();
+            shapes.push_back(MakeShape(c, scale));
+            compound->addChildShape(PartLocal(b, c, pos, rot), shapes.back().get());
+            b->partScale.push_back(scale);
+            c->part_ = static_cast<int>(i);
+            c->shapeDirty_ = false;
+        }
+        if (b->parts.empty()) {
+            // Bullet wants a shape; this one never reports anything (no parts to map to).
+            shapes.push_back(std::make_unique<btSphereShape>(0.01f));
+            compound->addChildShape(btTransform::getIdentity(), shapes.back().get());
+        }
+        b->obj->setCollisionShape(compound.get());
+        b->compound = std::move(compound);
+        b->shapes = std::move(shapes);
+        b->layer = b->root ? b->root->layer() : 0;
+        ApplyKind(b);
+        btTransform tr(ToBt(rot), ToBt(pos));
+        b->obj->setWorldTransform(tr);
+        b->obj->setInterpolationWorldTransform(tr);
+        b->lastPos = pos;
+        b->lastRot = rot;
+        world->addRigidBody(b->obj.get(), 1, -1);
+        b->inWorld = true;
+        b->shapesDirty = false;
+    }
+
+    void Sync(PhysBody* b) {
+        bool dirty = b->shapesDirty;
+        for (size_t i = 0; i < b->parts.size() && !dirty; ++i) {
+            Collider* c = b->parts[i];
+            if (c->shapeDirty_ || !math::Approximately(c->transform()->lossyScale(), b->partScale[i])) dirty = true;
+        }
+        if (dirty) {
+            Rebuild(b);
+            return;
+        }
+        b->layer = b->root ? b->root->layer() : 0;
+        Vec3 pos;
+        Quat rot;
+        RootPose(b, pos, rot);
+        btRigidBody* o = b->obj.get();
+        if (b->kind != BodyKind::Dynamic || !PoseEqual(pos, rot, b->lastPos, b->lastRot)) {
+            btTransform tr(ToBt(rot), ToBt(pos));
+            o->setWorldTransform(tr);
+            if (b->kind != BodyKind::Kinematic) o->setInterpolationWorldTransform(tr);
+            b->lastPos = pos;
+            b->lastRot = rot;
+            if (b->kind == BodyKind::Dynamic) o->activate(true);
+        }
+        // Children of the root may move on their own (animated bones).
+        if (b->parts.size() > 1 || (b->parts.size() == 1 && b->parts[0]->gameObject() != b->root)) {
+            for (size_t i = 0; i < b->parts.size(); ++i)
+                b->compound->updateChildTransform(static_cast<int>(i), PartLocal(b, b->parts[i], pos, rot), false);
+            b->compound->recalculateLocalAabb();
+        }
+    }
+
+    void WriteBack(PhysBody* b) {
+        if (b->kind != BodyKind::Dynamic || !b->root) return;
+        const btTransform& tr = b->obj->getWorldTransform();
+        Transform* t = b->root->transform();
+        t->set_position(FromBt(tr.getOrigin()));
+        t->set_rotation(FromBt(tr.getRotation()));
+        b->lastPos = t->position();
+        b->lastRot = t->rotation();
+        if (b->rigid) {
+            b->rigid->velocity_ = FromBt(b->obj->getLinearVelocity());
+            b->rigid->angularVelocity_ = FromBt(b->obj->getAngularVelocity());
+        }
+    }
+
+    void ReAddOrphans() {
+        std::vector<Handle<Collider>> list;
+        list.swap(orphans);
+        for (auto& h : list)
+            if (Collider* c = h.get())
+                if (c->isActiveAndEnabled() && !c->body_) AddCollider(c);
+    }
+
+    void AddCollider(Collider* c) {
+        if (c->body_) return;
+        Rigidbody* rb = NearestRigidbody(c->gameObject());
+        PhysBody* b;
+        if (rb && !c->isTrigger()) {
+            b = rb->body_;
+        } else {
+            b = NewBody(c->isTrigger() ? BodyKind::Trigger : BodyKind::Static, c->gameObject(), rb);
+        }
+        b->parts.push_back(c);
+        b->shapesDirty = true;
+        c->body_ = b;
+        syncedFrame = ~0ull;
+    }
+
+    void RemoveCollider(Collider* c) {
+        PhysBody* b = c->body_;
+        if (!b) return;
+        c->body_ = nullptr;
+        c->part_ = -1;
+        uint64_t id = c->InstanceId();
+        for (auto it = touching.begin(); it != touching.end();)
+            it = (it->first.first == id || it->first.second == id) ? touching.erase(it) : std::next(it);
+        b->parts.erase(std::remove(b->parts.begin(), b->parts.end(), c), b->parts.end());
+        syncedFrame = ~0ull;
+        if (b->kind == BodyKind::Static || b->kind == BodyKind::Trigger) {
+            DeleteBody(b);
+        } else {
+            b->shapesDirty = true;
+        }
+    }
+
+    // Triggers that moved with this body lose their link to it.
+    void UnlinkTriggers(Rigidbody* rb) {
+        for (auto& b : bodies)
+            if (b->kind == BodyKind::Trigger && b->rigid == rb) b->rigid = nullptr;
+    }
+};
+
+Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
+Transform* Collision::transform() const { return gameObject ? gameObject->transform() : nullptr; }
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) { g_physics = this; }
+
+PhysicsWorld::~PhysicsWorld() {
+    impl_.reset();
+    if (g_physics == this) g_physics = nullptr;
+}
+
+PhysicsWorld& PhysicsWorld::Get() { return Engine::Get().Service<PhysicsWorld>(); }
+PhysicsWorld* PhysicsWorld::TryGet() { return g_physics; }
+
+void PhysicsWorld::Add(Collider* c) { impl_->AddCollider(c); }
+void PhysicsWorld::Remove(Collider* c) { impl_->RemoveCollider(c); }
+
+void PhysicsWorld::Add(Rigidbody* rb) {
+    if (rb->body_) return;
+    PhysBody* b = impl_->NewBody(rb->isKinematic() ? BodyKind::Kinematic : BodyKind::Dynamic, rb->gameObject(), rb);
+    rb->body_ = b;
+    b->obj->setLinearVelocity(ToBt(rb->velocity_));
+    b->obj->setAngularVelocity(ToBt(rb->angularVelocity_));
+    // Colliders below that now belong to this body move over.
+    for (Collider* c : rb->gameObject()->GetComponentsInChildren<Collider>(false)) {
+        if (!c->body_ || NearestRigidbody(c->gameObject()) != rb) continue;
+        impl_->RemoveCollider(c);
+        impl_->AddCollider(c);
+    }
+    impl_->Rebuild(b);
+    b->obj->setLinearVelocity(ToBt(rb->velocity_));
+    b->obj->setAngularVelocity(ToBt(rb->angularVelocity_));
+}
+
+void PhysicsWorld::Remove(Rigidbody* rb) {
+    PhysBody* b = rb->body_;
+    if (!b) return;
+    rb->velocity_ = FromBt(b->obj->getLinearVelocity());
+    rb->angularVelocity_ = FromBt(b->obj->getAngularVelocity());
+    std::vector<Collider*> parts = b->parts;
+    for (Collider* c : parts) c->body_ = nullptr, c->part_ = -1;
+    b->parts.clear();
+    rb->body_ = nullptr;
+    impl_->UnlinkTriggers(rb);
+    impl_->DeleteBody(b);
+    for (Collider* c : parts) impl_->orphans.emplace_back(c);
+    impl_->syncedFrame = ~0ull;
+}
+
+void PhysicsWorld::OnRigidbodyChanged(Rigidbody* rb) {
+    PhysBody* b = rb->body_;
+    if (!b) return;
+    BodyKind want = rb->isKinematic() ? BodyKind::Kinematic : BodyKind::Dynamic;
+    if (b->inWorld) impl_->world->removeRigidBody(b->obj.get());
+    b->kind = want;
+    impl_->ApplyKind(b);
+    impl_->world->addRigidBody(b->obj.get(), 1, -1);
+    b->inWorld = true;
+}
+
+void PhysicsWorld::OnColliderChanged(Collider* c) {
+    if (!c->body_) return;
+    impl_->RemoveCollider(c);
+    impl_->AddCollider(c);
+}
+
+void PhysicsWorld::SyncAll(bool force) {
+    Engine* e = Engine::TryGet();
+    uint64_t frame = e ? e->frameCount : 0;
+    if (!force && frame == impl_->syncedFrame) return;
+    impl_->syncedFrame = frame;
+    impl_->ReAddOrphans();
+    for (auto& b : impl_->bodies) impl_->Sync(b.get());
+    impl_->world->updateAabbs();
+}
+
+void PhysicsWorld::FrameStep(double scaledDelta) {
+    if (!(scaledDelta > 0)) return;
+    double fixed = Engine::Get().fixedDelta;
+    if (!(fixed > 0)) return;
+    accumulator_ += scaledDelta;
+    int steps = 0;
+    while (accumulator_ + 1e-9 >= fixed && steps < kMaxStepsPerFrame) {
+        accumulator_ -= fixed;
+        ++steps;
+        Step(static_cast<float>(fixed));
+    }
+    // After a long stall we drop the backlog rather than spiral.
+    if (steps == kMaxStepsPerFrame) accumulator_ = std::min(accumulator_, fixed);
+}
+
+void PhysicsWorld::Step(float dt) {
+    Engine& engine = Engine::Get();
+    engine.inFixedStep = true;
+    engine.world().RunFixedUpdates();
+    engine.inFixedStep = false;
+    SyncAll(true);
+    impl_->world->stepSimulation(dt, 0, dt);
+    for (auto& b : impl_->bodies) impl_->WriteBack(b.get());
+
+    // Touching pairs of this step. A new pair needs real overlap; a known pair lasts
+    // while its manifold keeps any point, which keeps begin/end from flickering.
+    using Key = std::pair<uint64_t, uint64_t>;
+    std::map<Key, Impl::Pair> now;
+    auto& disp = impl_->dispatcher;
+    int n = disp.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = disp.getManifoldByIndexInternal(i);
+        int count = m->getNumContacts();
+        if (count == 0) continue;
+        PhysBody* b0 = BodyOf(m->getBody0());
+        PhysBody* b1 = BodyOf(m->getBody1());
+        if (!b0 || !b1) continue;
+        for (int j = 0; j < count; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            Collider* c0 = b0->PartAt(b0->parts.size() == 1 ? 0 : pt.m_index0);
+            Collider* c1 = b1->PartAt(b1->parts.size() == 1 ? 0 : pt.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            uint64_t id0 = c0->InstanceId(), id1 = c1->InstanceId();
+            Key key{std::min(id0, id1), std::max(id0, id1)};
+            if (now.count(key)) continue;
+            bool known = impl_->touching.count(key) > 0;
+            if (!known && pt.getDistance() > 0.0f) continue;
+            Impl::Pair p;
+            bool swap = id0 > id1;
+            p.a = swap ? c1 : c0;
+            p.b = swap ? c0 : c1;
+            p.trigger = c0->isTrigger() || c1->isTrigger();
+            p.point = FromBt(pt.getPositionWorldOnB());
+            p.normal = FromBt(pt.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
+            p.relativeVelocity = FromBt(m->getBody0()->getInterpolationLinearVelocity() -
+                                        m->getBody1()->getInterpolationLinearVelocity()) *
+                                 (swap ? -1.0f : 1.0f);
+            now.emplace(key, p);
+        }
+    }
+    std::vector<std::pair<Impl::Pair, bool>> events;  // pair, began
+    for (auto& [k, p] : now)
+        if (!impl_->touching.count(k)) events.push_back({p, true});
+    for (auto& [k, p] : impl_->touching)
+        if (!now.count(k)) events.push_back({p, false});
+    impl_->touching = std::move(now);
+
+    auto deliver = [](Collider* self, Collider* other, const Impl::Pair& p, bool began, bool mineFirst) {
+        std::vector<GameObject*> targets{self->gameObject()};
+        if (Rigidbody* rb = self->attachedRigidbody())
+            if (rb->gameObject() != self->gameObject()) targets.push_back(rb->gameObject());
+        Collision col;
+        col.collider = other;
+        col.rigidbody = other->attachedRigidbody();
+        col.gameObject = other->gameObject();
+        col.relativeVelocity = mineFirst ? p.relativeVelocity : -p.relativeVelocity;
+        col.contacts.push_back({p.point, mineFirst ? p.normal : -p.normal});
+        Handle<Collider> otherH(other);
+        for (GameObject* go : targets) {
+            std::vector<Handle<Component>> comps;
+            for (auto& c : go->components()) comps.emplace_back(c.get());
+            for (auto& h : comps) {
+                Component* c = h.get();
+                if (!c || !c->isActiveAndEnabled() || !otherH) continue;
+                if (p.trigger) {
+                    if (began)
+                        World::Call(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(*other); });
+                    else
+                        World::Call(*c, "OnTriggerExit", [&] { c->OnTriggerExit(*other); });
+                } else {
+                    if (began)
+                        World::Call(*c, "OnCollisionEnter", [&] { c->OnCollisionEnter(col); });
+                    else
+                        World::Call(*c, "OnCollisionExit", [&] { c->OnCollisionExit(col); });
+                }
+            }
+        }
+    };
+    for (auto& [p, began] : events) {
+        Collider* a = p.a.get();
+        Collider* b = p.b.get();
+        if (!a || !b) continue;
+        deliver(a, b, p, began, false);
+        if ((a = p.a.get()) && (b = p.b.get())) deliver(b, a, p, began, true);
+    }
+}
+
+void InstallPhysics(Engine& engine) {
+    engine.AddHook(Phase::Physics, [&engine] { PhysicsWorld::Get().FrameStep(engine.scaledDelta); });
+}
+
+// ---- queries ----------------------------------------------------------------------
+
+namespace {
+struct RayCollector : btCollisionWorld::RayResultCallback {
+    btVector3 from, to;
+    float length = 0;
+    uint32_t mask = 0;
+    bool triggers = true;
+    std::vector<RaycastHit> hits;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return BodyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)) != nullptr;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        PhysBody* b = BodyOf(r.m_collisionObject);
+        if (!b) return m_closestHitFraction;
+        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
+        Collider* c = b->PartAt(b->parts.size() == 1 ? 0 : index);
+        if (!c || !LayerIn(mask, c->gameObject()->layer())) return m_closestHitFraction;
+        if (!triggers && c->isTrigger()) return m_closestHitFraction;
+        RaycastHit h;
+        h.collider = c;
+        h.distance = r.m_hitFraction * length;
+        h.point = FromBt(from.lerp(to, r.m_hitFraction));
+        btVector3 nrm = normalInWorld ? r.m_hitNormalLocal
+                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        h.normal = math::Normalize(FromBt(nrm));
+        hits.push_back(h);
+        m_collisionObject = r.m_collisionObject;
+        return m_closestHitFraction;
+    }
+};
+
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self = nullptr;
+    uint32_t mask = 0;
+    bool triggers = true;
+    std::vector<Collider*> found;
+    std::set<Collider*> seen;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return BodyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)) != nullptr;
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (cp.getDistance() > 1e-4f) return 0;
+        bool firstIsSelf = w0->getCollisionObject() == self;
+        const btCollisionObject* other = firstIsSelf ? w1->getCollisionObject() : w0->getCollisionObject();
+        int index = firstIsSelf ? index1 : index0;
+        PhysBody* b = BodyOf(other);
+        if (!b) return 0;
+        Collider* c = b->PartAt(b->parts.size() == 1 ? 0 : index);
+        if (!c || !LayerIn(mask, c->gameObject()->layer())) return 0;
+        if (!triggers && c->isTrigger()) return 0;
+        if (seen.insert(c).second) found.push_back(c);
+        return 0;
+    }
+};
+
+std::vector<RaycastHit> CastAll(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t mask,
+                                QueryTriggers t) {
+    PhysicsWorld& pw = PhysicsWorld::Get();
+    Vec3 d = math::Normalize(direction);
+    if (d == Vec3(0) || !(maxDistance > 0)) return {};
+    float len = std::min(maxDistance, Physics::kInfinity);
+    pw.SyncAll(false);
+    RayCollector cb;
+    cb.from = ToBt(origin);
+    cb.to = ToBt(origin + d * len);
+    cb.length = len;
+    cb.mask = mask;
+    cb.triggers = t == QueryTriggers::Collide;
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    pw.impl().world->rayTest(cb.from, cb.to, cb);
+    std::stable_sort(cb.hits.begin(), cb.hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return cb.hits;
+}
+
+std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, uint32_t mask, QueryTriggers t) {
+    PhysicsWorld& pw = PhysicsWorld::Get();
+    pw.SyncAll(false);
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(pose);
+    OverlapCollector cb;
+    cb.self = &probe;
+    cb.mask = mask;
+    cb.triggers = t == QueryTriggers::Collide;
+    pw.impl().world->contactTest(&probe, cb);
+    return cb.found;
+}
+}  // namespace
+
+Vec3 Physics::gravity() { return PhysicsWorld::Get().impl().gravity; }
+
+void Physics::set_gravity(const Vec3& g) {
+    auto& impl = PhysicsWorld::Get().impl();
+    impl.gravity = g;
+    impl.world->setGravity(ToBt(g));
+    for (auto& b : impl.bodies)
+        if (b->kind == BodyKind::Dynamic && b->rigid && b->rigid->useGravity()) b->obj->setGravity(ToBt(g));
+}
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, uint32_t mask,
+                      QueryTriggers t) {
+    auto hits = CastAll(origin, direction, maxDistance, mask, t);
+    if (hits.empty()) return false;
+    hit = hits.front();
+    return true;
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                            uint32_t mask, QueryTriggers t) {
+    return CastAll(origin, direction, maxDistance, mask, t);
+}
+
+bool Physics::Linecast(const Vec3& start, const Vec3& end, RaycastHit& hit, uint32_t mask) {
+    float len = glm::length(end - start);
+    if (len < 1e-6f) return false;
+    return Raycast(start, end - start, hit, len, mask);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& centre, float radius, uint32_t mask, QueryTriggers t) {
+    btSphereShape shape(std::max(radius, 1e-4f));
+    return Overlap(shape, btTransform(btQuaternion::getIdentity(), ToBt(centre)), mask, t);
+}
+
+std::vector<Collider*> Physics::OverlapCapsule(const Vec3& a, const Vec3& b, float radius, uint32_t mask,
+                                               QueryTriggers t) {
+    Vec3 axis = b - a;
+    float len = glm::length(axis);
+    btCapsuleShape shape(std::max(radius, 1e-4f), len);
+    Quat rot = len > 1e-6f ? math::FromToRotation(math::Up(), axis) : Quat(1, 0, 0, 0);
+    return Overlap(shape, btTransform(ToBt(rot), ToBt((a + b) * 0.5f)), mask, t);
+}
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        Log::Warning("Physics.IgnoreLayerCollision: layer out of range");
+        return;
+    }
+    auto& m = PhysicsWorld::Get().impl().matrix;
+    if (ignore) {
+        m[a] &= ~(1u << b);
+        m[b] &= ~(1u << a);
+    } else {
+        m[a] |= 1u << b;
+        m[b] |= 1u << a;
+    }
+}
+
+bool Physics::GetIgnoreLayerCollision(int a, int b) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return !(PhysicsWorld::Get().impl().matrix[a] & (1u << b));
+}
+
+void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
+    if (!a || !b) return;
+    uint64_t x = a->InstanceId(), y = b->InstanceId();
+    auto& s = PhysicsWorld::Get().impl().ignoredPairs;
+    if (ignore)
+        s.insert({std::min(x, y), std::max(x, y)});
+    else
+        s.erase({std::min(x, y), std::max(x, y)});
+}
+
+void Physics::Simulate(int steps) {
+    auto& pw = PhysicsWorld::Get();
+    for (int i = 0; i < steps; ++i) pw.Step(static_cast<float>(Engine::Get().fixedDelta));
+}
+
+void Physics::SyncTransforms() { PhysicsWorld::Get().SyncAll(true); }
+
+}  // namespace eng

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+
+using namespace eng;
+
+namespace {
+
+struct ContactLog : Component {
+    std::vector<std::string> events;  // "enter:Zombie", "exit:Zombie", "hit:floor"...
+    void OnTriggerEnter(Collider& other) override { events.push_back("enter:" + other.gameObject()->tag()); }
+    void OnTriggerExit(Collider& other) override { events.push_back("exit:" + other.gameObject()->tag()); }
+    void OnCollisionEnter(const Collision& c) override {
+        events.push_back("hit:" + c.gameObject->tag() + "@" + LayerMask::LayerToName(c.gameObject->layer()));
+    }
+    void OnCollisionExit(const Collision& c) override { events.push_back("left:" + c.gameObject->tag()); }
+};
+
+struct StepCounter : Component {
+    int fixed = 0;
+    void FixedUpdate() override { ++fixed; }
+};
+
+struct PhysicsContactTest : ::testing::Test {
+    Engine engine;
+
+    GameObject* Trigger(const Vec3& pos, const Vec3& size) {
+        auto* go = GameObject::Create("Line");
+        go->set_layer(Layers::JingJieXian);
+        go->set_tag("Line");
+        go->transform()->set_position(pos);
+        auto* box = go->AddComponent<BoxCollider>();
+        box->set_size(size);
+        box->set_isTrigger(true);
+        return go;
+    }
+    GameObject* Ball(const Vec3& pos, const std::string& tag = "Zombie") {
+        auto* go = GameObject::Create("Ball");
+        go->set_tag(tag);
+        go->transform()->set_position(pos);
+        go->AddComponent<SphereCollider>()->set_radius(0.5f);
+        return go;
+    }
+};
+}  // namespace
+
+TEST_F(PhysicsContactTest, MovingBodyThroughTriggerBeginsAndEndsOnceOnBothSides) {
+    auto* line = Trigger({0, 0, 0}, {1, 4, 4});
+    auto* lineLog = line->AddComponent<ContactLog>();
+    auto* ball = Ball({-4, 0, 0});
+    auto* ballLog = ball->AddComponent<ContactLog>();
+    auto* rb = ball->AddComponent<Rigidbody>();
+    rb->set_useGravity(false);
+    rb->set_velocity({4, 0, 0});
+
+    engine.StepFrames(50);  // the ball is inside by now
+    EXPECT_EQ(lineLog->events, (std::vector<std::string>{"enter:Zombie"}));
+    EXPECT_EQ(ballLog->events, (std::vector<std::string>{"enter:Line"}));
+    EXPECT_GT(ball->transform()->position().x, -1.5f);
+
+    engine.StepFrames(90);
+    EXPECT_EQ(lineLog->events, (std::vector<std::string>{"enter:Zombie", "exit:Zombie"}));
+    EXPECT_EQ(ballLog->events, (std::vector<std::string>{"enter:Line", "exit:Line"}));
+    EXPECT_GT(ball->transform()->position().x, 3.0f);
+}
+
+TEST_F(PhysicsContactTest, KinematicBodyMovedByItsTransformTriggersToo) {
+    auto* line = Trigger({0, 0, 0}, {1, 1, 1});
+    auto* log = line->AddComponent<ContactLog>();
+    auto* coin = Ball({0, 5, 0}, "Coin");
+    coin->AddComponent<Rigidbody>()->set_isKinematic(true);
+    engine.StepFrames(3);
+    EXPECT_TRUE(log->events.empty());
+    coin->transform()->set_position({0, 0.2f, 0});
+    engine.StepFrames(3);
+    coin->transform()->set_position({0, 0.1f, 0});  // still inside: no second begin
+    engine.StepFrames(3);
+    coin->transform()->set_position({0, 5, 0});
+    engine.StepFrames(3);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"enter:Coin", "exit:Coin"}));
+}
+
+TEST_F(PhysicsContactTest, RestingContactBeginsOnceAndNeverFlickers) {
+    auto* floor = GameObject::Create("Floor");
+    floor->set_layer(Layers::Floor);
+    floor->set_tag("Ground");
+    floor->transform()->set_position({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->set_size({10, 1, 10});
+    auto* ball = Ball({0, 2, 0});
+    auto* log = ball->AddComponent<ContactLog>();
+    ball->AddComponent<Rigidbody>();
+
+    engine.StepFrames(180);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"hit:Ground@floor"}));
+    EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.05f);
+
+    // Lifted off by code: the contact ends and the ball falls back.
+    ball->transform()->set_position({0, 3, 0});
+    ball->GetComponent<Rigidbody>()->set_velocity({0, 0, 0});
+    engine.StepFrames(5);
+    EXPECT_EQ(log->events.back(), "left:Ground");
+    engine.StepFrames(120);
+    EXPECT_EQ(log->events.size(), 3u);
+}
+
+TEST_F(PhysicsContactTest, IgnoredLayerPairsPassThrough) {
+    auto* floor = GameObject::Create("Floor");
+    floor->set_layer(Layers::Floor);
+    floor->AddComponent<BoxCollider>()->set_size({10, 1, 10});
+    auto* ball = Ball({0, 2, 0});
+    ball->set_layer(Layers::OilDrumDestroy);
+    ball->AddComponent<Rigidbody>();
+    Physics::IgnoreLayerCollision(Layers::Floor, Layers::OilDrumDestroy);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(Layers::OilDrumDestroy, Layers::Floor));
+    engine.StepFrames(60);
+    EXPECT_LT(ball->transform()->position().y, -1.0f);
+}
+
+TEST_F(PhysicsContactTest, ExplosionPushesBodiesInRangeOutwardNearerOnesHarder) {
+    struct Case {
+        Vec3 pos;
+        bool pushed;
+    };
+    const Vec3 centre{0, 0, 0};
+    const Case cases[] = {{{2, 0, 0}, true}, {{0, 0, -4}, true}, {{-3, 3, 0}, true}, {{20, 0, 0}, false}};
+    std::vector<Rigidbody*> bodies;
+    for (auto& c : cases) {
+        auto* go = Ball(c.pos, "Debris");
+        auto* rb = go->AddComponent<Rigidbody>();
+        rb->set_useGravity(false);
+        rb->set_mass(2);
+        bodies.push_back(rb);
+    }
+    engine.StepFrames(1);
+    for (auto* rb : bodies) rb->AddExplosionForce(2000, centre, 12.5f);
+    Physics::Simulate(1);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        SCOPED_TRACE(i);
+        Vec3 v = bodies[i]->velocity();
+        if (!cases[i].pushed) {
+            EXPECT_LT(glm::length(v), 1e-4f);
+            continue;
+        }
+        Vec3 out = math::Normalize(cases[i].pos - centre);
+        EXPECT_GT(glm::dot(math::Normalize(v), out), 0.99f);
+    }
+    EXPECT_GT(glm::length(bodies[0]->velocity()), glm::length(bodies[1]->velocity()));
+}
+
+TEST_F(PhysicsContactTest, FixedStepsFollowScaledTimeAndStopAtTimeScaleZero) {
+    auto* go = GameObject::Create("Counter");
+    auto* counter = go->AddComponent<StepCounter>();
+    auto* ball = Ball({0, 10, 0});
+    ball->AddComponent<Rigidbody>();
+    engine.StepFrames(1);
+    counter->fixed = 0;
+
+    engine.StepFrames(60);  // one second
+    EXPECT_NEAR(counter->fixed, 50, 1);
+    float y = ball->transform()->position().y;
+    EXPECT_LT(y, 10.0f);
+
+    Time::set_timeScale(0);
+    engine.StepFrames(1);  // the frame that picks up the new scale
+    counter->fixed = 0;
+    engine.StepFrames(60);
+    EXPECT_EQ(counter->fixed, 0);
+    EXPECT_NEAR(ball->transform()->position().y, y, 0.2f);
+    float frozen = ball->transform()->position().y;
+    engine.StepFrames(30);
+    EXPECT_EQ(ball->transform()->position().y, frozen);
+
+    Time::set_timeScale(0.5f);
+    engine.StepFrames(1);
+    counter->fixed = 0;
+    engine.StepFrames(60);
+    EXPECT_NEAR(counter->fixed, 25, 1);
+}
+
+TEST_F(PhysicsContactTest, FreezingRotationAndGravityCanBeChanged) {
+    Physics::set_gravity({0, 0, 0});
+    auto* ball = Ball({0, 0, 0});
+    auto* rb = ball->AddComponent<Rigidbody>();
+    rb->set_constraints(FreezeRotation);
+    rb->AddTorque({0, 100, 0}, ForceMode::Impulse);
+    engine.StepFrames(30);
+    EXPECT_TRUE(math::Approximately(ball->transform()->position(), Vec3(0)));
+    EXPECT_LT(glm::length(rb->angularVelocity()), 1e-4f);
+    Physics::set_gravity({0, -9.81f, 0});
+    engine.StepFrames(30);
+    EXPECT_LT(ball->transform()->position().y, -0.5f);
+}

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+
+using namespace eng;
+
+namespace {
+
+GameObject* Box(const std::string& name, const Vec3& pos, const Vec3& size, int layer = 0,
+                const std::string& tag = "Untagged", GameObject* parent = nullptr) {
+    auto* go = GameObject::Create(name, parent);
+    go->transform()->set_position(pos);
+    go->set_layer(layer);
+    go->set_tag(tag);
+    go->AddComponent<BoxCollider>()->set_size(size);
+    return go;
+}
+
+struct PhysicsQueryTest : ::testing::Test {
+    Engine engine;
+};
+
+// A zombie-like body: a kinematic root with a torso and a head on child objects,
+// plus a wall on another layer in front of it.
+struct ShotScene : PhysicsQueryTest {
+    GameObject* zombie = nullptr;
+    GameObject* head = nullptr;
+    GameObject* torso = nullptr;
+    GameObject* wall = nullptr;
+    void SetUp() override {
+        zombie = GameObject::Create("Zombie");
+        zombie->set_tag("Zombie");
+        zombie->transform()->set_position({0, 0, 10});
+        zombie->AddComponent<Rigidbody>()->set_isKinematic(true);
+        torso = Box("Torso", {0, 1, 10}, {1, 1, 1}, Layers::Charactor, "Target", zombie);
+        head = Box("Head", {0, 2, 10}, {0.5f, 0.5f, 0.5f}, Layers::Charactor, "HeadTarget", zombie);
+        wall = Box("Wall", {0, 1, 5}, {4, 4, 0.2f}, Layers::JingJieXian, "Untagged");
+    }
+};
+}  // namespace
+
+TEST_F(ShotScene, RaycastHonoursMaskAndReportsColliderTagAndOwner) {
+    struct Case {
+        const char* what;
+        Vec3 origin;
+        uint32_t mask;
+        float maxDistance;
+        const char* hitName;  // nullptr: no hit
+        float distance;
+    };
+    const uint32_t charactor = LayerMask::GetMask({"Charactor"});
+    const Case cases[] = {
+        {"wall blocks everything", {0, 1, 0}, LayerMask::Everything, 100, "Wall", 4.9f},
+        {"mask skips the wall", {0, 1, 0}, charactor, 100, "Torso", 9.5f},
+        {"head line", {0, 2, 0}, charactor, 100, "Head", 9.75f},
+        {"too short", {0, 2, 0}, charactor, 9.0f, nullptr, 0},
+        {"mask without the layer", {0, 2, 0}, LayerMask::GetMask({"floor"}), 100, nullptr, 0},
+        {"passes beside", {3, 1, 0}, charactor, 100, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        bool got = Physics::Raycast(c.origin, {0, 0, 1}, hit, c.maxDistance, c.mask);
+        ASSERT_EQ(got, c.hitName != nullptr);
+        if (!got) continue;
+        EXPECT_EQ(hit.gameObject()->name(), c.hitName);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.point.z, c.origin.z + c.distance, 1e-3f);
+        EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 2, 0}, {0, 0, 1}, hit, 100, charactor));
+    EXPECT_EQ(hit.gameObject()->tag(), "HeadTarget");
+    EXPECT_EQ(hit.gameObject()->layer(), Layers::Charactor);
+    ASSERT_NE(hit.rigidbody(), nullptr);
+    EXPECT_EQ(hit.rigidbody()->gameObject(), zombie);
+    EXPECT_EQ(hit.collider, head->GetComponent<Collider>());
+}
+
+TEST_F(ShotScene, RaycastSeesBodiesMovedByTheirTransformsAndRaycastAllSortsByDistance) {
+    zombie->transform()->set_position({0, 0, 20});
+    engine.StepFrames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 2, 0}, {0, 0, 1}, hit, 100, LayerMask::GetMask({"Charactor"})));
+    EXPECT_NEAR(hit.distance, 19.75f, 1e-3f);
+
+    auto all = Physics::RaycastAll(Vec3(0, 1, 0), Vec3(0, 0, 1), 100.0f, LayerMask::Everything);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].gameObject(), wall);
+    EXPECT_EQ(all[1].gameObject(), torso);
+
+    RaycastHit line;
+    EXPECT_FALSE(Physics::Linecast({0, 1, 0}, {0, 1, 4}, line));
+    ASSERT_TRUE(Physics::Linecast({0, 1, 0}, {0, 1, 30}, line));
+    EXPECT_EQ(line.gameObject(), wall);
+}
+
+TEST_F(ShotScene, SwitchedOffAndDestroyedObjectsLeaveTheWorld) {
+    wall->SetActive(false);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject(), torso);
+    wall->SetActive(true);
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject(), wall);
+
+    torso->GetComponent<Collider>()->set_enabled(false);
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit, 100, LayerMask::GetMask({"Charactor"})) == false);
+
+    Object::Destroy(zombie);
+    engine.StepFrames(1);
+    EXPECT_FALSE(Physics::Raycast({0, 2, 0}, {0, 0, 1}, hit, 100, LayerMask::GetMask({"Charactor"})));
+}
+
+TEST_F(PhysicsQueryTest, OverlapsFindCollidersTouchingTheShape) {
+    auto* floor = Box("Floor", {0, -0.5f, 0}, {20, 1, 20}, Layers::Floor);
+    auto* barrel = GameObject::Create("Barrel");
+    barrel->set_layer(Layers::OilDrum);
+    barrel->transform()->set_position({3, 1, 0});
+    barrel->AddComponent<SphereCollider>()->set_radius(0.5f);
+    barrel->AddComponent<Rigidbody>();
+    auto* far = Box("Far", {30, 1, 0}, {1, 1, 1});
+
+    auto names = [](const std::vector<Collider*>& cs) {
+        std::vector<std::string> out;
+        for (auto* c : cs) out.push_back(c->gameObject()->name());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 4)), (std::vector<std::string>{"Barrel", "Floor"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.4f)), (std::vector<std::string>{"Floor"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 3, 0}, 1)), (std::vector<std::string>{}));
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 4, LayerMask::GetMask({"OilDrum"}))),
+              (std::vector<std::string>{"Barrel"}));
+    auto barrels = Physics::OverlapSphere({3, 1, 0}, 0.1f);
+    ASSERT_EQ(barrels.size(), 1u);
+    ASSERT_NE(barrels[0]->attachedRigidbody(), nullptr);
+
+    // Standing on the floor: a capsule from the feet up reaches the floor only when low enough.
+    uint32_t floorMask = LayerMask::GetMask({"floor"});
+    EXPECT_TRUE(Physics::CheckCapsule({-3, 0.3f, 0}, {-3, 2.3f, 0}, 0.35f, floorMask));
+    EXPECT_FALSE(Physics::CheckCapsule({-3, 1.0f, 0}, {-3, 3.0f, 0}, 0.35f, floorMask));
+    EXPECT_FALSE(Physics::CheckCapsule({3, 0.3f, 0}, {3, 2.3f, 0}, 0.35f, LayerMask::GetMask({"Pet"})));
+    (void)floor;
+    (void)far;
+}
+
+TEST_F(PhysicsQueryTest, ColliderBoundsFollowCentreSizeScaleAndDirection) {
+    auto* go = GameObject::Create("Bat");
+    go->transform()->set_position({1, 2, 3});
+    go->transform()->set_localScale({2, 2, 2});
+    auto* box = go->AddComponent<BoxCollider>();
+    box->set_center({0, -1.15f, 0});
+    box->set_size({1, 0.5f, 2});
+    Bounds b = box->bounds();
+    EXPECT_TRUE(math::Approximately(b.center, Vec3(1, 2 - 2.3f, 3)));
+    EXPECT_TRUE(math::Approximately(b.size(), Vec3(2, 1, 4)));
+
+    auto* cap = go->AddComponent<CapsuleCollider>();
+    cap->set_direction(2);
+    cap->set_center({0, 0.3f, 0});
+    cap->set_radius(0.25f);
+    cap->set_height(1.5f);
+    Bounds c = cap->bounds();
+    EXPECT_TRUE(math::Approximately(c.center, Vec3(1, 2.6f, 3)));
+    EXPECT_TRUE(math::Approximately(c.size(), Vec3(1, 1, 3)));
+}
+
+TEST(LayerTable, NamesAndMasksMatchBothWays) {
+    const std::vector<std::string> names = {"Default", "Ignore Raycast", "UI",     "Charactor", "Ragdoll",
+                                            "Pet",     "OilDrum",        "OilDrumDestroy", "JingJieXian", "floor",
+                                            "PostEffect"};
+    std::vector<int> seen;
+    for (auto& n : names) {
+        int l = LayerMask::NameToLayer(n);
+        ASSERT_GE(l, 0) << n;
+        EXPECT_EQ(LayerMask::LayerToName(l), n);
+        EXPECT_EQ(LayerMask::GetMask({n}), 1u << l);
+        seen.push_back(l);
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
+    EXPECT_EQ(LayerMask::LayerToName(16), "");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 16), 0);
+    EXPECT_EQ(LayerMask::NameToLayer("NoSuchLayer"), -1);
+    EXPECT_EQ(LayerMask::GetMask({"floor", "NoSuchLayer"}), 1u << LayerMask::NameToLayer("floor"));
+}
