@@ -6,6 +6,7 @@
 #include "engine/core/Automation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 
 namespace plat {
 namespace {
@@ -15,6 +16,7 @@ struct State {
     DeepLinkPlugin::Receiver receiver;
     std::deque<std::string> pending;
     bool flushQueued = false;
+    bool launchTaken = false;
 };
 State& S() {
     static State s;
@@ -60,6 +62,13 @@ void DeepLinkPlugin::Start(const std::string& objectName, Receiver receiver) {
     s.objectName = objectName;
     s.receiver = std::move(receiver);
     eng::Log::Info("deep-link plugin started for \"" + objectName + "\"");
+    // A launch link can also come from the settings ("deeplink.launch", or the
+    // environment's FEN_DEEPLINK_LAUNCH), once per run.
+    if (!s.launchTaken) {
+        s.launchTaken = true;
+        std::string launch = eng::Settings::Get("deeplink.launch");
+        if (!launch.empty()) s.pending.push_back(launch);
+    }
     QueueFlushLocked(s);
 }
 
@@ -112,6 +121,7 @@ void DeepLinkPlugin::Reset() {
     s.receiver = nullptr;
     s.pending.clear();
     s.flushQueued = false;
+    s.launchTaken = false;
 }
 
 }  // namespace plat

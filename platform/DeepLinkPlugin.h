@@ -2,7 +2,8 @@
 // Stand-in for the deep-link plugin. The game starts it with the name of its
 // receiving object; from then on every link that opens the app is handed to that
 // receiver on the main thread, during the frame loop. On the desktop a link comes
-// from the command line (--link URI) or from the automation driver ("link URI");
+// from the command line (--link URI), the setting "deeplink.launch" (read when the
+// plugin starts) or the automation driver ("link URI");
 // a link that arrives before the plugin was started waits for it.
 #include <functional>
 #include <string>

@@ -1,7 +1,6 @@
 #include "services/ServiceLinks.h"
 
 #include <cmath>
-#include <type_traits>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
@@ -22,25 +21,13 @@
 namespace fen {
 namespace {
 
-// The player record holds the online-time state once it carries this type; until the
-// record's own change lands, the state lives here for the run.
-template <class Record = SaveDataCom>
-OnlineTimeLogdata& RecordOnlineTimeLog() {
-    if constexpr (std::is_same_v<decltype(Record::OnlineTimeLog), OnlineTimeLogdata>) {
-        return Record::Instance().OnlineTimeLog;
-    } else {
-        static OnlineTimeLogdata memory;
-        return memory;
-    }
-}
-
 double LocalSeconds() {
     return static_cast<double>(eng::WallClock::Now().Ticks()) / eng::TimeSpan::TicksPerSecond;
 }
 
 ServiceLinks Defaults() {
     ServiceLinks s;
-    s.onlineTimeLog = []() -> OnlineTimeLogdata& { return RecordOnlineTimeLog(); };
+    s.onlineTimeLog = []() -> OnlineTimeLogdata& { return SaveDataCom::Instance().OnlineTimeLog; };
     s.deepLinkUri = []() -> std::string& { return SaveDataCom::Instance().DeepLinkUri; };
     s.maxGunLevel = [] { return SaveDataCom::Instance().MaxGunLevel; };
     s.nowLevel = [] { return SaveDataCom::Instance().NowLevel; };

@@ -2,7 +2,10 @@
 // loopback log server.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -107,8 +111,15 @@ class LoopbackLogServer {
 public:
     LoopbackLogServer() {
         // Learn a free port, then leave it closed until Up().
-        httplib::Server probe;
-        port_ = probe.bind_to_any_port("127.0.0.1");
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+        if (fd >= 0) close(fd);
     }
     ~LoopbackLogServer() { Down(); }
     int port() const { return port_; }
@@ -203,6 +214,18 @@ struct ServicesLogServerTest : ::testing::Test {
         Ok("focus true");
         Ok("frames 2");
     }
+    // Runs frames until the game's log holds `text`, or about `seconds` of real time passed.
+    bool AwaitLog(const std::string& text, double seconds = 20) {
+        auto until = Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+        for (;;) {
+            std::ifstream log(dir / "game.log");
+            std::string all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+            if (all.find(text) != std::string::npos) return true;
+            if (Clock::now() >= until) return false;
+            Ok("frames 5");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
     // Runs frames until `count` posts arrived, or about `seconds` of real time passed.
     std::vector<Received> AwaitPosts(size_t count, double seconds = 20) {
         auto until = Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
@@ -261,7 +284,7 @@ TEST_F(ServicesLogServerTest, ABatchTheServerMissedArrivesWithTheNextOne) {
     if (!ServicesRunning()) GTEST_SKIP() << "this build's launch does not start the analytics services yet";
     LeaveAndReturn();
     Ok("seconds 630");  // the first batch meets a closed port
-    for (int i = 0; i < 20; ++i) Ok("frames 5");  // its failure comes back
+    ASSERT_TRUE(AwaitLog("online-time batch not delivered")) << "the failure comes back";
     server.Up();
     ASSERT_TRUE(server.bound());
     EXPECT_TRUE(AwaitPosts(1, 1).empty());

@@ -68,6 +68,7 @@ TEST_F(PlatformStandInTest, AnUnwritableLogFileCostsOneLineAndKeepsTheEvents) {
 }
 
 TEST_F(PlatformStandInTest, LinksWaitForThePluginToStartAndArriveInOrder) {
+    eng::Settings::Set("deeplink.launch", "app://zero");
     const char* argv[] = {"fenrally", "--headless", "--link", "app://one", "--link=app://two"};
     EXPECT_TRUE(plat::DeepLinkPlugin::ParseCommandLine(5, const_cast<char**>(argv)));
     std::vector<std::string> got;
@@ -76,5 +77,8 @@ TEST_F(PlatformStandInTest, LinksWaitForThePluginToStartAndArriveInOrder) {
     plat::DeepLinkPlugin::Start("DeepLink", [&](const std::string& uri) { got.push_back(uri); });
     EXPECT_TRUE(got.empty()) << "delivered during a frame, not inside Start";
     engine.StepFrames(1);
-    EXPECT_EQ(got, (std::vector<std::string>{"app://one", "app://two"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"app://one", "app://two", "app://zero"}));
+    plat::DeepLinkPlugin::Start("DeepLink", [&](const std::string& uri) { got.push_back(uri); });
+    engine.StepFrames(1);
+    EXPECT_EQ(got.size(), 3u) << "the launch setting counts once a run";
 }

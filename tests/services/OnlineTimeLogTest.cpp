@@ -79,10 +79,15 @@ TEST_F(OnlineTimeLogTest, AStampFallsDueAfterSixtySecondsOfGameTimeOnly) {
     EXPECT_EQ(saves, savesBefore + 1);
 
     engine.timeScale = 0;
-    unixNow += 300;
+    unixNow += 700;
     Play(300);
     EXPECT_EQ(List()[0].end, opened + 61) << "paused game time stamps nothing";
     EXPECT_EQ(saves, savesBefore + 1);
+    EXPECT_TRUE(posts.empty()) << "nor posts a batch, however long the clock ran";
+
+    engine.timeScale = 1;
+    Play(61);
+    EXPECT_EQ(posts.size(), 1u) << "the first stamp after the pause is also the batch";
 }
 
 TEST_F(OnlineTimeLogTest, LeavingStampsAndReturningOpensInEitherPlatformOrder) {
