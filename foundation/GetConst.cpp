@@ -1,6 +1,6 @@
 #include "foundation/GetConst.h"
 
-#include "foundation/AppPaths.h"
+#include "engine/core/App.h"
 
 namespace {
 struct Paths {
@@ -10,7 +10,7 @@ struct Paths {
 Paths& P() {
     static Paths p;
     if (!p.made) {
-        p.dir = PersistentDataPath() + "/ComData";
+        p.dir = eng::Application::persistentDataPath() + "/ComData";
         p.file = p.dir + "/ComSave";
         p.made = true;
     }

@@ -7,13 +7,20 @@
 //   "ComResources/2DPrefabs/Box1".."Box5"  gift boxes by kind (pictures; the box objects are templates)
 //   "01", "02"                   the lesson hand, lifted and pressing
 //   "Art/<name>"                 interface pieces, see NamedPictures()
-//   "ComResources/Audio/<AudioType member>"  short sounds and the music loops
+//   "ComResources/Audio/<AudioType member>"  short sounds and the music loops (audio clips)
+//   "NotoSansHans-Regular", "DejaVuSans"      fonts
+// Pictures load as eng::Sprite (what the UI draws) and as fen::art::Picture.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "content/art/Picture.h"
 #include "content/art/Sounds.h"
+
+namespace eng {
+struct Sprite;
+struct AudioClip;
+}  // namespace eng
 
 namespace fen::art {
 
@@ -26,6 +33,10 @@ std::shared_ptr<Picture> GiftBox(int kind);
 // Interface pieces by name ("ButtonGreen", "Panel", "Coin"...); null for unknown names.
 std::shared_ptr<Picture> Named(const std::string& name);
 const std::vector<std::string>& NamedPictures();
+
+// The engine's asset types for a picture (rows turned bottom-up) and a sound.
+std::shared_ptr<eng::Sprite> ToSprite(const std::string& name, const std::shared_ptr<Picture>& picture);
+std::shared_ptr<eng::AudioClip> ToClip(const std::string& name, const std::shared_ptr<Sound>& sound);
 
 // Registers every picture and sound path above with eng::Resources; safe to call again.
 void RegisterArt();

@@ -66,6 +66,8 @@ void Engine::RunHooks(Phase p) {
             fn();
         } catch (const std::exception& e) {
             Log::Error(std::string("engine system failed: ") + e.what());
+        } catch (...) {
+            Log::Error("engine system failed: unknown exception");
         }
     }
 }
@@ -75,17 +77,39 @@ void Engine::Post(std::function<void()> fn) {
     posted_.push_back(std::move(fn));
 }
 
-void Engine::PostFocus(bool focus) { notices_.push_back({0, focus}); }
-void Engine::PostPause(bool paused) { notices_.push_back({1, paused}); }
+void Engine::PostFocus(bool focus) {
+    std::lock_guard<std::mutex> lock(postMutex_);
+    notices_.push_back({0, focus});
+}
+void Engine::PostPause(bool paused) {
+    std::lock_guard<std::mutex> lock(postMutex_);
+    notices_.push_back({1, paused});
+}
 
 void Engine::Quit() {
     if (quit_ || quitting_) return;
     quitRequested_ = true;
+    if (!inFrame_) FinishQuit();
+}
+
+void Engine::FinishQuit() {
+    quitting_ = true;
+    world_.NotifyQuit();
+    world_.DestroyAll();
+    routines_.StopAllEverywhere();
+    quit_ = true;
 }
 
 void Engine::DeliverNotifications() {
+    if (options_.launchFocus && !launchFocusDone_ && world_.scenesLoaded() > 0) {
+        launchFocusDone_ = true;
+        world_.NotifyFocus(true);
+    }
     std::vector<Notice> n;
-    n.swap(notices_);
+    {
+        std::lock_guard<std::mutex> lock(postMutex_);
+        n.swap(notices_);
+    }
     for (auto& x : n) {
         if (x.kind == 0)
             world_.NotifyFocus(x.value);
@@ -96,22 +120,19 @@ void Engine::DeliverNotifications() {
 
 void Engine::Step(double realDt) {
     if (quit_) return;
+    inFrame_ = true;
+    struct FrameEnd {
+        bool& flag;
+        ~FrameEnd() { flag = false; }
+    } frameEnd{inFrame_};
     ++frameCount;
     world_.frame = frameCount;
     backend_->PollEvents(*this);
     Input::BeginFrame();
 
-    // 1. Notifications, then quit if asked.
+    // 1. Notifications.
     DeliverNotifications();
     RunHooks(Phase::Notifications);
-    if (quitRequested_) {
-        quitting_ = true;
-        world_.NotifyQuit();
-        world_.DestroyAll();
-        routines_.StopAllEverywhere();
-        quit_ = true;
-        return;
-    }
     // 2. Work posted from other threads and SDK callbacks.
     {
         std::vector<std::function<void()>> work;
@@ -124,6 +145,8 @@ void Engine::Step(double realDt) {
                 fn();
             } catch (const std::exception& e) {
                 Log::Error(std::string("posted callback failed: ") + e.what());
+            } catch (...) {
+                Log::Error("posted callback failed: unknown exception");
             }
         }
         RunHooks(Phase::MainThreadQueue);
@@ -163,6 +186,10 @@ void Engine::Step(double realDt) {
     // 14. Destroys, 15. scene load.
     world_.RunDestroys(scaledTime);
     RunHooks(Phase::Destroys);
+    if (quitRequested_) {
+        FinishQuit();
+        return;
+    }
     world_.RunSceneLoad();
     RunHooks(Phase::SceneLoad);
 }

@@ -43,6 +43,10 @@ struct EngineOptions {
     bool headless = true;
     double fixedFrame = 1.0 / 60.0;  // real seconds per frame when stepping headless
     uint64_t seed = 1;
+    // Deliver OnApplicationFocus(true) once, at the start of the frame after the first
+    // scene load took effect, as a phone does at launch. The game binary turns it on;
+    // unit tests usually leave it off and drive focus themselves.
+    bool launchFocus = false;
 };
 
 // A piece of engine state that lives as long as the engine (physics world, tween
@@ -77,10 +81,13 @@ public:
     // Posts work from any thread to run on the main thread during the next frame.
     void Post(std::function<void()> fn);
 
-    // Application notifications, delivered at the start of the next frame.
+    // Application notifications, delivered at the start of the next frame in the order
+    // posted (a phone leaving: focus false then pause true; returning: the reverse).
     void PostFocus(bool focus);
     void PostPause(bool paused);
-    // Quit handlers run, everything is destroyed, and the loop ends.
+    // Quit handlers run, everything is destroyed (the kept-alive objects last), and the
+    // loop ends. Asked during a frame, this happens after that frame's destroys (its
+    // scene load is dropped); asked between frames, at once.
     void Quit();
     bool hasQuit() const { return quit_; }
     bool quitting() const { return quitting_; }
@@ -114,6 +121,7 @@ public:
 private:
     void RunHooks(Phase p);
     void DeliverNotifications();
+    void FinishQuit();
     EngineOptions options_;
     World world_;
     RoutineScheduler routines_;
@@ -129,6 +137,8 @@ private:
     };
     std::vector<Notice> notices_;
     bool quitRequested_ = false;
+    bool inFrame_ = false;
+    bool launchFocusDone_ = false;
     bool quitting_ = false;
     bool quit_ = false;
 };

@@ -53,6 +53,7 @@ RoutineHandle Component::StartCoroutine(Routine routine, const std::string& name
 }
 
 void Component::StopCoroutine(const RoutineHandle& h) { Engine::Get().routines().Stop(h); }
+void Component::StopCoroutineWithChildren(const RoutineHandle& h) { Engine::Get().routines().StopWithChildren(h); }
 void Component::StopCoroutine(const std::string& name) { Engine::Get().routines().StopNamed(this, name); }
 void Component::StopAllCoroutines() { Engine::Get().routines().StopAll(this); }
 

@@ -92,6 +92,8 @@ public:
     // Routines. Start runs the routine at once up to its first wait.
     RoutineHandle StartCoroutine(Routine routine, const std::string& name = "");
     void StopCoroutine(const RoutineHandle& handle);
+    // Also stops the sub-routines it is waiting on (a plain stop leaves them running).
+    void StopCoroutineWithChildren(const RoutineHandle& handle);
     void StopCoroutine(const std::string& name);
     void StopAllCoroutines();
 
@@ -108,6 +110,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
+    uint64_t readyFrame_ = 0;    // frame of creation or last switch-on; Start waits for a later frame
     int priority_ = 0;
     uint64_t sequence_ = 0;
     size_t liveIndex_ = static_cast<size_t>(-1);  // slot in the world's update list

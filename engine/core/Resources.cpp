@@ -97,6 +97,8 @@ GameObject* Build(const std::function<GameObject*()>& builder) {
         root = builder();
     } catch (const std::exception& e) {
         Log::Error(std::string("building an object failed: ") + e.what());
+    } catch (...) {
+        Log::Error("building an object failed: unknown exception");
     }
     w.EndBatch();
     return root;

@@ -67,7 +67,7 @@ bool Routine::await_suspend(Coro parent) {
     RoutineState& ps = StateOf(parent);
     Component* owner = ps.owner.get();
     if (!owner) return false;
-    auto child = Engine::Get().routines().Launch(*owner, release(), ps.name);
+    auto child = Engine::Get().routines().Launch(*owner, release(), ps.name, true);
     if (child->done) return false;  // finished at once: carry on without a frame
     Suspend(parent, WaitKind::Routine);
     ps.child = child;
@@ -84,8 +84,10 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine, const s
     return Launch(owner, coro, name);
 }
 
-std::shared_ptr<RoutineState> RoutineScheduler::Launch(Component& owner, Routine::Coro coro, const std::string& name) {
+std::shared_ptr<RoutineState> RoutineScheduler::Launch(Component& owner, Routine::Coro coro, const std::string& name,
+                                                       bool sub) {
     auto s = std::make_shared<RoutineState>();
+    s->sub = sub;
     s->coro = coro;
     s->owner = Handle<Component>(&owner);
     s->ownerKey = &owner;
@@ -117,13 +119,33 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
         } catch (...) {
         }
         Component* owner = s->owner.get();
-        Log::Error("routine \"" + s->name + "\" of " + (owner ? owner->TypeName() : std::string("?")) + " on \"" +
+        Log::Error(std::string(s->sub ? "sub-routine of " : "") + "routine \"" + s->name + "\" of " + (owner ? owner->TypeName() : std::string("?")) + " on \"" +
                    (owner && owner->gameObject() ? owner->gameObject()->Path() : std::string("?")) +
                    "\" failed: " + what);
         Kill(*s);
         return;
     }
-    if (s->coro.done() || s->stopRequested) Kill(*s);
+    if (s->coro.done()) {
+        Kill(*s);
+        ResumeWaitersOf(s.get());
+    } else if (s->stopRequested) {
+        Kill(*s);
+    }
+}
+
+// A routine that waits on another one carries on as soon as that one ends, in the
+// same step (a stopped routine releases its waiters at their next check instead).
+void RoutineScheduler::ResumeWaitersOf(const RoutineState* finished) {
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        auto w = routines_[i];
+        if (w->done || w->running || w->wait != WaitKind::Routine || w->child.lock().get() != finished) continue;
+        Component* owner = w->owner.get();
+        if (!owner || !owner->gameObject() || !owner->gameObject()->activeInHierarchy()) {
+            Kill(*w);
+            continue;
+        }
+        Resume(w);
+    }
 }
 
 void RoutineScheduler::Kill(RoutineState& s) {
@@ -146,10 +168,19 @@ void RoutineScheduler::Stop(const RoutineHandle& h) {
     if (auto s = h.lock()) Kill(*s);
 }
 
+void RoutineScheduler::StopWithChildren(const RoutineHandle& h) {
+    auto s = h.lock();
+    while (s) {
+        auto child = s->wait == WaitKind::Routine ? s->child.lock() : nullptr;
+        Kill(*s);
+        s = child;
+    }
+}
+
 void RoutineScheduler::StopNamed(const Component* owner, const std::string& name) {
     for (size_t i = 0; i < routines_.size(); ++i) {
         auto s = routines_[i];
-        if (s->ownerKey == owner && s->name == name && !s->done) Kill(*s);
+        if (s->ownerKey == owner && !s->sub && s->name == name && !s->done) Kill(*s);
     }
 }
 
@@ -193,8 +224,16 @@ void RoutineScheduler::RunPhase(uint64_t frame, double scaledTime, double realTi
             case WaitKind::NextFrame: ready = true; break;
             case WaitKind::EndOfFrame: ready = false; break;
             case WaitKind::Until: {
-                bool ok = false;
-                World::Call(*owner, "routine condition", [&] { ok = s->condition && s->condition(); });
+                // A condition that throws ends its routine, like a failing step.
+                bool ok = false, failed = true;
+                World::Call(*owner, ("condition of routine \"" + s->name + "\"").c_str(), [&] {
+                    ok = s->condition && s->condition();
+                    failed = false;
+                });
+                if (failed) {
+                    Kill(*s);
+                    continue;
+                }
                 ready = ok;
                 break;
             }

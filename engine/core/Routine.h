@@ -70,6 +70,7 @@ struct RoutineState {
     Handle<Component> owner;
     const Component* ownerKey = nullptr;
     std::string name;
+    bool sub = false;  // run by `co_await` inside another routine: not stopped by name
     uint64_t id = 0;
     bool done = false;
     bool running = false;
@@ -143,6 +144,8 @@ public:
     ~RoutineScheduler();
     RoutineHandle Start(Component& owner, Routine routine, const std::string& name);
     void Stop(const RoutineHandle& h);
+    // Stops the routine and the chain of sub-routines it is waiting on.
+    void StopWithChildren(const RoutineHandle& h);
     void StopNamed(const Component* owner, const std::string& name);
     void StopAll(const Component* owner);
     void StopAllEverywhere();
@@ -157,8 +160,10 @@ public:
 
 private:
     friend class Routine;
-    std::shared_ptr<RoutineState> Launch(Component& owner, Routine::Coro coro, const std::string& name);
+    std::shared_ptr<RoutineState> Launch(Component& owner, Routine::Coro coro, const std::string& name,
+                                         bool sub = false);
     void Resume(const std::shared_ptr<RoutineState>& s);
+    void ResumeWaitersOf(const RoutineState* finished);
     void Kill(RoutineState& s);
     void Compact();
     std::vector<std::shared_ptr<RoutineState>> routines_;

@@ -1,5 +1,6 @@
 #include "engine/core/Settings.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -75,12 +76,18 @@ bool Settings::GetBool(const std::string& key, bool fallback) {
 
 double Settings::GetNumber(const std::string& key, double fallback) {
     if (!Has(key)) return fallback;
-    try {
-        return std::stod(Get(key));
-    } catch (...) {
-        Log::Warning("setting \"" + key + "\" is not a number");
-        return fallback;
+    // from_chars: '.' is the decimal point whatever the process locale says.
+    std::string v = Get(key);
+    size_t b = v.find_first_not_of(" \t"), e = v.find_last_not_of(" \t");
+    double out = 0;
+    if (b != std::string::npos) {
+        const char* first = v.data() + b + (v[b] == '+' ? 1 : 0);
+        const char* last = v.data() + e + 1;
+        auto r = std::from_chars(first, last, out);
+        if (r.ec == std::errc() && r.ptr == last) return out;
     }
+    Log::Warning("setting \"" + key + "\" is not a number");
+    return fallback;
 }
 
 void Settings::Clear() { Values().clear(); }

@@ -34,13 +34,14 @@ void World::Call(Component& c, const char* what, const std::function<void()>& fn
                    (c.gameObject() ? c.gameObject()->Path() : std::string("?")) + "\" failed: " + e.what());
     } catch (...) {
         Log::Error(std::string(what) + " of " + c.TypeName() + " on \"" +
-                   (c.gameObject() ? c.gameObject()->Path() : std::string("?")) + "\" failed");
+                   (c.gameObject() ? c.gameObject()->Path() : std::string("?")) + "\" failed: unknown exception");
     }
 }
 
 void World::Register(Component* c, const std::type_info& type) {
     c->priority_ = ExecutionOrder::Of(type);
     c->sequence_ = nextSequence_++;
+    c->readyFrame_ = frame;
     if (dynamic_cast<Transform*>(c)) {
         c->awoken_ = c->started_ = true;
         return;
@@ -67,11 +68,15 @@ void World::Unregister(Component* c) {
 
 void World::Awake(Component& c) {
     c.awoken_ = true;
+    c.readyFrame_ = frame;
     Call(c, "Awake", [&] { c.Awake(); });
-    if (c.enabled_ && c.gameObject_->activeInHierarchy() && !c.enableCalled_) {
-        c.enableCalled_ = true;
-        Call(c, "OnEnable", [&] { c.OnEnable(); });
-    }
+    if (c.enabled_ && c.gameObject_ && c.gameObject_->activeInHierarchy() && !c.enableCalled_) Enable(c);
+}
+
+void World::Enable(Component& c) {
+    c.enableCalled_ = true;
+    c.readyFrame_ = frame;
+    Call(c, "OnEnable", [&] { c.OnEnable(); });
 }
 
 void World::EndBatch() {
@@ -118,7 +123,8 @@ void World::RunStarts() {
     for (size_t i = 0; i < due.size(); ++i) {
         Component* c = due[i];
         if (!c) continue;
-        if (!c->awoken_ || !c->isActiveAndEnabled()) {
+        // Created or switched on during this frame (before this step too): next frame.
+        if (!c->awoken_ || !c->isActiveAndEnabled() || c->readyFrame_ >= frame) {
             later.push_back(c);
             continue;
         }
@@ -190,8 +196,7 @@ void World::ActivateTree(GameObject& go) {
         if (!c->awoken_) {
             if (batchDepth_ == 0) Awake(*c);
         } else if (c->enabled_ && !c->enableCalled_) {
-            c->enableCalled_ = true;
-            Call(*c, "OnEnable", [&] { c->OnEnable(); });
+            Enable(*c);
         }
     }
     std::vector<Handle<GameObject>> kids;
@@ -223,8 +228,7 @@ void World::DeactivateTree(GameObject& go) {
 void World::OnComponentEnabledChanged(Component& c) {
     if (!c.awoken_ || !c.gameObject_ || !c.gameObject_->activeInHierarchy()) return;
     if (c.enabled_ && !c.enableCalled_) {
-        c.enableCalled_ = true;
-        Call(c, "OnEnable", [&] { c.OnEnable(); });
+        Enable(c);
     } else if (!c.enabled_ && c.enableCalled_) {
         c.enableCalled_ = false;
         Call(c, "OnDisable", [&] { c.OnDisable(); });
@@ -243,7 +247,7 @@ void World::RunDestroys(double scaledTime) {
         std::vector<Delayed> keep;
         for (auto& d : delayed_) {
             if (d.life.expired()) continue;
-            if (d.due <= scaledTime)
+            if (d.due <= scaledTime + 1e-9)  // the tolerance of scaled routine waits
                 batch.push_back(d.obj);
             else
                 keep.push_back(d);
@@ -392,7 +396,10 @@ void World::BuildScene(const std::string& name) {
         builders.at(name)();
     } catch (const std::exception& e) {
         Log::Error("building scene \"" + name + "\" failed: " + e.what());
+    } catch (...) {
+        Log::Error("building scene \"" + name + "\" failed: unknown exception");
     }
+    ++scenesLoaded_;
     building_ = nullptr;
     EndBatch();
     Log::Info("scene \"" + name + "\" loaded");

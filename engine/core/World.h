@@ -64,9 +64,12 @@ public:
     std::map<std::string, SceneBuilder> builders;
 
     uint64_t frame = 0;  // set by the engine
+    // Scene loads that took effect so far.
+    uint64_t scenesLoaded() const { return scenesLoaded_; }
 
 private:
     void Awake(Component& c);
+    void Enable(Component& c);
     void BuildScene(const std::string& name);
     void DestroyNow(std::vector<Object*>& batch);
     void SortIfDirty();
@@ -83,6 +86,7 @@ private:
     bool dirty_ = false;
     bool iterating_ = false;
     uint64_t nextSequence_ = 1;
+    uint64_t scenesLoaded_ = 0;
     struct Delayed {
         LifeToken life;
         Object* obj;

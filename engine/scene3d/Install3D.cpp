@@ -1,13 +1,37 @@
 #include "engine/scene3d/Install3D.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Automation.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
+#include "engine/scene3d/Camera.h"
+#include "engine/scene3d/RenderSystem.h"
+#include "engine/scene3d/Renderer.h"
 
 namespace eng {
+namespace {
+// Where a finger would touch a 3D object: the main camera's screen point of its
+// position, for objects that are drawn or can be hit and lie in front of the camera.
+std::optional<Vec2> Locate3D(GameObject& go) {
+    if (!Engine::TryGet() || !go.activeInHierarchy()) return std::nullopt;
+    if (!go.GetComponent<Renderer>() && !go.GetComponent<Collider>()) return std::nullopt;
+    Camera* cam = Camera::main();
+    if (!cam) return std::nullopt;
+    Vec3 p = cam->WorldToScreenPoint(go.transform()->position());
+    if (!(p.z > cam->nearClipPlane)) return std::nullopt;
+    return Vec2(p.x, p.y);
+}
+}  // namespace
 
 void Install3D(Engine& engine) {
     InstallPhysics(engine);
     InstallAnimation(engine);
+    InstallRendering(engine);
+    static bool located = false;  // the automation hooks outlive engines
+    if (!located) {
+        located = true;
+        Automation::AddLocator(Locate3D);
+    }
 }
 
 }  // namespace eng

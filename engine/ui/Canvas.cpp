@@ -1,10 +1,16 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 
 namespace eng {
 
-void Canvas::Awake() { FitToScreen(); }
+void Canvas::Awake() {
+    if (!ui::RectOf(gameObject()))
+        Log::Warning("canvas on \"" + gameObject()->Path() +
+                     "\" has no rect transform (make UI objects with ui::CreateUIObject); it lays out at the origin");
+    FitToScreen();
+}
 
 bool Canvas::isRootCanvas() const {
     for (GameObject* g = gameObject() ? gameObject()->parent() : nullptr; g; g = g->parent())

@@ -8,7 +8,14 @@ namespace eng {
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
-class Canvas : public Component {
+// Base of the components the UI walk looks at, so it can tell them apart with one cast.
+class UIBehaviour : public Component {
+public:
+    enum class Kind { Canvas, CanvasGroup, Graphic, Other };
+    virtual Kind uiKind() const { return Kind::Other; }
+};
+
+class Canvas : public UIBehaviour {
 public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     // The camera of a camera canvas; pointer events over it carry this camera. It is any
@@ -21,6 +28,7 @@ public:
     bool overrideSorting = false;
 
     void Awake() override;
+    Kind uiKind() const override { return Kind::Canvas; }
 
     // No canvas above it in the hierarchy.
     bool isRootCanvas() const;
@@ -31,8 +39,9 @@ public:
     void FitToScreen();
 };
 
-class CanvasGroup : public Component {
+class CanvasGroup : public UIBehaviour {
 public:
+    Kind uiKind() const override { return Kind::CanvasGroup; }
     float alpha = 1;           // multiplies every graphic below
     bool interactable = true;  // selectables below ignore presses when false
     bool blocksRaycasts = true;  // false: the subtree is transparent to touches

@@ -19,40 +19,69 @@ struct Group {
 
 struct Walker {
     std::vector<Group> groups;
+    bool worldSpace = false;
 
-    void Visit(GameObject* go, const Mat4& parentToScreen, size_t group, GroupState gs, const Component* cam,
-               bool isRoot = false) {
+    void Visit(GameObject* go, const Mat4& parentToScreen, const Rect* parentRect, size_t group, GroupState gs,
+               const Component* cam, bool isRoot = false) {
         if (!go->activeInHierarchy()) return;
         Transform* t = go->transform();
-        Mat4 m = parentToScreen * t->localMatrix();
-
-        // Canvas groups multiply down the tree (unless one ignores its parents).
-        for (auto& c : go->components()) {
-            auto* cg = dynamic_cast<CanvasGroup*>(c.get());
-            if (!cg || !cg->enabled()) continue;
-            if (cg->ignoreParentGroups) gs = {};
-            gs.alpha *= cg->alpha;
-            gs.interactable = gs.interactable && cg->interactable;
-            gs.blocksRaycasts = gs.blocksRaycasts && cg->blocksRaycasts;
-        }
-        if (auto* cv = isRoot ? nullptr : go->GetComponent<Canvas>(); cv && cv->enabled() && cv->overrideSorting) {
-            groups.push_back({cv, cv->sortingOrder, groups.size(), {}});
-            group = groups.size() - 1;
-        } else if (cv && !cv->enabled()) {
-            return;  // a switched-off canvas draws nothing below it
-        }
-
         auto* rt = dynamic_cast<RectTransform*>(t);
+        Rect own;
+        Mat4 local;
+        if (rt && parentRect) {
+            own = rt->RectIn(*parentRect);
+            local = glm::translate(Mat4(1), rt->LocalPositionIn(*parentRect)) * glm::mat4_cast(rt->localRotation());
+            local = glm::scale(local, rt->localScale());
+        } else {
+            if (rt) own = rt->rect();
+            local = t->localMatrix();
+        }
+        Mat4 m = parentToScreen * local;
+
+        // One pass sorts out what this object holds; canvas groups multiply down the tree
+        // (unless one ignores its parents).
+        Canvas* cv = nullptr;
+        Graphic* graphics[4];
+        int ng = 0;
         for (auto& c : go->components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (!g || !g->enabled() || !rt) continue;
+            auto* ub = dynamic_cast<UIBehaviour*>(c.get());
+            if (!ub) continue;
+            switch (ub->uiKind()) {
+                case UIBehaviour::Kind::CanvasGroup: {
+                    auto* cg = static_cast<CanvasGroup*>(ub);
+                    if (!cg->enabled()) break;
+                    if (cg->ignoreParentGroups) gs = {};
+                    gs.alpha *= cg->alpha;
+                    gs.interactable = gs.interactable && cg->interactable;
+                    gs.blocksRaycasts = gs.blocksRaycasts && cg->blocksRaycasts;
+                    break;
+                }
+                case UIBehaviour::Kind::Canvas:
+                    if (!cv) cv = static_cast<Canvas*>(ub);
+                    break;
+                case UIBehaviour::Kind::Graphic:
+                    if (ng < 4 && ub->enabled()) graphics[ng++] = static_cast<Graphic*>(ub);
+                    break;
+                case UIBehaviour::Kind::Other: break;
+            }
+        }
+        if (cv && !isRoot) {
+            if (!cv->enabled()) return;  // a switched-off canvas draws nothing below it
+            if (cv->overrideSorting) {
+                groups.push_back({cv, cv->sortingOrder, groups.size(), {}});
+                group = groups.size() - 1;
+            }
+        }
+
+        for (int gi = 0; gi < ng && rt; ++gi) {
+            Graphic* g = graphics[gi];
             DrawItem it;
             it.graphic = g;
             it.object = go;
             it.canvas = groups[group].canvas;
             it.sortingOrder = groups[group].order;
             it.localToScreen = m;
-            it.rect = rt->rect();
+            it.rect = own;
             const Rect& r = it.rect;
             Vec2 pts[4] = {r.min(), {r.x, r.y + r.height}, r.max(), {r.x + r.width, r.y}};
             Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
@@ -67,9 +96,10 @@ struct Walker {
             it.color.a *= gs.alpha;
             it.raycastable = g->raycastTarget && gs.blocksRaycasts;
             it.eventCamera = cam;
+            it.worldSpace = worldSpace;
             groups[group].items.push_back(it);
         }
-        for (GameObject* ch : go->children()) Visit(ch, m, group, gs, cam);
+        for (size_t i = 0; i < go->childCount(); ++i) Visit(go->child(i), m, rt ? &own : nullptr, group, gs, cam);
     }
 };
 
@@ -107,7 +137,8 @@ std::vector<DrawItem> CollectDrawList() {
         Transform* parent = go->transform()->parent();
         Mat4 parentToScreen = parent ? parent->localToWorldMatrix() : Mat4(1);
         w.groups.push_back({cv, cv->sortingOrder, w.groups.size(), {}});
-        w.Visit(go, parentToScreen, w.groups.size() - 1, GroupStateOf(go->parent()), cv->eventCamera(),
+        w.worldSpace = cv->renderMode == RenderMode::WorldSpace;
+        w.Visit(go, parentToScreen, nullptr, w.groups.size() - 1, GroupStateOf(go->parent()), cv->eventCamera(),
                 true);
     }
     std::stable_sort(w.groups.begin(), w.groups.end(), [](const Group& a, const Group& b) {
@@ -138,7 +169,7 @@ std::vector<RaycastResult> RaycastAll(Vec2 screen) {
     auto list = CollectDrawList();
     for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
         const DrawItem& it = list[i];
-        if (!it.raycastable || !Inside(it, screen)) continue;
+        if (!it.raycastable || it.worldSpace || !Inside(it, screen)) continue;
         bool valid = false;
         World::Call(*it.graphic, "touch filter", [&] { valid = it.graphic->IsRaycastLocationValid(screen, it.eventCamera); });
         if (!valid) continue;

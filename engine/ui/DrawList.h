@@ -25,6 +25,9 @@ struct DrawItem {
     Color color;                    // graphic colour with canvas-group alpha multiplied in
     bool raycastable = false;       // raycast target, under groups that block raycasts
     const Component* eventCamera = nullptr;
+    // World-space canvases are laid out in world units for a camera to draw; they take no
+    // touches, and their quads are world points rather than screen points.
+    bool worldSpace = false;
 };
 
 // Root canvases by sorting order (ties: scene order), then each canvas's graphics in

@@ -8,13 +8,15 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 
 namespace eng {
 
-class Graphic : public Component {
+class Graphic : public UIBehaviour {
 public:
+    Kind uiKind() const override { return Kind::Graphic; }
     // Screen point and the event camera (null for overlay canvases); false lets the touch
     // through to whatever lies below.
     using TouchFilter = std::function<bool(Vec2 screen, const Component* eventCamera)>;
@@ -106,6 +108,14 @@ private:
     bool dirty_ = true;
     uint64_t version_ = 0;
 };
+
+namespace ui {
+// The triangles an image draws for `rect` (its local rectangle): vertices in local space,
+// uv in 0..1 of the sprite's texture (the sprite's rectangle without one), colour white
+// (the backend multiplies by the draw item's colour). Simple and filled images (every fill
+// method and origin), sliced ones by the sprite's border; tiled images draw as simple.
+void BuildImageMesh(const Image& image, const Rect& rect, UIMesh& out);
+}  // namespace ui
 
 // A drop shadow drawn under the graphic on the same object.
 class Shadow : public Component {

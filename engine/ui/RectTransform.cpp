@@ -14,17 +14,19 @@ Rect RectTransform::parentRect() const {
     return pr ? pr->rect() : Rect{};
 }
 
-Rect RectTransform::rect() const {
-    Vec2 ps = parentRect().size();
-    Vec2 s = ps * (anchorMax_ - anchorMin_) + sizeDelta_;
+Rect RectTransform::RectIn(const Rect& parent) const {
+    Vec2 s = parent.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
     return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
 }
 
-Vec3 RectTransform::localPosition() const {
-    Rect pr = parentRect();
+Vec3 RectTransform::LocalPositionIn(const Rect& pr) const {
     Vec2 ref = pr.min() + pr.size() * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
     return {ref.x + anchored_.x, ref.y + anchored_.y, z_};
 }
+
+Rect RectTransform::rect() const { return RectIn(parentRect()); }
+
+Vec3 RectTransform::localPosition() const { return LocalPositionIn(parentRect()); }
 
 void RectTransform::set_localPosition(const Vec3& p) {
     Rect pr = parentRect();

@@ -70,6 +70,10 @@ public:
     Vec2 ScreenCenter() const;
     // The parent's rectangle (empty at the origin without a UI parent).
     Rect parentRect() const;
+    // rect() and localPosition() for a known parent rectangle (walks that visit a whole
+    // tree pass it down instead of asking every parent again).
+    Rect RectIn(const Rect& parent) const;
+    Vec3 LocalPositionIn(const Rect& parent) const;
 
 private:
     Vec2 anchorMin_{0.5f, 0.5f};

@@ -127,40 +127,85 @@ void Dropdown::RefreshShownValue() {
         t->set_text(value_ >= 0 && value_ < static_cast<int>(options.size()) ? options[value_].text : "");
 }
 
-void HorizontalLayoutGroup::SetLayoutHorizontal() {
-    auto* self = ui::RectOf(gameObject());
-    if (!self) return;
+std::vector<RectTransform*> LayoutGroup::ActiveChildren() const {
     std::vector<RectTransform*> kids;
-    for (GameObject* c : gameObject()->children())
+    for (size_t i = 0; i < gameObject()->childCount(); ++i) {
+        GameObject* c = gameObject()->child(i);
         if (c->activeSelf())
             if (auto* rt = ui::RectOf(c)) kids.push_back(rt);
+    }
+    return kids;
+}
+
+namespace {
+// Puts a child's rectangle with its bottom-left corner at `corner` in the parent's space,
+// anchored at the parent's pivot so the result does not depend on the child's anchors.
+void PlaceChild(RectTransform* parent, RectTransform* k, Vec2 corner, Vec2 size) {
+    k->set_anchorMin(parent->pivot());
+    k->set_anchorMax(parent->pivot());
+    k->set_sizeDelta(size);
+    k->set_localPosition({corner.x + size.x * k->pivot().x, corner.y + size.y * k->pivot().y, k->localPosition().z});
+}
+}  // namespace
+
+void HorizontalLayoutGroup::Line(int axis) {
+    auto* self = ui::RectOf(gameObject());
+    if (!self) return;
+    auto kids = ActiveChildren();
     if (reverseArrangement) std::reverse(kids.begin(), kids.end());
     Rect r = self->rect();
-    float total = 0;
-    for (auto* k : kids) total += k->rect().width;
-    if (!kids.empty()) total += spacing * float(kids.size() - 1);
+    Vec2 lo{r.x + paddingLeft, r.y + paddingBottom}, hi{r.x + r.width - paddingRight, r.y + r.height - paddingTop};
     int a = static_cast<int>(childAlignment);
-    int col = a % 3, row = a / 3;  // row 0 upper, 1 middle, 2 lower
-    float innerLeft = r.x + paddingLeft, innerRight = r.x + r.width - paddingRight;
-    float innerBottom = r.y + paddingBottom, innerTop = r.y + r.height - paddingTop;
-    float x = col == 0 ? innerLeft : col == 1 ? (innerLeft + innerRight - total) * 0.5f : innerRight - total;
+    // Alignment along x: 0 left, 0.5 centre, 1 right; along y: 0 bottom ... 1 top.
+    Vec2 align{(a % 3) * 0.5f, 1 - (a / 3) * 0.5f};
+    float total = 0;
+    for (auto* k : kids) total += k->rect().size()[axis];
+    if (!kids.empty()) total += spacing * float(kids.size() - 1);
+    int cross = 1 - axis;
+    // A row runs left to right, a column top to bottom.
+    float cursor = axis == 0 ? lo.x + (hi.x - lo.x - total) * align.x : hi.y - (hi.y - lo.y - total) * (1 - align.y);
     for (auto* k : kids) {
-        Rect kr = k->rect();
-        float y = row == 0   ? innerTop - kr.height * (1 - k->pivot().y)
-                  : row == 1 ? (innerBottom + innerTop) * 0.5f + kr.height * (k->pivot().y - 0.5f)
-                             : innerBottom + kr.height * k->pivot().y;
-        // Anchored at the parent's pivot so the placement does not depend on the anchors.
-        k->set_anchorMin(self->pivot());
-        k->set_anchorMax(self->pivot());
-        k->set_sizeDelta(kr.size());
-        k->set_localPosition({x + kr.width * k->pivot().x, y, k->localPosition().z});
-        x += kr.width + spacing;
+        Vec2 size = k->rect().size();
+        Vec2 corner;
+        if (axis == 0) {
+            corner.x = cursor;
+            cursor += size.x + spacing;
+        } else {
+            cursor -= size.y;
+            corner.y = cursor;
+            cursor -= spacing;
+        }
+        corner[cross] = lo[cross] + (hi[cross] - lo[cross] - size[cross]) * align[cross];
+        PlaceChild(self, k, corner, size);
+    }
+}
+
+void GridLayoutGroup::Arrange() {
+    auto* self = ui::RectOf(gameObject());
+    if (!self) return;
+    auto kids = ActiveChildren();
+    Rect r = self->rect();
+    float innerW = r.width - paddingLeft - paddingRight;
+    int cols = constraintCount;
+    if (cols <= 0) cols = std::max(1, int(std::floor((innerW + spacing.x) / std::max(1e-3f, cellSize.x + spacing.x))));
+    cols = std::max(1, std::min(cols, std::max(1, int(kids.size()))));
+    int rows = kids.empty() ? 0 : int((kids.size() + cols - 1) / cols);
+    Vec2 block{cols * cellSize.x + (cols - 1) * spacing.x, rows * cellSize.y + std::max(0, rows - 1) * spacing.y};
+    int a = static_cast<int>(childAlignment);
+    Vec2 align{(a % 3) * 0.5f, 1 - (a / 3) * 0.5f};
+    float left = r.x + paddingLeft + (innerW - block.x) * align.x;
+    float innerH = r.height - paddingTop - paddingBottom;
+    float top = r.y + r.height - paddingTop - (innerH - block.y) * (1 - align.y);
+    for (size_t i = 0; i < kids.size(); ++i) {
+        int c = int(i) % cols, row = int(i) / cols;
+        Vec2 corner{left + c * (cellSize.x + spacing.x), top - cellSize.y - row * (cellSize.y + spacing.y)};
+        PlaceChild(self, kids[i], corner, cellSize);
     }
 }
 
 void ui::ApplyLayouts() {
-    for (auto* g : GameObject::FindObjectsOfType<HorizontalLayoutGroup>())
-        if (g->enabled()) g->SetLayoutHorizontal();
+    for (auto* g : GameObject::FindObjectsOfType<LayoutGroup>())
+        if (g->enabled()) g->Arrange();
 }
 
 }  // namespace eng

@@ -135,15 +135,44 @@ private:
     int value_ = 0;
 };
 
-// Lays out the active children left to right at their own sizes. It applies after the
-// frame's late updates, so a child added or resized this frame moves at the end of it.
-class HorizontalLayoutGroup : public Component {
+// Lays out the active children of its object. Layouts apply after the frame's late
+// updates, so a child added or resized this frame moves at the end of it.
+class LayoutGroup : public Component {
 public:
-    float spacing = 0;
     float paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
-    TextAnchor childAlignment = TextAnchor::MiddleCenter;
+    TextAnchor childAlignment = TextAnchor::UpperLeft;
+    virtual void Arrange() = 0;
+
+protected:
+    std::vector<RectTransform*> ActiveChildren() const;
+};
+
+// In a row (or a column) at the children's own sizes.
+class HorizontalLayoutGroup : public LayoutGroup {
+public:
+    HorizontalLayoutGroup() { childAlignment = TextAnchor::MiddleCenter; }
+    float spacing = 0;
     bool reverseArrangement = false;
-    void SetLayoutHorizontal();
+    void Arrange() override { Line(0); }
+    void SetLayoutHorizontal() { Arrange(); }
+
+protected:
+    void Line(int axis);
+};
+
+class VerticalLayoutGroup : public HorizontalLayoutGroup {
+public:
+    VerticalLayoutGroup() { childAlignment = TextAnchor::UpperCenter; }
+    void Arrange() override { Line(1); }
+};
+
+// Cells of one size, row by row from the top left.
+class GridLayoutGroup : public LayoutGroup {
+public:
+    Vec2 cellSize{100, 100};
+    Vec2 spacing{0, 0};
+    int constraintCount = 0;  // columns; 0 fits as many as the width takes
+    void Arrange() override;
 };
 
 namespace ui {

@@ -11,7 +11,9 @@
 #include "engine/backends/sdl/Renderer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Resources.h"
+#include "engine/ui/Sprite.h"
 
 using namespace fen::art;
 
@@ -55,6 +57,16 @@ TEST_F(ArtTest, EveryUnitIconPathResolvesInBothStyles) {
             EXPECT_EQ(p->width * p->height * 4, static_cast<int>(p->rgba.size()));
             EXPECT_GT(Opaque(*p), p->width * p->height / 20) << prefix << level;
         }
+    // The UI loads them as sprites, rows bottom-up.
+    auto sprite = eng::Resources::Load<eng::Sprite>("ComResources/Gun/12");
+    auto picture = GunIcon(12, false);
+    ASSERT_TRUE(sprite && sprite->texture);
+    EXPECT_EQ(sprite->name, "12");
+    EXPECT_EQ(sprite->texture->width, picture->width);
+    size_t stride = picture->width * 4;
+    EXPECT_TRUE(std::equal(picture->rgba.begin(), picture->rgba.begin() + stride,
+                           sprite->texture->rgba.end() - stride))
+        << "the top row of the picture is the last row of the sprite";
     eng::LogCapture log;
     // Names the game never uses stay empty.
     for (const char* bad : {"ComResources/Gun/0", "ComResources/Gun/51", "ComResources/Gun/1x", "ComResources/Gun/"})
@@ -86,6 +98,9 @@ TEST_F(ArtTest, GiftBoxesHandPicturesAndInterfacePiecesResolve) {
     for (int kind = 1; kind <= 5; ++kind) {
         auto p = eng::Resources::Load<Picture>("ComResources/2DPrefabs/Box" + std::to_string(kind));
         ASSERT_TRUE(p) << kind;
+        auto s = eng::Resources::Load<eng::Sprite>("ComResources/2DPrefabs/Box" + std::to_string(kind));
+        ASSERT_TRUE(s) << kind;
+        EXPECT_EQ(s->name, "Box" + std::to_string(kind));
         EXPECT_TRUE(boxes.insert(p->rgba).second) << "box " << kind << " looks like another kind";
     }
     EXPECT_FALSE(GiftBox(0));
@@ -102,6 +117,9 @@ TEST_F(ArtTest, GiftBoxesHandPicturesAndInterfacePiecesResolve) {
         EXPECT_LT(p->border.y + p->border.w, p->height) << name;
     }
     EXPECT_FALSE(Named("NoSuchPicture"));
+    EXPECT_EQ(eng::Resources::Load<eng::Sprite>("Art/ButtonGreen")->border, Named("ButtonGreen")->border);
+    ASSERT_TRUE(eng::Resources::Load<eng::Font>("NotoSansHans-Regular"));
+    EXPECT_EQ(eng::Resources::Load<eng::Font>("NotoSansHans-Regular")->name, "NotoSansHans-Regular");
 }
 
 TEST_F(ArtTest, EverySoundTypeHasAnAudibleClipAndTheMusicLoops) {
@@ -114,12 +132,13 @@ TEST_F(ArtTest, EverySoundTypeHasAnAudibleClipAndTheMusicLoops) {
         "WolfGet", "PetWhistle"};
     EXPECT_EQ(SoundNames(), types);
     for (const auto& name : types) {
-        auto s = eng::Resources::Load<Sound>("ComResources/Audio/" + name);
+        auto s = eng::Resources::Load<eng::AudioClip>("ComResources/Audio/" + name);
         ASSERT_TRUE(s) << name;
-        EXPECT_GT(s->seconds(), 0.03f) << name;
-        int peak = 0;
-        for (int16_t v : s->samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
-        EXPECT_GT(peak, 8000) << name << " is too quiet";
+        EXPECT_EQ(s->name, name);
+        EXPECT_GT(s->length, 0.03f) << name;
+        float peak = 0;
+        for (float v : s->samples) peak = std::max(peak, std::abs(v));
+        EXPECT_GT(peak, 0.25f) << name << " is too quiet";
     }
     for (const char* music : {"BGM", "BattleBGM", "BattleBGM2"}) {
         auto s = MakeSound(music);

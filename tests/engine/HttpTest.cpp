@@ -2,6 +2,8 @@
 // frame, and frames keep stepping while a request waits.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -247,4 +249,57 @@ TEST_F(HttpFixture, AStoppedRoutineCancelsItsRequest) {
     EXPECT_EQ(Http::pendingCount(), 0u);
     server.Release();
     engine->StepFrames(5);
+}
+
+namespace {
+// A loopback HTTPS server with a self-signed certificate that no trust store knows.
+struct SelfSignedServer {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    std::unique_ptr<httplib::SSLServer> server;
+    std::thread thread;
+    int port = 0;
+    bool served = false;
+
+    SelfSignedServer() {
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                                   -1, 0);
+        X509_set_issuer_name(cert, name);
+        X509_sign(cert, key, EVP_sha256());
+        server = std::make_unique<httplib::SSLServer>(cert, key);
+        server->Post("/event/", [this](const httplib::Request&, httplib::Response& res) {
+            served = true;
+            res.set_content("{}", "application/json");
+        });
+        port = server->bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server->listen_after_bind(); });
+    }
+    ~SelfSignedServer() {
+        server->stop();
+        thread.join();
+        server.reset();
+        X509_free(cert);
+        EVP_PKEY_free(key);
+    }
+};
+}  // namespace
+
+TEST_F(HttpFixture, AnUntrustedCertificateIsRefused) {
+    SelfSignedServer tls;
+    ASSERT_TRUE(tls.server->is_valid());
+    std::optional<HttpResponse> got;
+    Http::Post("https://127.0.0.1:" + std::to_string(tls.port) + "/event/", "{}", kJson,
+               [&](const HttpResponse& r) { got = r; });
+    StepUntil([&] { return got.has_value(); });
+    ASSERT_TRUE(got.has_value());
+    EXPECT_FALSE(got->ok());
+    EXPECT_FALSE(got->error.empty());
+    EXPECT_EQ(got->status, 0);
+    EXPECT_NE(got->error.find("certificate"), std::string::npos) << got->error;
+    EXPECT_FALSE(tls.served);  // the body never reached a peer we could not verify
 }

@@ -319,6 +319,26 @@ TEST_F(UiTest, DragAndDropBetweenTwoObjects) {
     (void)slotPic;
 }
 
+TEST_F(UiTest, DownAndUpFedInOneFrameStillClick) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    Box("A", canvas, {100, 100}, {100, 100})->AddComponent<Recorder>();
+    Input::FingerDown(0, {100, 100});
+    Input::FingerUp(0, {100, 100});
+    engine.StepFrames(1);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"A.Down", "A.Up", "A.Click"}));
+}
+
+TEST_F(UiTest, WorldSpaceCanvasesTakeNoTouches) {
+    GameObject* bar = ui::CreateUIObject("HealthCanvas");
+    bar->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+    ui::RectOf(bar)->set_sizeDelta({2, 0.3f});
+    bar->AddComponent<Image>();
+    ui::RectOf(bar)->set_position({1, 1, 5});
+    EXPECT_EQ(TopAt({1, 1}), "");
+    ASSERT_EQ(ui::CollectDrawList().size(), 1u);
+    EXPECT_TRUE(ui::CollectDrawList()[0].worldSpace);
+}
+
 TEST_F(UiTest, EnterAndExitFollowTheFinger) {
     GameObject* canvas = MakeCanvas("Canvas");
     GameObject* a = Box("A", canvas, {100, 100}, {100, 100});
@@ -433,6 +453,74 @@ TEST_F(UiTest, FillAmountIsClampedToZeroOne) {
     }
 }
 
+TEST_F(UiTest, FilledImagesCoverTheirShareOfTheRectangleFromTheirOrigin) {
+    using M = Image::FillMethod;
+    struct Case {
+        const char* name;
+        M method;
+        int origin;
+        bool clockwise;
+        float fill;
+        float area;       // share of the rectangle covered
+        Vec2 centroid;    // where the covered part's centre lies, rectangle from -50 to 50
+    };
+    const Case cases[] = {
+        {"horizontal from the left", M::Horizontal, 0, true, 0.3f, 0.3f, {-35, 0}},
+        {"horizontal from the right", M::Horizontal, 1, true, 0.5f, 0.5f, {25, 0}},
+        {"vertical from the bottom", M::Vertical, 0, true, 0.25f, 0.25f, {0, -37.5f}},
+        {"vertical from the top", M::Vertical, 1, true, 1, 1, {0, 0}},
+        {"radial 360 from the bottom, clockwise", M::Radial360, 0, true, 0.25f, 0.25f, {-25, -25}},
+        {"radial 360 from the bottom, counter-clockwise", M::Radial360, 0, false, 0.25f, 0.25f, {25, -25}},
+        {"radial 360 from the top, half", M::Radial360, 2, true, 0.5f, 0.5f, {25, 0}},
+        {"radial 360 one eighth", M::Radial360, 0, true, 0.125f, 0.125f, {-50.0f / 3, -100.0f / 3}},
+        {"radial 360 full", M::Radial360, 3, true, 1, 1, {0, 0}},
+        {"radial 90 from bottom-left, half", M::Radial90, 0, true, 0.5f, 0.5f, {-50.0f / 3, 50.0f / 3}},
+        {"radial 180 from the bottom, half", M::Radial180, 0, true, 0.5f, 0.5f, {-25, 0}},
+        {"empty", M::Radial360, 0, true, 0, 0, {0, 0}},
+    };
+    GameObject* go = ui::CreateUIObject("Gauge");
+    auto* img = go->AddComponent<Image>();
+    img->type = Image::Type::Filled;
+    const Rect r{-50, -50, 100, 100};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        img->fillMethod = c.method;
+        img->fillOrigin = c.origin;
+        img->fillClockwise = c.clockwise;
+        img->set_fillAmount(c.fill);
+        UIMesh mesh;
+        ui::BuildImageMesh(*img, r, mesh);
+        float area = 0;
+        Vec2 weighted{0, 0};
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            Vec2 a(mesh.vertices[mesh.indices[i]].position), b(mesh.vertices[mesh.indices[i + 1]].position),
+                d(mesh.vertices[mesh.indices[i + 2]].position);
+            float t = std::fabs((b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x)) * 0.5f;
+            area += t;
+            weighted += (a + b + d) / 3.0f * t;
+        }
+        EXPECT_NEAR(area / 10000, c.area, 1e-4f);
+        if (area > 0) {
+            EXPECT_NEAR(weighted.x / area, c.centroid.x, 1e-2f);
+            EXPECT_NEAR(weighted.y / area, c.centroid.y, 1e-2f);
+        }
+    }
+}
+
+TEST_F(UiTest, SlicedImageKeepsItsBordersAtSpriteSize) {
+    GameObject* go = ui::CreateUIObject("Panel");
+    auto* img = go->AddComponent<Image>();
+    img->type = Image::Type::Sliced;
+    img->sprite = Sprite::Make("panel", 30, 30);
+    img->sprite->border = {10, 10, 10, 10};
+    UIMesh mesh;
+    ui::BuildImageMesh(*img, {0, 0, 200, 100}, mesh);
+    ASSERT_EQ(mesh.vertices.size(), 36u);  // nine quads
+    // The first quad is the bottom-left corner: 10 x 10 units over the first third of the texture.
+    EXPECT_EQ(Vec2(mesh.vertices[2].position), Vec2(10, 10));
+    EXPECT_NEAR(mesh.vertices[2].uv.x, 1.0f / 3, 1e-6f);
+}
+
 TEST_F(UiTest, SliderClampsItsValueAndStretchesItsFill) {
     GameObject* go = ui::CreateUIObject("Slider");
     GameObject* fill = ui::CreateUIObject("Fill", go);
@@ -510,6 +598,30 @@ TEST_F(UiTest, HorizontalLayoutLinesUpActiveChildrenAfterLateUpdate) {
     EXPECT_FLOAT_EQ(ui::RectOf(digits[0])->ScreenCenter().x, 345);
     EXPECT_FLOAT_EQ(ui::RectOf(digits[2])->ScreenCenter().x, 375);
     EXPECT_FLOAT_EQ(ui::RectOf(digits[2])->ScreenCenter().y, 640);
+}
+
+TEST_F(UiTest, ColumnsAndGridsFillFromTheTopLeft) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* list = Box("List", canvas, {360, 640}, {200, 300});  // top edge at 790
+    auto* column = list->AddComponent<VerticalLayoutGroup>();
+    column->spacing = 5;
+    column->paddingTop = 10;
+    GameObject* a = Box("A", list, {0, 0}, {100, 50});
+    GameObject* b = Box("B", list, {0, 0}, {60, 20});
+    GameObject* grid = Box("Grid", canvas, {360, 200}, {300, 200});  // top-left corner (210, 300)
+    auto* g = grid->AddComponent<GridLayoutGroup>();
+    g->cellSize = {100, 50};
+    g->spacing = {0, 10};
+    g->childAlignment = TextAnchor::UpperLeft;
+    std::vector<GameObject*> cells;
+    for (int i = 0; i < 4; ++i) cells.push_back(Box("C" + std::to_string(i), grid, {0, 0}, {1, 1}));
+    engine.StepFrames(1);
+    EXPECT_EQ(ui::RectOf(a)->ScreenCenter(), Vec2(360, 755));
+    EXPECT_EQ(ui::RectOf(b)->ScreenCenter(), Vec2(360, 715));
+    EXPECT_EQ(ui::RectOf(cells[0])->ScreenCenter(), Vec2(260, 275));
+    EXPECT_EQ(ui::RectOf(cells[2])->ScreenCenter(), Vec2(460, 275));
+    EXPECT_EQ(ui::RectOf(cells[3])->ScreenCenter(), Vec2(260, 215));
+    EXPECT_EQ(ui::RectOf(cells[3])->rect().size(), Vec2(100, 50));
 }
 
 TEST_F(UiTest, AutomationFindsAndReadsUIObjects) {

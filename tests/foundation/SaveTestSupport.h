@@ -9,6 +9,7 @@
 
 #include "engine/core/Settings.h"
 #include "foundation/GetConst.h"
+#include "engine/core/App.h"
 #include "engine/core/Clock.h"
 #include "foundation/SaveDataCom.h"
 
@@ -21,7 +22,7 @@ protected:
                 std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        eng::Settings::Set("app.dataDir", dir_.string());
+        eng::Application::SetPersistentDataPath(dir_.string());
         GetConst::Reset();
         SaveDataCom::ResetInstanceForTests();
         eng::WallClock::Reset();

@@ -154,9 +154,7 @@ zl = [[l, band_color(l), num(round(zombie_hp(l), 1)), num(round(zombie_atk(l), 1
 zl.append([1000, band_color(1000), num(round(zombie_hp(12), 1)), num(1.0), num(1.1), num(3.0)])
 LEVEL_HEADER = ["level", "color", "hp", "atk", "scale", "atkspan"]
 write("zombieLevelPool", LEVEL_HEADER, zl)
-write("BossLevelPool", LEVEL_HEADER,
-      [[b, band_color(b), num(round(zombie_hp(b * 2) * 25, 1)), num(round(zombie_atk(b * 2) * 3, 1)),
-        num(1.6), num(2.5)] for b in range(1, BOSS_LEVELS + 1)])
+
 
 write("GameSettingPool", ["timeSpan1", "timeSpan2", "timeSpan3", "m_shield", "m_bat", "m_wolf"],
       [[num(1.0), num(3.0), num(5.0), num(0.5), num(0.6), num(0.3)],
@@ -192,6 +190,12 @@ def level_string(n, group):
         items.append("%s%d,%s" % (letter, lvl, thr))
     return "[" + "/".join(items) + "]"
 
+
+# Boss b comes at campaign level 10 b: twelve times the health of that level's enemies.
+write("BossLevelPool", LEVEL_HEADER,
+      [[b, band_color(b), num(round(zombie_hp(enemy_level(10 * b)) * 12, 1)),
+        num(round(zombie_atk(enemy_level(10 * b)) * 3, 1)), num(1.6), num(2.5)]
+       for b in range(1, BOSS_LEVELS + 1)])
 
 rows = []
 for n in range(1, CAMPAIGN_LEVELS + 1):

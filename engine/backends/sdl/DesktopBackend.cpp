@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "engine/backends/sdl/Renderer.h"
-#include "engine/backends/sdl/SdlAudio.h"
+#include "engine/audio/Audio.h"
+#include "engine/backends/sdl/SdlAudioDevice.h"
+#include "engine/backends/sdl/UiDrawer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -25,7 +27,6 @@ struct DesktopBackend::State {
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
     std::unique_ptr<Renderer> renderer;
-    std::unique_ptr<SdlAudio> audio;
     struct Layer {
         int order;
         Drawer draw;
@@ -42,7 +43,6 @@ DesktopBackend::DesktopBackend() : state_(std::make_unique<State>()) { SetScreen
 
 DesktopBackend::~DesktopBackend() {
     State& s = *state_;
-    s.audio.reset();
     s.renderer.reset();  // needs the context still current
     if (s.gl) SDL_GL_DeleteContext(s.gl);
     if (s.window) SDL_DestroyWindow(s.window);
@@ -100,7 +100,9 @@ std::unique_ptr<Backend> CreateDesktopBackend(const DesktopOptions& options) {
     Log::Info(std::string("desktop: window ") + std::to_string(w) + "x" + std::to_string(h) + ", OpenGL " +
               reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    if (options.audio) s.audio = std::make_unique<SdlAudio>();
+    // The mixer becomes the running engine's audio device; it lives as long as the engine.
+    if (options.audio && Engine::TryGet()) Audio::SetDevice(std::make_unique<SdlAudioDevice>());
+    b->AddDrawer(DesktopBackend::kUiLayer, [](Renderer& r, Engine&) { DrawUi(r); });
     s.lastFrame = s.nextDue = Clock::now();
     return b;
 }
@@ -109,7 +111,6 @@ DesktopBackend* AsDesktop(Backend& backend) { return dynamic_cast<DesktopBackend
 
 Renderer& DesktopBackend::renderer() { return *state_->renderer; }
 
-SdlAudio* DesktopBackend::audio() { return state_->audio.get(); }
 
 void DesktopBackend::windowSize(int& w, int& h) const { SDL_GetWindowSize(state_->window, &w, &h); }
 
@@ -264,7 +265,6 @@ void DesktopBackend::Render(Engine& engine) {
     SDL_GL_GetDrawableSize(s.window, &w, &h);
     r.Present(w, h);
     SDL_GL_SwapWindow(s.window);
-    if (s.audio) s.audio->Collect();
     ++s.frames;
 }
 

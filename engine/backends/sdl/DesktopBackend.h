@@ -14,19 +14,21 @@
 namespace eng::sdl {
 
 class Renderer;
-class SdlAudio;
 
 struct DesktopOptions {
     int windowWidth = 0, windowHeight = 0;  // 0: the largest portrait window that fits the screen
     bool hidden = false;                    // no visible window (benchmarks); drawing still happens
-    bool audio = true;
+    bool audio = true;  // installs the mixer as the running engine's audio device
     std::string title = "Fenrally";
 };
 
 class DesktopBackend : public Backend {
 public:
-    // Draws one layer of the frame; layers run by order, then in the order added.
+    // Draws one layer of the frame; layers run by order, then in the order added. The
+    // backend brings the 3D cameras and the canvases as layers of its own.
     using Drawer = std::function<void(Renderer&, Engine&)>;
+    static constexpr int kSceneLayer = 0;
+    static constexpr int kUiLayer = 100;
 
     ~DesktopBackend() override;
     bool headless() const override { return false; }
@@ -37,7 +39,6 @@ public:
 
     void AddDrawer(int order, Drawer drawer);
     Renderer& renderer();
-    SdlAudio* audio();  // null when the backend was made without audio
     // Window size in window pixels.
     void windowSize(int& width, int& height) const;
     // Frames drawn so far.

@@ -309,11 +309,11 @@ struct Renderer::Impl {
             if (e.id) glDeleteTextures(1, &e.id);
             e = CachedTexture{};
             e.owner = v.owner;
-            e.id = MakeTexture(v.width, v.height, v.rgba, v.smooth, true);
+            e.id = MakeTexture(v.width, v.height, v.rgba, v.smooth, !v.bottomUp);
             e.version = v.version;
             e.smooth = v.smooth;
         } else if (e.version != v.version) {
-            Upload(e.id, v.width, v.height, v.rgba, v.smooth, true);
+            Upload(e.id, v.width, v.height, v.rgba, v.smooth, !v.bottomUp);
             e.version = v.version;
         }
         return e.id;

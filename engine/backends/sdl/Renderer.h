@@ -22,6 +22,7 @@ struct TextureView {
     int width = 0, height = 0;
     const uint8_t* rgba = nullptr;  // width * height * 4 bytes, first row at the top
     uint64_t version = 0;
+    bool bottomUp = false;          // the first row is the bottom one
     bool smooth = true;             // linear filtering (false: nearest, for pixel art)
     int renderTarget = 0;           // non-zero: draw the colour of this render target instead
     bool empty() const { return !renderTarget && (!rgba || width <= 0 || height <= 0); }

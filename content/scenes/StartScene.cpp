@@ -1,0 +1,45 @@
+// The loading scene "start": the analytics managers, the language, then the run-long
+// objects under one root that survives scene loads (the global state and the save
+// driver; the panel manager keeps its own root alive), and the loader with its counter.
+#include "content/scenes/Scenes.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Text.h"
+#include "foundation/GameManager.h"
+#include "foundation/LanguageManager.h"
+#include "foundation/LoadManager.h"
+#include "foundation/PanelManager.h"
+#include "foundation/SaveManagerCom.h"
+#include "services/ServiceManagers.h"
+
+namespace fen::content {
+namespace {
+
+void BuildStart() {
+    using eng::GameObject;
+    // Creation order is the order of the creation calls: the language and the
+    // log-server facade exist before the save driver starts the online-time log.
+    GameObject::Create("LanguageManager")->AddComponent<LanguageManager>();
+    fen::CreateServiceManagers();
+
+    GameObject* root = GameObject::Create("GameRoot");
+    GameObject::DontDestroyOnLoad(root);
+    GameObject::Create("GameManager", root)->AddComponent<GameManager>();
+    GameObject::Create("SaveManager", root)->AddComponent<SaveManagerCom>();
+
+    GameObject::Create("PanelManager")->AddComponent<PanelManager>();
+
+    GameObject* canvas = GameObject::Create("Canvas");
+    GameObject* loading = GameObject::Create("Loading", canvas);
+    auto* text = GameObject::Create("ProgressText", loading)->AddComponent<eng::Text>();
+    text->fontSize = 40;
+    text->alignment = eng::TextAnchor::MiddleCenter;
+    auto* loader = loading->AddComponent<LoadManager>();
+    loader->ProgressSliderText = eng::Handle<eng::Text>(text);
+}
+
+}  // namespace
+
+void RegisterStartScene() { eng::SceneManager::Register("start", BuildStart); }
+
+}  // namespace fen::content

@@ -1,0 +1,48 @@
+#pragma once
+// Triangle meshes and the primitive shapes the game's stand-in models are made of.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class Mesh {
+public:
+    std::string name;
+    std::vector<Vec3> vertices;
+    std::vector<Vec3> normals;
+    std::vector<Vec2> uv;
+    std::vector<int> triangles;  // three indices per triangle, clockwise seen from outside
+    int subMeshCount = 1;
+
+    // Local-space box around the vertices.
+    Bounds bounds() const { return bounds_; }
+    void RecalculateBounds();
+    void RecalculateNormals();
+    void Clear();
+    // False (and a log line) when an index points past the vertices.
+    bool Validate() const;
+
+private:
+    Bounds bounds_;
+};
+
+enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane, Quad };
+
+namespace primitives {
+// All centred on the origin. Sizes as the usual unit primitives: a 1 m box, a sphere
+// of diameter 1, a capsule and cylinder 2 m tall and 1 m wide along y, a 10 m plane
+// facing up, a 1 m quad facing -z (towards a camera looking down +z).
+std::shared_ptr<Mesh> Box(const Vec3& size = Vec3(1));
+std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 16, int rings = 12);
+std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.0f, int segments = 16);
+std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2.0f, int segments = 16);
+std::shared_ptr<Mesh> Plane(float size = 10.0f);
+std::shared_ptr<Mesh> Quad(float size = 1.0f);
+// Shared instances of the default-sized shapes.
+std::shared_ptr<Mesh> Get(PrimitiveType type);
+}  // namespace primitives
+
+}  // namespace eng

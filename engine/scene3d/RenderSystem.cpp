@@ -1,0 +1,242 @@
+#include "engine/scene3d/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Transform.h"
+#include "engine/scene3d/ParticleSystem.h"
+#include "engine/scene3d/RenderLog.h"
+#include "engine/scene3d/Renderer.h"
+
+namespace eng {
+namespace {
+RenderSystem* g_render = nullptr;
+
+template <class T>
+void AddUnique(std::vector<Handle<T>>& list, T* p) {
+    for (auto& h : list)
+        if (h.get() == p) return;
+    list.emplace_back(p);
+}
+
+template <class T>
+void RemoveFrom(std::vector<Handle<T>>& list, T* p) {
+    list.erase(std::remove_if(list.begin(), list.end(), [p](const Handle<T>& h) { return !h || h.get() == p; }),
+               list.end());
+}
+
+bool Sees(const Camera& cam, int layer) { return layer >= 0 && layer < 32 && ((cam.cullingMask >> layer) & 1u); }
+
+bool FindTint(const GameObject* go, Color& out) {
+    for (const GameObject* g = go; g; g = g->parent())
+        for (auto& c : g->components())
+            if (auto* t = dynamic_cast<const RenderTint*>(c.get()))
+                if (c->enabled() && t->CurrentTint(out)) return true;
+    return false;
+}
+}  // namespace
+
+RenderSystem::RenderSystem() { g_render = this; }
+RenderSystem::~RenderSystem() {
+    if (g_render == this) g_render = nullptr;
+}
+RenderSystem& RenderSystem::Get() { return Engine::Get().Service<RenderSystem>(); }
+RenderSystem* RenderSystem::TryGet() { return g_render; }
+
+void RenderSystem::AddCamera(Camera* c) { AddUnique(cameras_, c); }
+void RenderSystem::RemoveCamera(Camera* c) { RemoveFrom(cameras_, c); }
+void RenderSystem::AddRenderer(Renderer* r) { AddUnique(renderers_, r); }
+void RenderSystem::RemoveRenderer(Renderer* r) { RemoveFrom(renderers_, r); }
+
+std::vector<Camera*> RenderSystem::Cameras() const {
+    std::vector<Camera*> out;
+    for (auto& h : cameras_)
+        if (Camera* c = h.get())
+            if (c->isActiveAndEnabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+std::vector<DrawItem> RenderSystem::CollectDrawItems(const Camera& cam) const {
+    std::vector<DrawItem> out;
+    for (auto& h : renderers_) {
+        Renderer* r = h.get();
+        if (!r || !r->isActiveAndEnabled()) continue;
+        GameObject* go = r->gameObject();
+        if (!Sees(cam, go->layer())) continue;
+        DrawItem item;
+        item.renderer = r;
+        item.layer = go->layer();
+        item.world = r->transform()->localToWorldMatrix();
+        item.materials = r->sharedMaterials;
+        item.tinted = FindTint(go, item.tint);
+        if (dynamic_cast<LineRenderer*>(r)) {
+            item.kind = DrawItem::Kind::Line;
+        } else if (dynamic_cast<TrailRenderer*>(r)) {
+            item.kind = DrawItem::Kind::Trail;
+        } else {
+            item.mesh = r->drawnMesh();
+            if (!item.mesh) continue;
+        }
+        out.push_back(std::move(item));
+    }
+    if (Engine* e = Engine::TryGet()) {
+        for (auto& h : e->Service<ParticleSystems>().all()) {
+            ParticleSystem* p = h.get();
+            if (!p || !p->isActiveAndEnabled() || p->particles().empty()) continue;
+            if (!Sees(cam, p->gameObject()->layer())) continue;
+            DrawItem item;
+            item.kind = DrawItem::Kind::Particles;
+            item.particles = p;
+            item.layer = p->gameObject()->layer();
+            if (p->material) item.materials.push_back(p->material);
+            out.push_back(std::move(item));
+        }
+    }
+    for (auto& q : queued) {
+        if (!q.anyCamera && q.camera.get() != &cam) continue;
+        if (!q.anyCamera && !q.camera) continue;
+        if (q.anyCamera && !Sees(cam, q.item.layer)) continue;
+        out.push_back(q.item);
+    }
+    return out;
+}
+
+void RenderSystem::ConsumeQueued(const Camera& cam) {
+    queued.erase(std::remove_if(queued.begin(), queued.end(),
+                                [&](const Queued& q) { return !q.anyCamera && (!q.camera || q.camera.get() == &cam); }),
+                 queued.end());
+}
+
+void RenderSystem::RenderPass() {
+    Engine& e = Engine::Get();
+    float dt = static_cast<float>(e.scaledDelta);
+    for (auto& h : renderers_) {
+        auto* trail = dynamic_cast<TrailRenderer*>(h.get());
+        if (!trail || !trail->isActiveAndEnabled()) continue;
+        for (auto& p : trail->points) p.age += dt;
+        trail->points.erase(std::remove_if(trail->points.begin(), trail->points.end(),
+                                           [&](const TrailRenderer::Point& p) { return p.age > trail->time; }),
+                            trail->points.end());
+        Vec3 pos = trail->transform()->position();
+        if (trail->points.empty() || !math::Approximately(trail->points.back().position, pos))
+            trail->points.push_back({pos, 0});
+    }
+    for (Camera* c : Cameras()) {
+        RenderLog::Record(RenderRecord::Kind::CameraRender, c->name(), "",
+                          c->targetTexture ? c->targetTexture->name : "", "");
+        for (auto& q : queued)
+            if ((q.anyCamera && Sees(*c, q.item.layer)) || q.camera.get() == c)
+                RenderLog::Record(RenderRecord::Kind::MeshDraw, c->name(), q.item.mesh ? q.item.mesh->name : "",
+                                  c->targetTexture ? c->targetTexture->name : "",
+                                  q.item.materials.empty() || !q.item.materials[0] ? "" : q.item.materials[0]->name);
+        c->RunPostEffects(false);
+    }
+}
+
+void RenderSystem::EndFrame() { queued.clear(); }
+
+void Graphics::DrawMesh(std::shared_ptr<Mesh> mesh, const Mat4& world, std::shared_ptr<Material> material, int layer,
+                        Camera* camera, int subMesh) {
+    if (!mesh) return;
+    RenderSystem::Queued q;
+    q.item.kind = DrawItem::Kind::Mesh;
+    q.item.mesh = std::move(mesh);
+    q.item.world = world;
+    q.item.subMesh = subMesh;
+    q.item.layer = layer;
+    q.item.materials.push_back(std::move(material));
+    q.camera = camera;
+    q.anyCamera = camera == nullptr;
+    RenderSystem::Get().queued.push_back(std::move(q));
+}
+
+void Graphics::Blit(Texture* source, RenderTexture* destination, Material* material, int pass) {
+    RenderLog::Record(RenderRecord::Kind::Blit, "", source ? source->name : "", destination ? destination->name : "",
+                      material ? material->name + (pass >= 0 ? "#" + std::to_string(pass) : "") : "");
+}
+
+// ---- composite models -------------------------------------------------------------
+
+void ModelPose::Apply(const std::string& motion, float phase) {
+    constexpr float kTau = 6.2831853f;
+    float s = std::sin(phase * kTau);
+    float arc = std::sin(phase * kTau * 0.5f);  // 0 -> 1 -> 0 over the clip
+    for (auto& p : parts) {
+        GameObject* go = p.object.get();
+        if (!go) continue;
+        Vec3 euler(0);
+        Vec3 offset(0);
+        const std::string& r = p.role;
+        if (motion == "walk" || motion == "run") {
+            float amp = motion == "run" ? 45.0f : 25.0f;
+            if (r == "legL" || r == "armR") euler.x = amp * s;
+            if (r == "legR" || r == "armL") euler.x = -amp * s;
+            if (r == "body") offset.y = 0.03f * std::abs(s);
+        } else if (motion == "attack") {
+            if (r == "armL" || r == "armR") euler.x = -100.0f * arc;
+            if (r == "body") euler.x = 15.0f * arc;
+            if (r == "head") euler.x = 10.0f * arc;
+        } else if (motion == "die") {
+            if (r == "body") euler.x = 85.0f * std::min(1.0f, phase * 1.5f);
+        } else if (motion == "fly") {
+            if (r == "wingL") euler.z = 40.0f * s;
+            if (r == "wingR") euler.z = -40.0f * s;
+            if (r == "body") offset.y = 0.1f * s;
+        } else if (motion == "hit") {
+            if (r == "body") euler.x = -20.0f * arc;
+        } else if (motion == "idle") {
+            if (r == "head") euler.y = 8.0f * s;
+            if (r == "body") offset.y = 0.01f * s;
+        }
+        Transform* t = go->transform();
+        t->set_localRotation(p.restRotation * math::FromEuler(euler));
+        t->set_localPosition(p.restPosition + offset);
+    }
+}
+
+void ApplyPoses() {
+    for (ModelPose* pose : GameObject::FindObjectsOfType<ModelPose>()) {
+        Animator* a = pose->gameObject()->GetComponentInParent<Animator>();
+        if (!a || !a->isActiveAndEnabled()) continue;
+        pose->Apply(a->currentMotion(), a->motionPhase());
+    }
+}
+
+GameObject* BuildCompositeModel(const std::string& name, const std::vector<ModelPart>& parts, GameObject* parent,
+                                const std::string& shader) {
+    GameObject* root = GameObject::Create(name, parent);
+    auto* pose = root->AddComponent<ModelPose>();
+    std::vector<std::pair<std::string, GameObject*>> made;
+    for (auto& part : parts) {
+        GameObject* under = root;
+        for (auto& [n, g] : made)
+            if (n == part.parent) under = g;
+        GameObject* go = GameObject::Create(part.name, under);
+        Transform* t = go->transform();
+        t->set_localPosition(part.position);
+        t->set_localEulerAngles(part.euler);
+        t->set_localScale(part.scale);
+        go->AddComponent<MeshFilter>()->sharedMesh = primitives::Get(part.shape);
+        auto* r = go->AddComponent<MeshRenderer>();
+        auto mat = std::make_shared<Material>(shader);
+        mat->name = name + "/" + part.name;
+        mat->set_color(part.color);
+        r->set_sharedMaterial(mat);
+        made.push_back({part.name, go});
+        if (!part.role.empty())
+            pose->parts.push_back({go, part.role, t->localPosition(), t->localRotation()});
+    }
+    return root;
+}
+
+void InstallRendering(Engine& engine) {
+    engine.AddHook(Phase::Animators, [&engine] {
+        engine.Service<ParticleSystems>().Tick(static_cast<float>(engine.scaledDelta));
+    });
+    engine.AddHook(Phase::Render, [] { RenderSystem::Get().RenderPass(); });
+    engine.AddHook(Phase::EndOfFrame, [] { RenderSystem::Get().EndFrame(); });
+}
+
+}  // namespace eng

@@ -1,0 +1,30 @@
+#include "foundation/LanguageManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/App.h"
+#include "services/ServiceLinks.h"
+
+bool LanguageManager::isChineseVersion = false;
+std::shared_ptr<eng::Font> LanguageManager::font;
+std::shared_ptr<eng::Font> LanguageManager::fontxi;
+
+namespace {
+const bool kReset = [] {
+    eng::Engine::OnReset([] {
+        LanguageManager::isChineseVersion = false;
+        LanguageManager::font.reset();
+        LanguageManager::fontxi.reset();
+    });
+    return true;
+}();
+}  // namespace
+
+void LanguageManager::Awake() {
+    isChineseVersion = IsChineseLanguage(eng::Application::systemLanguage());
+    // Fonts are assets by name; the backend finds the file behind it.
+    font = eng::Font::Named(kChineseFont);
+    fontxi = font;
+    fen::ServiceLinks::Get().isChineseVersion = [] { return LanguageManager::isChineseVersion; };
+    eng::Log::Info(std::string("language: ") + (isChineseVersion ? "Simplified Chinese" : "English"));
+}

@@ -1,0 +1,26 @@
+#include "foundation/LaunchHooks.h"
+
+namespace {
+struct All {
+    std::function<void(int)> showVideo;
+    std::function<bool()> socialIsInitialized;
+    std::function<void()> socialActivateApp;
+    std::function<void(std::function<void(bool)>, std::function<void(bool)>)> socialInit;
+    std::function<void(const std::string&)> setToastText;
+    std::function<std::optional<int>()> mergeTutorialStep;
+};
+All& A() {
+    static All a;
+    return a;
+}
+}  // namespace
+
+std::function<void(int)>& LaunchHooks::ShowVideo() { return A().showVideo; }
+std::function<bool()>& LaunchHooks::SocialIsInitialized() { return A().socialIsInitialized; }
+std::function<void()>& LaunchHooks::SocialActivateApp() { return A().socialActivateApp; }
+std::function<void(std::function<void(bool)>, std::function<void(bool)>)>& LaunchHooks::SocialInit() {
+    return A().socialInit;
+}
+std::function<void(const std::string&)>& LaunchHooks::SetToastText() { return A().setToastText; }
+std::function<std::optional<int>()>& LaunchHooks::MergeTutorialStep() { return A().mergeTutorialStep; }
+void LaunchHooks::Clear() { A() = All{}; }

@@ -1,0 +1,67 @@
+#include "foundation/LoadManager.h"
+
+#include <cstdio>
+
+#include "engine/core/Log.h"
+#include "services/AnalyticsRecords.h"
+#include "services/AppLogManager.h"
+#include "services/LogServerManager.h"
+
+std::string LoadManager::ProgressText(float value, int nowProcess) {
+    float shown = (value + nowProcess / 100.0f * (1 - value)) * 100;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f%%", static_cast<double>(shown));
+    return buf;
+}
+
+void LoadManager::Start() {
+    if (eng::Text* t = ProgressSliderText.get()) t->set_text(ProgressText(value, nowProcess));
+    if (DebugTest) {
+        if (eng::GameObject* picker = DebugTestObj.get()) picker->SetActive(true);
+        return;
+    }
+    LoadAbVersion("");
+}
+
+void LoadManager::LoadAbVersion(const std::string&) {
+    fen::LogServerManager::Instance().LogEnterFirst();
+    StartCoroutine(LoadScene(), "LoadScene");
+}
+
+eng::Routine LoadManager::LoadScene() {
+    _async = eng::SceneManager::LoadSceneAsync(kMergeScene);
+    if (!_async) co_return;
+    _async->allowSceneActivation = false;
+    co_await eng::WaitUntil([this] { return _async->isDone(); });
+}
+
+eng::Routine LoadManager::LoadAssets() {
+    if (_async) co_await eng::WaitUntil([this] { return _async->isDone(); });
+}
+
+void LoadManager::ShowProgressBar(int) { StartCoroutine(LoadScene(), "LoadScene"); }
+
+void LoadManager::Update() {
+    if (!_async) return;
+    // The engine holds a load with activation held back at 0.9.
+    const float progress = _async->progress();
+    const int target = progress < 0.9f ? static_cast<int>(progress * 100) : 100;
+    if (nowProcess < target) ++nowProcess;
+    if (eng::Text* t = ProgressSliderText.get()) t->set_text(ProgressText(value, nowProcess));
+    if (nowProcess == 100) {
+        // Repeats every frame until the merge scene has replaced this one.
+        fen::LogServerManager::Instance().LogLoadSuccess();
+        _async->allowSceneActivation = true;
+        fen::AppLogManager::Instance().CallAppLog(fen::gt_log_in{});
+    }
+}
+
+void LoadManager::OnValueChange(int index) {
+    if (index == 0) fen::AppLogManager::Instance().AbVersion = "A";
+    if (index == 1) fen::AppLogManager::Instance().AbVersion = "B";
+}
+
+void LoadManager::OnValueChange2(int index) {
+    static const char* const kVariants[4] = {"A", "B", "C", "D"};
+    if (index >= 0 && index < 4) fen::AppLogManager::Instance().GunAbcVersion = kVariants[index];
+}

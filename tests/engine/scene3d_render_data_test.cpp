@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/packages/Highlighter.h"
+#include "engine/packages/Puppet.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene3d/Camera.h"
+#include "engine/scene3d/ParticleSystem.h"
+#include "engine/scene3d/RenderSystem.h"
+#include "engine/scene3d/Renderer.h"
+
+using namespace eng;
+
+namespace {
+struct RenderDataTest : ::testing::Test {
+    Engine engine;
+};
+
+GameObject* Drawn(const std::string& name, std::shared_ptr<Material> mat) {
+    auto* go = GameObject::Create(name);
+    go->AddComponent<MeshFilter>()->sharedMesh = primitives::Get(PrimitiveType::Box);
+    go->AddComponent<MeshRenderer>()->set_sharedMaterial(std::move(mat));
+    return go;
+}
+}  // namespace
+
+TEST_F(RenderDataTest, MaterialWritesThroughAnInstanceStayWithThatRenderer) {
+    auto gold = std::make_shared<Material>("Standard");
+    gold->name = "gold";
+    gold->set_color(Color::Red());
+    auto* a = Drawn("A", gold)->GetComponent<MeshRenderer>();
+    auto* b = Drawn("B", gold)->GetComponent<MeshRenderer>();
+
+    a->material()->SetColor("_HighlightColor", Color::White());
+    a->material()->set_mainTextureOffset({0.5f, 0});
+    EXPECT_EQ(a->material()->name, "gold (Instance)");
+    EXPECT_EQ(a->material(), a->material());  // one instance, made once
+    EXPECT_EQ(b->sharedMaterial(), gold);
+    EXPECT_FALSE(gold->HasProperty("_HighlightColor"));
+    EXPECT_EQ(gold->mainTextureOffset(), Vec2(0));
+    EXPECT_EQ(a->material()->color(), Color::Red());  // copied from the shared one
+
+    gold->SetFloat("_OpenLine", 1);
+    EXPECT_EQ(b->sharedMaterial()->GetFloat("_OpenLine"), 1);
+    EXPECT_EQ(a->material()->GetFloat("_OpenLine"), 0);
+
+    Material copy(*gold);
+    copy.SetFloat("_OpenLine", 2);
+    EXPECT_EQ(gold->GetFloat("_OpenLine"), 1);
+    EXPECT_EQ(copy.shaderName, "Standard");
+}
+
+TEST_F(RenderDataTest, PrimitiveMeshesAreWellFormedAndSizedAsDocumented) {
+    struct Case {
+        PrimitiveType type;
+        Vec3 size;
+    };
+    const Case cases[] = {{PrimitiveType::Box, {1, 1, 1}},      {PrimitiveType::Sphere, {1, 1, 1}},
+                          {PrimitiveType::Capsule, {1, 2, 1}},  {PrimitiveType::Cylinder, {1, 2, 1}},
+                          {PrimitiveType::Plane, {10, 0, 10}},  {PrimitiveType::Quad, {1, 1, 0}}};
+    for (auto& c : cases) {
+        auto m = primitives::Get(c.type);
+        SCOPED_TRACE(m->name);
+        EXPECT_TRUE(m->Validate());
+        EXPECT_EQ(m->normals.size(), m->vertices.size());
+        EXPECT_EQ(m->uv.size(), m->vertices.size());
+        EXPECT_TRUE(math::Approximately(m->bounds().size(), c.size) ||
+                    glm::length(m->bounds().size() - c.size) < 1e-3f);
+    }
+    Mesh broken;
+    broken.vertices = {{0, 0, 0}};
+    broken.triangles = {0, 1, 2};
+    LogCapture log;
+    EXPECT_FALSE(broken.Validate());
+    EXPECT_TRUE(log.Contains("out of range"));
+}
+
+TEST_F(RenderDataTest, RendererBoundsFollowTheObject) {
+    auto* go = Drawn("Strip", std::make_shared<Material>());
+    go->transform()->set_position({0, 0, 20});
+    go->transform()->set_localScale({8, 1, 2});
+    Bounds b = go->GetComponent<MeshRenderer>()->bounds();
+    EXPECT_TRUE(math::Approximately(b.center, Vec3(0, 0, 20)));
+    EXPECT_TRUE(math::Approximately(b.size(), Vec3(8, 1, 2)));
+}
+
+TEST_F(RenderDataTest, ParticleSystemsPlayEmitStopAndRestartWhenSwitchedOn) {
+    auto* fx = GameObject::Create("Blood");
+    auto* child = GameObject::Create("Drops", fx);
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->emissionRate = 0;
+    ps->startLifetime = 0.5f;
+    auto* drops = child->AddComponent<ParticleSystem>();
+    drops->playOnAwake = false;  // from the next switch-on: this one has begun already
+    EXPECT_TRUE(drops->isPlaying());
+    drops->Stop(false, true);
+    drops->emissionRate = 0;
+    EXPECT_TRUE(ps->isPlaying());
+    EXPECT_FALSE(drops->isPlaying());
+
+    ps->Emit(5);
+    EXPECT_EQ(ps->particleCount(), 5);
+    engine.StepFrames(6);
+    Vec3 moved = ps->particles()[0].position;
+    EXPECT_GT(glm::length(moved), 0.1f);
+    engine.StepFrames(30);  // past their lifetime
+    EXPECT_EQ(ps->particleCount(), 0);
+
+    ps->Play();  // with children
+    EXPECT_TRUE(drops->isPlaying());
+    ps->Stop();
+    EXPECT_TRUE(ps->isStopped());
+    EXPECT_TRUE(drops->isStopped());
+
+    ps->emissionRate = 60;
+    fx->SetActive(false);
+    fx->SetActive(true);  // a reused pool object starts over
+    EXPECT_TRUE(ps->isPlaying());
+    EXPECT_FALSE(drops->isPlaying());
+    engine.StepFrames(30);
+    EXPECT_NEAR(ps->particleCount(), 30, 2);
+    Time::set_timeScale(0);
+    engine.StepFrames(1);
+    int frozen = ps->particleCount();
+    engine.StepFrames(30);
+    EXPECT_EQ(ps->particleCount(), frozen);
+    ps->Clear();
+    EXPECT_EQ(ps->particleCount(), 0);
+}
+
+TEST_F(RenderDataTest, LineRendererKeepsItsPointsAndRefusesBadIndexes) {
+    auto* go = GameObject::Create("Tracer");
+    auto* line = go->AddComponent<LineRenderer>();
+    line->set_positionCount(2);
+    line->SetPosition(0, {0, 0, 0});
+    line->SetPosition(1, {0, 0, 5});
+    LogCapture log;
+    line->SetPosition(2, {1, 1, 1});
+    EXPECT_TRUE(log.Contains("SetPosition"));
+    EXPECT_EQ(line->GetPosition(1), Vec3(0, 0, 5));
+    line->useWorldSpace = false;
+    go->transform()->set_position({1, 0, 0});
+    EXPECT_EQ(line->WorldPositions()[1], Vec3(1, 0, 5));
+}
+
+TEST_F(RenderDataTest, HighlighterTintsItsObjectsInTheDrawList) {
+    auto* cam = GameObject::Create("Cam")->AddComponent<Camera>();
+    auto* pet = Drawn("Pet", std::make_shared<Material>());
+    auto* part = Drawn("Leg", std::make_shared<Material>());
+    part->SetParent(pet);
+    auto* h = pet->AddComponent<Highlighter>();
+
+    auto tints = [&] {
+        std::vector<bool> out;
+        for (auto& item : RenderSystem::Get().CollectDrawItems(*cam)) out.push_back(item.tinted);
+        return out;
+    };
+    EXPECT_EQ(tints(), (std::vector<bool>{false, false}));
+    h->ConstantOn(Color::Red());
+    EXPECT_EQ(tints(), (std::vector<bool>{true, true}));
+
+    Color c;
+    h->FlashingOn(Color::Red(), Color::White(), 2);
+    ASSERT_TRUE(h->TintAt(0, c));
+    EXPECT_EQ(c, Color::Red());
+    ASSERT_TRUE(h->TintAt(0.25, c));  // half a period at 2 Hz
+    EXPECT_NEAR(c.g, 1, 1e-5f);
+    h->FlashingOff();
+    ASSERT_TRUE(h->TintAt(0.25, c));  // the constant glow is still on
+    EXPECT_EQ(c, Color::Red());
+    h->ConstantOff();
+    EXPECT_FALSE(h->TintAt(0, c));
+}
+
+TEST_F(RenderDataTest, DeadPuppetDropsItsMusclesAndHitsAreRelayed) {
+    auto* zombie = GameObject::Create("Zombie");
+    auto* puppet = zombie->AddComponent<Puppet>();
+    std::vector<GameObject*> parts;
+    for (int i = 0; i < 3; ++i) {
+        auto* p = GameObject::Create("Part" + std::to_string(i), zombie);
+        p->transform()->set_localPosition({0, 1.0f + i, 0});
+        p->set_tag(i == 2 ? "HeadTarget" : "Target");
+        p->AddComponent<SphereCollider>()->set_radius(0.3f);
+        p->AddComponent<Rigidbody>()->set_isKinematic(true);
+        p->AddComponent<MuscleHit>();
+        parts.push_back(p);
+    }
+    engine.StepFrames(10);
+    EXPECT_NEAR(parts[0]->transform()->position().y, 1.0f, 1e-5f);  // kinematic: held by the animation
+
+    parts[2]->GetComponent<MuscleHit>()->Hit(0.1f, {0, 0, 10000}, {0, 3, 0});
+    ASSERT_EQ(parts[2]->GetComponent<MuscleHit>()->calls().size(), 1u);
+    EXPECT_EQ(parts[2]->GetComponent<MuscleHit>()->calls()[0].unpin, 0.1f);
+
+    puppet->set_mode(Puppet::Mode::Active);
+    puppet->set_state(Puppet::State::Dead);
+    puppet->set_state(Puppet::State::Dead);
+    EXPECT_EQ(puppet->muscles().size(), 3u);
+    for (auto* rb : puppet->muscles()) EXPECT_FALSE(rb->isKinematic());
+    engine.StepFrames(30);
+    EXPECT_LT(parts[0]->transform()->position().y, 0.5f);
+
+    puppet->DisableMuscleColliders();
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(parts[1]->transform()->position() - Vec3(0, 0, 5), {0, 0, 1}, hit, 10));
+}
+
+TEST_F(RenderDataTest, CompositeModelsPoseAfterTheirAnimatorsMotion) {
+    auto* model = BuildCompositeModel("Walker", {
+                                                    {"Body", "", PrimitiveType::Box, {0, 1, 0}, {}, {0.6f, 0.8f, 0.3f}, Color::White(), "body"},
+                                                    {"Head", "Body", PrimitiveType::Sphere, {0, 0.7f, 0}, {}, {0.5f, 0.5f, 0.5f}, Color::White(), "head"},
+                                                    {"LegL", "", PrimitiveType::Capsule, {-0.2f, 0.4f, 0}, {}, {0.2f, 0.4f, 0.2f}, Color::White(), "legL"},
+                                                    {"LegR", "", PrimitiveType::Capsule, {0.2f, 0.4f, 0}, {}, {0.2f, 0.4f, 0.2f}, Color::White(), "legR"},
+                                                });
+    ASSERT_NE(model->Find("Body/Head"), nullptr);
+    EXPECT_NE(model->Find("LegL")->GetComponent<MeshRenderer>(), nullptr);
+    auto ctrl = std::make_shared<AnimatorController>("Walker");
+    ctrl->State("Walk", 1, true).Motion("walk");
+    auto* anim = model->AddComponent<Animator>();
+    anim->set_runtimeAnimatorController(ctrl);
+    anim->Update(0.25f);  // a quarter step: legs at full swing
+    ApplyPoses();
+    Vec3 left = model->Find("LegL")->transform()->localEulerAngles();
+    Vec3 right = model->Find("LegR")->transform()->localEulerAngles();
+    EXPECT_NEAR(left.x, 25, 1e-2f);
+    EXPECT_NEAR(right.x, 335, 1e-2f);
+    model->GetComponent<ModelPose>()->Apply("", 0);  // rest pose
+    EXPECT_NEAR(model->Find("LegL")->transform()->localEulerAngles().x, 0, 1e-3f);
+}

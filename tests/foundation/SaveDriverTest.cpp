@@ -1,0 +1,197 @@
+// The save driver: the first-start file, the periodic write, focus and quit, and the
+// rule that an interrupted tutorial starts over.
+#include <gtest/gtest.h>
+
+#include "SaveTestSupport.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "foundation/GameManager.h"
+#include "foundation/IOHelper.h"
+#include "foundation/LaunchHooks.h"
+#include "foundation/SaveManagerCom.h"
+#include "foundation/ShowFPS.h"
+
+namespace {
+
+// Another component that writes the record whenever focus changes, as the online-time
+// log does.
+struct FocusWriter : eng::Component {
+    void OnApplicationFocus(bool) override { SaveManagerCom::Save(); }
+    void OnApplicationPause(bool) override { SaveManagerCom::Save(); }
+};
+// Writes the record when destroyed, as a gift box does.
+struct DestroyWriter : eng::Component {
+    void OnDestroy() override { SaveManagerCom::Save(); }
+};
+
+class SaveDriverTest : public SaveFolderTest {
+protected:
+    void SetUp() override {
+        SaveFolderTest::SetUp();
+        NewRun();
+    }
+    // A fresh engine, as a new launch of the game has.
+    void NewRun() {
+        engine_.reset();
+        engine_.emplace();
+        LaunchHooks::Clear();
+        eng::WallClock::SetUtcOffsetMinutes(8 * 60);
+        eng::WallClock::Set(eng::DateTime(2024, 5, 6, 12, 0, 0, eng::DateTimeKind::Local));
+    }
+    void TearDown() override {
+        LaunchHooks::Clear();
+        SaveFolderTest::TearDown();
+    }
+    SaveManagerCom* Launch() {
+        auto* root = eng::GameObject::Create("GameRoot");
+        gm = eng::GameObject::Create("GameManager", root)->AddComponent<GameManager>();
+        driver = eng::GameObject::Create("SaveManager", root)->AddComponent<SaveManagerCom>();
+        return driver;
+    }
+    bool FileExists() const { return IOHelper::IsFileExists(GetConst::SAVEDATA_FILENAME()); }
+    SaveDataCom OnDisk() const { return *IOHelper::GetData(GetConst::SAVEDATA_FILENAME()); }
+    void FinishTutorial() { SaveDataCom::Instance().HaveComputeEnterGame = true; }
+
+    std::optional<eng::Engine> engine_;
+    GameManager* gm = nullptr;
+    SaveManagerCom* driver = nullptr;
+};
+
+TEST_F(SaveDriverTest, ANewInstallationStartsFromTheFirstStartFile) {
+    Launch();
+    ASSERT_TRUE(FileExists());
+    EXPECT_EQ(OnDisk(), SaveDataCom::GetDefaultSaveData());
+    EXPECT_TRUE(SaveDataCom::HasInstance());  // read by the online-time log's start
+
+    // During the tutorial a focus change deletes the file; the record goes on.
+    SaveDataCom::Instance().CoinsNum = 123;
+    engine_->PostFocus(true);
+    engine_->StepFrames(1);
+    EXPECT_FALSE(FileExists());
+    EXPECT_FALSE(driver->isAutoSave);
+    EXPECT_EQ(SaveDataCom::Instance().CoinsNum, 123);
+
+    // The periodic write brings it back after 120 s of game time.
+    engine_->StepFrames(60 * 119);
+    EXPECT_FALSE(FileExists());
+    engine_->StepFrames(65);
+    ASSERT_TRUE(FileExists());
+    EXPECT_EQ(OnDisk().CoinsNum, 123);
+}
+
+TEST_F(SaveDriverTest, ThePeriodicWriteStopsWithTheGame) {
+    Launch();
+    FinishTutorial();
+    eng::Time::set_timeScale(0);
+    IOHelper::DeleteFile(GetConst::SAVEDATA_FILENAME());
+    engine_->StepFrames(60 * 130);
+    EXPECT_FALSE(FileExists());
+    eng::Time::set_timeScale(1);
+    engine_->StepFrames(60 * 121);
+    EXPECT_TRUE(FileExists());
+}
+
+TEST_F(SaveDriverTest, FocusAfterTheTutorialWritesAndStampsTheLeavingTime) {
+    Launch();
+    FinishTutorial();
+    gm->isLoaded = true;
+    SaveDataCom::Instance().DiamondNum = 55;
+    engine_->PostFocus(false);
+    engine_->StepFrames(1);
+    EXPECT_EQ(OnDisk().DiamondNum, 55);
+    const eng::TimeSpan since = eng::DateTime::Now() - SaveDataCom::Instance().LastOpenGameTime;
+    EXPECT_GE(since.TotalSeconds(), 0);
+    EXPECT_LT(since.TotalSeconds(), 1);
+    EXPECT_EQ(OnDisk().LastOpenGameTime, SaveDataCom::Instance().LastOpenGameTime);
+}
+
+TEST_F(SaveDriverTest, FocusLossBeforeTheMergeScreenLeavesTheLeavingTime) {
+    Launch();
+    FinishTutorial();
+    engine_->PostFocus(false);
+    engine_->StepFrames(1);
+    EXPECT_EQ(SaveDataCom::Instance().LastOpenGameTime, SaveDataCom::NeverDate());
+}
+
+TEST_F(SaveDriverTest, QuittingAtTheLastTutorialStepFinishesTheTutorial) {
+    Launch();
+    LaunchHooks::MergeTutorialStep() = [] { return std::optional<int>(5); };
+    const eng::DateTime before = eng::DateTime::Now();
+    engine_->Quit();
+    engine_->StepFrames(1);
+    ASSERT_TRUE(FileExists());
+    SaveDataCom disk = OnDisk();
+    EXPECT_TRUE(disk.HaveComputeEnterGame);
+    const double lock = (disk.EndlessAddTime - before).TotalSeconds();
+    EXPECT_GE(lock, 86400);
+    EXPECT_LT(lock, 86401);
+    EXPECT_EQ(disk.EndlessAddTime.Kind(), eng::DateTimeKind::Local);
+}
+
+TEST_F(SaveDriverTest, QuittingDuringTheTutorialLeavesNoFile) {
+    for (std::optional<int> step : {std::optional<int>(), std::optional<int>(3)}) {
+        SCOPED_TRACE(step ? "at step 3" : "without a merge controller");
+        NewRun();
+        LaunchHooks::MergeTutorialStep() = [step] { return step; };
+        eng::GameObject::Create("SaveManager")->AddComponent<SaveManagerCom>();
+        // Destroyed with the scene after the quit handlers: must not write the file back.
+        eng::GameObject::Create("Box")->AddComponent<DestroyWriter>();
+        ASSERT_TRUE(FileExists());
+        engine_->Quit();
+        engine_->StepFrames(1);
+        EXPECT_FALSE(FileExists());
+    }
+}
+
+TEST_F(SaveDriverTest, OtherWritesInTheSameNotificationDoNotKeepATutorialFile) {
+    Launch();
+    eng::GameObject::Create("OnlineLog")->AddComponent<FocusWriter>();  // runs after the driver
+    for (bool focus : {false, true}) {
+        engine_->PostFocus(focus);
+        engine_->StepFrames(1);
+        EXPECT_FALSE(FileExists()) << "focus " << focus;
+        SaveManagerCom::Save();
+        engine_->PostPause(focus);
+        engine_->StepFrames(1);
+        EXPECT_FALSE(FileExists()) << "pause " << focus;
+    }
+}
+
+TEST_F(SaveDriverTest, WithSavingSwitchedOffFocusAndQuitOnlyStampTheTime) {
+    Launch();
+    gm->isLoaded = true;
+    ShowFPS::needSave = false;
+    engine_->PostFocus(false);
+    engine_->StepFrames(1);
+    EXPECT_TRUE(FileExists());  // not deleted
+    EXPECT_NE(SaveDataCom::Instance().LastOpenGameTime, SaveDataCom::NeverDate());
+
+    FinishTutorial();
+    IOHelper::DeleteFile(GetConst::SAVEDATA_FILENAME());
+    engine_->PostFocus(true);
+    engine_->StepFrames(1);
+    EXPECT_FALSE(FileExists());  // not written
+    engine_->StepFrames(60 * 121);
+    EXPECT_TRUE(FileExists());  // the periodic write goes on
+}
+
+TEST_F(SaveDriverTest, ALaunchOverAnUnfinishedTutorialFileStartsOver) {
+    IOHelper::CreateDirectory(GetConst::SAVEDATA_DIRECTORY());
+    SaveDataCom left = SaveDataCom::GetDefaultSaveData();
+    left.MaxGunLevel = 2;
+    left.CoinsNum = 5;
+    IOHelper::SetData(GetConst::SAVEDATA_FILENAME(), left);
+    Launch();
+    EXPECT_EQ(SaveDataCom::Instance().MaxGunLevel, 1);
+    EXPECT_EQ(OnDisk(), SaveDataCom::GetDefaultSaveData());
+
+    // A finished player's file is of course kept.
+    NewRun();
+    left.HaveComputeEnterGame = true;
+    IOHelper::SetData(GetConst::SAVEDATA_FILENAME(), left);
+    eng::GameObject::Create("SaveManager")->AddComponent<SaveManagerCom>();
+    EXPECT_EQ(SaveDataCom::Instance().CoinsNum, 5);
+}
+
+}  // namespace
