@@ -232,14 +232,16 @@ TEST_F(PhysicsContactTest, CompoundBodyMovesAsOneAndColliderOwnershipFollowsTheR
     EXPECT_EQ(log->events, (std::vector<std::string>{"enter:Untagged"}));
 
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0.5f, 5, 0}, {0, -1, 0}, hit, 10, LayerMask::Everything, QueryTriggers::Ignore));
+    ASSERT_TRUE(
+        Physics::Raycast({0.5f, 5, 0}, {0, -1, 0}, hit, 10, LayerMask::Everything, QueryTriggers::Ignore));
     EXPECT_EQ(hit.gameObject(), right);
     EXPECT_EQ(hit.rigidbody(), rb);
 
     // Without the body the colliders stay where they are, as static ones.
     Object::Destroy(rb);
     engine.StepFrames(2);
-    ASSERT_TRUE(Physics::Raycast({0.5f, 5, 0}, {0, -1, 0}, hit, 10, LayerMask::Everything, QueryTriggers::Ignore));
+    ASSERT_TRUE(
+        Physics::Raycast({0.5f, 5, 0}, {0, -1, 0}, hit, 10, LayerMask::Everything, QueryTriggers::Ignore));
     EXPECT_EQ(hit.gameObject(), right);
     EXPECT_EQ(hit.rigidbody(), nullptr);
 }

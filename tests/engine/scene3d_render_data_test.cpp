@@ -61,9 +61,9 @@ TEST_F(RenderDataTest, PrimitiveMeshesAreWellFormedAndSizedAsDocumented) {
         PrimitiveType type;
         Vec3 size;
     };
-    const Case cases[] = {{PrimitiveType::Box, {1, 1, 1}},      {PrimitiveType::Sphere, {1, 1, 1}},
-                          {PrimitiveType::Capsule, {1, 2, 1}},  {PrimitiveType::Cylinder, {1, 2, 1}},
-                          {PrimitiveType::Plane, {10, 0, 10}},  {PrimitiveType::Quad, {1, 1, 0}}};
+    const Case cases[] = {{PrimitiveType::Box, {1, 1, 1}},     {PrimitiveType::Sphere, {1, 1, 1}},
+                          {PrimitiveType::Capsule, {1, 2, 1}}, {PrimitiveType::Cylinder, {1, 2, 1}},
+                          {PrimitiveType::Plane, {10, 0, 10}}, {PrimitiveType::Quad, {1, 1, 0}}};
     for (auto& c : cases) {
         auto m = primitives::Get(c.type);
         SCOPED_TRACE(m->name);
@@ -212,12 +212,35 @@ TEST_F(RenderDataTest, DeadPuppetDropsItsMusclesAndHitsAreRelayed) {
 }
 
 TEST_F(RenderDataTest, CompositeModelsPoseAfterTheirAnimatorsMotion) {
-    auto* model = BuildCompositeModel("Walker", {
-                                                    {"Body", "", PrimitiveType::Box, {0, 1, 0}, {}, {0.6f, 0.8f, 0.3f}, Color::White(), "body"},
-                                                    {"Head", "Body", PrimitiveType::Sphere, {0, 0.7f, 0}, {}, {0.5f, 0.5f, 0.5f}, Color::White(), "head"},
-                                                    {"LegL", "", PrimitiveType::Capsule, {-0.2f, 0.4f, 0}, {}, {0.2f, 0.4f, 0.2f}, Color::White(), "legL"},
-                                                    {"LegR", "", PrimitiveType::Capsule, {0.2f, 0.4f, 0}, {}, {0.2f, 0.4f, 0.2f}, Color::White(), "legR"},
-                                                });
+    auto* model = BuildCompositeModel(
+        "Walker",
+        {
+            {"Body", "", PrimitiveType::Box, {0, 1, 0}, {}, {0.6f, 0.8f, 0.3f}, Color::White(), "body"},
+            {"Head",
+             "Body",
+             PrimitiveType::Sphere,
+             {0, 0.7f, 0},
+             {},
+             {0.5f, 0.5f, 0.5f},
+             Color::White(),
+             "head"},
+            {"LegL",
+             "",
+             PrimitiveType::Capsule,
+             {-0.2f, 0.4f, 0},
+             {},
+             {0.2f, 0.4f, 0.2f},
+             Color::White(),
+             "legL"},
+            {"LegR",
+             "",
+             PrimitiveType::Capsule,
+             {0.2f, 0.4f, 0},
+             {},
+             {0.2f, 0.4f, 0.2f},
+             Color::White(),
+             "legR"},
+        });
     ASSERT_NE(model->Find("Body/Head"), nullptr);
     EXPECT_NE(model->Find("LegL")->GetComponent<MeshRenderer>(), nullptr);
     auto ctrl = std::make_shared<AnimatorController>("Walker");
