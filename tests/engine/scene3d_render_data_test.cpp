@@ -256,3 +256,24 @@ TEST_F(RenderDataTest, CompositeModelsPoseAfterTheirAnimatorsMotion) {
     model->GetComponent<ModelPose>()->Apply("", 0);  // rest pose
     EXPECT_NEAR(model->Find("LegL")->transform()->localEulerAngles().x, 0, 1e-3f);
 }
+
+TEST_F(RenderDataTest, DrawListCarriesLinesParticlesTrailsAndSkinnedStandIns) {
+    auto* cam = GameObject::Create("Cam")->AddComponent<Camera>();
+    auto* line = GameObject::Create("Trajectory")->AddComponent<LineRenderer>();
+    line->set_positionCount(2);
+    auto* fx = GameObject::Create("Sparks")->AddComponent<ParticleSystem>();
+    fx->Emit(3);
+    GameObject::Create("Tracer")->AddComponent<TrailRenderer>();
+    auto* skin = GameObject::Create("Body")->AddComponent<SkinnedMeshRenderer>();
+    skin->sharedMesh = primitives::Get(PrimitiveType::Capsule);
+    GameObject::Create("NoMesh")->AddComponent<MeshRenderer>();  // nothing to draw
+
+    std::vector<DrawItem::Kind> kinds;
+    for (auto& item : RenderSystem::Get().CollectDrawItems(*cam)) kinds.push_back(item.kind);
+    using K = DrawItem::Kind;
+    EXPECT_EQ(kinds, (std::vector<K>{K::Line, K::Trail, K::Mesh, K::Particles}));
+
+    Mesh baked;
+    skin->BakeMesh(baked);
+    EXPECT_EQ(baked.vertices.size(), skin->sharedMesh->vertices.size());
+}
