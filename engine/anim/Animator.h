@@ -81,7 +81,8 @@ private:
     const AnimatorState* StateAt(int index) const;
     void Restart();
     void Enter(int index, float normalizedTime);
-    void Advance(int index, float& t, float dt, bool& fromStart, std::vector<std::pair<float, AnimationEvent>>& due);
+    void Advance(int index, float& t, float dt, bool& fromStart,
+                 std::vector<std::pair<float, AnimationEvent>>& due);
     bool ConditionsHold(const AnimatorTransition& tr) const;
     void ConsumeTriggers(const AnimatorTransition& tr);
     void StartTransition(const AnimatorTransition& tr, int to);

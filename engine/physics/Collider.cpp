@@ -84,7 +84,8 @@ Bounds CapsuleCollider::bounds() const {
     Vec3 dir = math::Normalize(t->rotation() * axis);
     float half = h * 0.5f - r;
     Bounds b;
-    b.SetMinMax(glm::min(c - dir * half, c + dir * half) - Vec3(r), glm::max(c - dir * half, c + dir * half) + Vec3(r));
+    b.SetMinMax(glm::min(c - dir * half, c + dir * half) - Vec3(r),
+                glm::max(c - dir * half, c + dir * half) + Vec3(r));
     return b;
 }
 

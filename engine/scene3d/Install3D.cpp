@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene3d/Camera.h"
+#include "engine/scene3d/MouseHover.h"
 #include "engine/scene3d/RenderSystem.h"
 #include "engine/scene3d/Renderer.h"
 
@@ -51,6 +52,7 @@ void Install3D(Engine& engine) {
     InstallPhysics(engine);
     InstallAnimation(engine);
     InstallRendering(engine);
+    InstallMouseHover(engine);
     static bool located = false;  // the automation hooks outlive engines
     if (!located) {
         located = true;

@@ -71,18 +71,14 @@ TEST_F(AnimatorTest, WalksThroughStatesOnParametersAndExitTime) {
     struct Step {
         const char* action;  // what the game does before the update
         float dt;
-        const char* state;   // the state reported after it
+        const char* state;  // the state reported after it
     };
     const Step steps[] = {
-        {"", 0.0f, "Idle"},
-        {"", 0.4f, "Idle"},
-        {"Move", 0.1f, "Walk"},
-        {"Attack", 0.1f, "Attack"},  // AtkRandom is 0: the plain attack
-        {"", 0.5f, "Attack"},
-        {"", 0.6f, "Idle"},           // exit time 1 reached
-        {"", 0.1f, "Walk"},           // Move is still on
-        {"Stop", 0.1f, "Idle"},
-        {"Death", 0.1f, "Die"},       // from any state
+        {"", 0.0f, "Idle"},     {"", 0.4f, "Idle"},
+        {"Move", 0.1f, "Walk"}, {"Attack", 0.1f, "Attack"},  // AtkRandom is 0: the plain attack
+        {"", 0.5f, "Attack"},   {"", 0.6f, "Idle"},          // exit time 1 reached
+        {"", 0.1f, "Walk"},                                  // Move is still on
+        {"Stop", 0.1f, "Idle"}, {"Death", 0.1f, "Die"},      // from any state
         {"", 5.0f, "Die"},
     };
     for (const auto& s : steps) {

@@ -232,14 +232,42 @@ TEST_F(PhysicsContactTest, CompoundBodyMovesAsOneAndColliderOwnershipFollowsTheR
     EXPECT_EQ(log->events, (std::vector<std::string>{"enter:Untagged"}));
 
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0.5f, 5, 0}, {0, -1, 0}, hit, 10, LayerMask::Everything, QueryTriggers::Ignore));
+    ASSERT_TRUE(
+        Physics::Raycast({0.5f, 5, 0}, {0, -1, 0}, hit, 10, LayerMask::Everything, QueryTriggers::Ignore));
     EXPECT_EQ(hit.gameObject(), right);
     EXPECT_EQ(hit.rigidbody(), rb);
 
     // Without the body the colliders stay where they are, as static ones.
     Object::Destroy(rb);
     engine.StepFrames(2);
-    ASSERT_TRUE(Physics::Raycast({0.5f, 5, 0}, {0, -1, 0}, hit, 10, LayerMask::Everything, QueryTriggers::Ignore));
+    ASSERT_TRUE(
+        Physics::Raycast({0.5f, 5, 0}, {0, -1, 0}, hit, 10, LayerMask::Everything, QueryTriggers::Ignore));
     EXPECT_EQ(hit.gameObject(), right);
     EXPECT_EQ(hit.rigidbody(), nullptr);
+}
+
+TEST_F(PhysicsContactTest, ContactsNameTheChildColliderThatTouched) {
+    struct Seen : Component {
+        std::vector<std::string> names;
+        void OnCollisionEnter(const Collision& c) override {
+            names.push_back(c.collider->gameObject()->name());
+        }
+    };
+    auto* post = GameObject::Create("Post");
+    post->transform()->set_position({1, 0, 0});
+    post->AddComponent<BoxCollider>()->set_size({0.5f, 1, 0.5f});
+    auto* seen = post->AddComponent<Seen>();
+
+    auto* body = GameObject::Create("Body");
+    body->transform()->set_position({0, 2, 0});
+    for (auto [name, x] : {std::pair{"Left", -1.0f}, std::pair{"Right", 1.0f}}) {
+        auto* part = GameObject::Create(name, body);
+        part->transform()->set_localPosition({x, 0, 0});
+        part->AddComponent<SphereCollider>()->set_radius(0.3f);
+    }
+    auto* rb = body->AddComponent<Rigidbody>();
+    rb->set_constraints(FreezeRotation);
+    engine.StepFrames(60);
+    ASSERT_FALSE(seen->names.empty());
+    EXPECT_EQ(seen->names[0], "Right");
 }

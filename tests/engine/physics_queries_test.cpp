@@ -174,9 +174,9 @@ TEST_F(PhysicsQueryTest, ColliderBoundsFollowCentreSizeScaleAndDirection) {
 }
 
 TEST(LayerTable, NamesAndMasksMatchBothWays) {
-    const std::vector<std::string> names = {"Default", "Ignore Raycast", "UI",     "Charactor", "Ragdoll",
-                                            "Pet",     "OilDrum",        "OilDrumDestroy", "JingJieXian", "floor",
-                                            "PostEffect"};
+    const std::vector<std::string> names = {
+        "Default", "Ignore Raycast", "UI",          "Charactor", "Ragdoll",   "Pet",
+        "OilDrum", "OilDrumDestroy", "JingJieXian", "floor",     "PostEffect"};
     std::vector<int> seen;
     for (auto& n : names) {
         int l = LayerMask::NameToLayer(n);
