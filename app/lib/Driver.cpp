@@ -32,8 +32,8 @@ constexpr int kFingerId = 0;
 // driven drag moves at least that far, and long drags are spread over this many frames.
 constexpr float kDragStepPixels = 10.0f;
 constexpr int kMaxDragMoves = 12;
-// Quit runs on the frame after it is asked for; this only guards against a game
-// that never finishes quitting.
+// Quit asked between frames finishes at once, and within a frame at its end; the
+// frames only guard against a game that never finishes quitting.
 constexpr int kQuitFrames = 10;
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
@@ -81,7 +81,10 @@ bool ParseBool(const std::string& text, bool& out, std::string& error) {
 
 // Frames needed to cover `seconds` of real time.
 int64_t FramesFor(double seconds) {
-    return static_cast<int64_t>(std::ceil(seconds / Driver::kFrameSeconds - 1e-9));
+    const double frames = std::ceil(seconds / Driver::kFrameSeconds - 1e-9);
+    // Beyond this the run is endless anyway; the cast must not overflow.
+    constexpr double kEndless = 9.0e18;
+    return frames >= kEndless ? static_cast<int64_t>(kEndless) : static_cast<int64_t>(std::max(0.0, frames));
 }
 
 }  // namespace
