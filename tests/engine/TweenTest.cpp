@@ -481,6 +481,19 @@ TEST_F(TweenTest, TweenAnimationComponentRestartsPausesAndPlays) {
     EXPECT_FLOAT_EQ(go->transform()->localPosition().x, 2);
 }
 
+TEST_F(TweenTest, TweenAnimationPausedBeforeItsFirstFrameStaysPaused) {
+    GameObject* go = GameObject::Create("Wheel2");
+    auto* anim = go->AddComponent<TweenAnimation>();
+    anim->kind = TweenAnimation::Kind::LocalRotate;
+    anim->endValue = {0, 0, 360, 0};
+    anim->Pause();  // the HUD locks the wheel on its first frame, which may come first
+    Frames(4);
+    EXPECT_EQ(go->transform()->localEulerAngles().z, 0);
+    anim->Play();
+    Frames(1);
+    EXPECT_GT(go->transform()->localEulerAngles().z, 0);
+}
+
 TEST_F(TweenTest, CanvasGroupFadeAndColourTween) {
     GameObject* go = ui::CreateUIObject("Panel");
     auto* group = go->AddComponent<CanvasGroup>();
