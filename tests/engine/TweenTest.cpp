@@ -255,6 +255,28 @@ TEST_F(TweenTest, TweenDiesSilentlyWhenItsTargetIsDestroyed) {
     EXPECT_FALSE(h.IsPlaying());
 }
 
+TEST_F(TweenTest, HandleOfATweenWhoseTargetJustDiedTouchesNothing) {
+    // Between the end of the frame that destroyed the target and the next tween step.
+    for (int op = 0; op < 4; ++op) {
+        GameObject* box = GameObject::Create("Box");
+        Transform* tr = box->transform();
+        bool done = false;
+        auto h = tween::Scale(tr, 2.0f, 1).SetAutoKill(false).OnComplete([&] { done = true; });
+        Frames(1);
+        Object::Destroy(box);
+        Frames(1);
+        switch (op) {
+            case 0: h.Kill(true); break;
+            case 1: h.Complete(); break;
+            case 2: h.Restart(); break;
+            case 3: h.Rewind(); break;
+        }
+        EXPECT_FALSE(done) << op;
+        EXPECT_FALSE(h.IsActive()) << op;
+        EXPECT_EQ(tween::Kill(tr, true), 0);
+    }
+}
+
 TEST_F(TweenTest, LinkedObjectTakesItsValueTweensWithIt) {
     GameObject* owner = GameObject::Create("Owner");
     float v = 0;
