@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "platform/PlatformLog.h"
 
 namespace plat {
 namespace {
@@ -57,6 +58,11 @@ void QueueFlushLocked(State& s) {
 
 void DeepLinkPlugin::Start(const std::string& objectName, Receiver receiver) {
     InstallCommand();
+    nlohmann::ordered_json call;
+    call["kind"] = "deeplink";
+    call["call"] = "start";
+    call["object"] = objectName;
+    PlatformLog::Record(std::move(call));
     auto& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.objectName = objectName;

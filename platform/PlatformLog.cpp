@@ -10,6 +10,7 @@
 
 namespace plat {
 namespace {
+constexpr size_t kMemoryEntries = 20000;
 struct State {
     std::vector<nlohmann::ordered_json> entries;
     bool fileFailed = false;
@@ -43,6 +44,8 @@ void PlatformLog::Record(nlohmann::ordered_json entry) {
     Install();
     auto& s = S();
     std::string line = entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // A long run keeps only the latest entries in memory; the file keeps them all.
+    if (s.entries.size() >= kMemoryEntries) s.entries.erase(s.entries.begin(), s.entries.begin() + kMemoryEntries / 2);
     s.entries.push_back(std::move(entry));
     if (s.fileFailed) return;
     std::error_code ec;

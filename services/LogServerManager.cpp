@@ -315,7 +315,7 @@ void LogServerManager::StartPost(PostKind kind, const std::string& target, const
     ++inFlight_;
     eng::Handle<LogServerManager> self(this);
     auto starting = std::make_shared<bool>(true);
-    auto done = [self, kind, batch = std::move(batch), target](const PostResult& r) {
+    auto done = [self, kind, batch = std::move(batch)](const PostResult& r) {
         LogServerManager* m = self.get();
         if (!m) {
             if (kind == PostKind::Batch && !r.ok())

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "foundation/LanguageManager.h"
 #include "foundation/SaveDataCom.h"
 
 // The engine's HTTP client and application services, once this build has them.
@@ -38,7 +39,7 @@ ServiceLinks Defaults() {
             eng::Log::Warning("no save driver wired to the analytics services; the record is written by the next save");
         }
     };
-    s.isChineseVersion = [] { return false; };
+    s.isChineseVersion = [] { return LanguageManager::isChineseVersion; };
     s.levelStartLocal = []() -> std::optional<double> { return std::nullopt; };
     s.unixNow = [] { return eng::WallClock::UtcNow().ToUnixSeconds(); };
     s.localNow = [] { return LocalSeconds(); };

@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/anim/Animation.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -36,6 +37,18 @@ const char* ParamTypeName(AnimatorParameterType t) {
     return "?";
 }
 }  // namespace
+
+bool AnimatorStateInfo::IsName(const std::string& n) const {
+#ifdef FEN_DEBUG_FEATURES
+    if (controller && Engine::TryGet()) {
+        std::string bare = n.rfind("Base Layer.", 0) == 0 ? n.substr(11) : n;
+        if (controller->FindState(bare) < 0)
+            WarnOnce("isname:" + controller->name() + ":" + n, "Animator: controller \"" + controller->name() +
+                                                                    "\" has no state \"" + n + "\" (asked by name)");
+    }
+#endif
+    return !name.empty() && (n == name || n == "Base Layer." + name);
+}
 
 // ---- events -----------------------------------------------------------------------
 
@@ -90,8 +103,24 @@ void AnimatorSystem::Remove(Animator* a) {
                      animators_.end());
 }
 
+void AnimatorSystem::Add(Animation* a) {
+    for (auto& h : clips_)
+        if (h.get() == a) return;
+    clips_.emplace_back(a);
+}
+
+void AnimatorSystem::Remove(Animation* a) {
+    clips_.erase(std::remove_if(clips_.begin(), clips_.end(),
+                                [a](const Handle<Animation>& h) { return !h || h.get() == a; }),
+                 clips_.end());
+}
+
 void AnimatorSystem::Tick(float dt) {
     if (!(dt > 0)) return;
+    auto clips = clips_;
+    for (auto& h : clips)
+        if (Animation* a = h.get())
+            if (a->isActiveAndEnabled()) a->Advance(dt);
     auto list = animators_;
     for (auto& h : list) {
         Animator* a = h.get();
@@ -389,6 +418,7 @@ AnimatorStateInfo Animator::Info(int index, float t) const {
     const AnimatorState* s = StateAt(index);
     if (!s) return info;
     info.name = s->name;
+    info.controller = controller_;
     info.shortNameHash = StringToHash(s->name);
     info.fullPathHash = StringToHash("Base Layer." + s->name);
     info.normalizedTime = t;

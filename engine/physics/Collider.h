@@ -2,6 +2,7 @@
 // Colliders: shapes on an object that the physics world steps and queries. A
 // collider belongs to the nearest Rigidbody on its object or above it; colliders
 // without one are static and follow their transform.
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -10,6 +11,7 @@
 namespace eng {
 
 class Rigidbody;
+class Mesh;
 struct PhysBody;
 
 class Collider : public Component {
@@ -89,6 +91,21 @@ private:
     Vec3 center_{0, 0, 0};
     float radius_ = 0.5f;
     float height_ = 2.0f;
+};
+
+// A collider from a mesh's triangles (or, when convex or on a dynamic body, their hull).
+// Setting the mesh again rebuilds the shape at the next step.
+class MeshCollider : public Collider {
+public:
+    std::shared_ptr<Mesh> sharedMesh() const { return mesh_; }
+    void set_sharedMesh(std::shared_ptr<Mesh> m) { mesh_ = std::move(m); MarkShapeDirty(); }
+    bool convex() const { return convex_; }
+    void set_convex(bool on) { convex_ = on; MarkShapeDirty(); }
+    Bounds bounds() const override;
+
+private:
+    std::shared_ptr<Mesh> mesh_;
+    bool convex_ = false;
 };
 
 }  // namespace eng

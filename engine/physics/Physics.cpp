@@ -4,11 +4,13 @@
 #include <map>
 #include <set>
 
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysBody.h"
+#include "engine/scene3d/Mesh.h"
 
 namespace eng {
 namespace {
@@ -25,7 +27,39 @@ Rigidbody* NearestRigidbody(GameObject* go) {
     return nullptr;
 }
 
-std::unique_ptr<btCollisionShape> MakeShape(Collider* c, const Vec3& scaleIn) {
+// A triangle-mesh shape that owns its triangles.
+class OwnedTriangleShape : public btBvhTriangleMeshShape {
+public:
+    explicit OwnedTriangleShape(std::unique_ptr<btTriangleMesh> m)
+        : btBvhTriangleMeshShape(m.get(), true), mesh_(std::move(m)) {}
+
+private:
+    std::unique_ptr<btTriangleMesh> mesh_;
+};
+
+std::unique_ptr<btCollisionShape> MakeMeshShape(MeshCollider* mc, const Vec3& scale, bool dynamic) {
+    auto mesh = mc->sharedMesh();
+    if (!mesh || mesh->vertices.empty()) return std::make_unique<btEmptyShape>();
+    if (mc->convex() || dynamic) {
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (auto& v : mesh->vertices) hull->addPoint(ToBt(v * scale), false);
+        hull->recalcLocalAabb();
+        return hull;
+    }
+    auto tris = std::make_unique<btTriangleMesh>();
+    const auto& vs = mesh->vertices;
+    const int n = static_cast<int>(vs.size());
+    for (size_t i = 0; i + 2 < mesh->triangles.size(); i += 3) {
+        int a = mesh->triangles[i], b = mesh->triangles[i + 1], c = mesh->triangles[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+        tris->addTriangle(ToBt(vs[a] * scale), ToBt(vs[b] * scale), ToBt(vs[c] * scale), false);
+    }
+    if (tris->getNumTriangles() == 0) return std::make_unique<btEmptyShape>();
+    return std::make_unique<OwnedTriangleShape>(std::move(tris));
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(Collider* c, const Vec3& scaleIn, bool dynamic) {
+    if (auto* mc = dynamic_cast<MeshCollider*>(c)) return MakeMeshShape(mc, scaleIn, dynamic);
     Vec3 s = glm::abs(scaleIn);
     constexpr float kMin = 1e-3f;
     if (auto* box = dynamic_cast<BoxCollider*>(c)) {
@@ -221,7 +255,7 @@ struct PhysicsWorld::Impl {
         for (size_t i = 0; i < b->parts.size(); ++i) {
             Collider* c = b->parts[i];
             Vec3 scale = c->transform()->lossyScale();
-            shapes.push_back(MakeShape(c, scale));
+            shapes.push_back(MakeShape(c, scale, b->kind == BodyKind::Dynamic));
             compound->addChildShape(PartLocal(b, c, pos, rot), shapes.back().get());
             b->partScale.push_back(scale);
             c->part_ = static_cast<int>(i);
@@ -431,9 +465,20 @@ void PhysicsWorld::FrameStep(double scaledDelta) {
 
 void PhysicsWorld::Step(float dt) {
     Engine& engine = Engine::Get();
-    engine.inFixedStep = true;
+    // Inside a step, the frame time game code reads is the step's.
+    struct StepClock {
+        Engine& e;
+        double saved;
+        StepClock(Engine& en, double dt) : e(en), saved(en.scaledDelta) {
+            e.scaledDelta = dt;
+            e.inFixedStep = true;
+        }
+        ~StepClock() {
+            e.scaledDelta = saved;
+            e.inFixedStep = false;
+        }
+    } clock(engine, dt);
     engine.world().RunFixedUpdates();
-    engine.inFixedStep = false;
     SyncAll(true);
     impl_->world->stepSimulation(dt, 0, dt);
     for (auto& b : impl_->bodies) impl_->WriteBack(b.get());
@@ -540,8 +585,16 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         PhysBody* b = BodyOf(r.m_collisionObject);
         if (!b) return m_closestHitFraction;
-        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
-        Collider* c = b->PartAt(b->parts.size() == 1 ? 0 : index);
+        Collider* c = nullptr;
+        if (b->parts.size() == 1) {
+            c = b->parts[0];
+        } else if (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1) {
+            c = b->PartAt(r.m_localShapeInfo->m_triangleIndex);  // compound child index
+        } else {
+            // A triangle inside a mesh child: the hit names the triangle, not the child.
+            for (Collider* p : b->parts)
+                if (dynamic_cast<MeshCollider*>(p)) c = p;
+        }
         if (!c || !LayerIn(mask, c->gameObject()->layer())) return m_closestHitFraction;
         if (!triggers && c->isTrigger()) return m_closestHitFraction;
         RaycastHit h;

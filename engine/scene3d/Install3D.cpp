@@ -21,6 +21,30 @@ std::optional<Vec2> Locate3D(GameObject& go) {
     if (!(p.z > cam->nearClipPlane)) return std::nullopt;
     return Vec2(p.x, p.y);
 }
+
+// What a script can read back about a 3D object.
+void Inspect3D(GameObject& go, nlohmann::json& out) {
+    if (auto* a = go.GetComponent<Animator>()) {
+        AnimatorStateInfo info = a->GetCurrentAnimatorStateInfo(0);
+        out["animatorState"] = info.name;
+        out["animatorTime"] = info.normalizedTime;
+    }
+    if (auto* r = go.GetComponent<Renderer>()) out["rendererEnabled"] = r->enabled();
+    if (auto* rb = go.GetComponent<Rigidbody>()) {
+        Vec3 v = rb->velocity();
+        out["velocity"] = {v.x, v.y, v.z};
+        out["isKinematic"] = rb->isKinematic();
+    }
+    if (auto* cam = go.GetComponent<Camera>()) {
+        out["fieldOfView"] = cam->fieldOfView;
+        out["cullingMask"] = cam->cullingMask;
+    }
+    if (go.GetComponent<Renderer>() || go.GetComponent<Collider>() || go.GetComponent<Camera>()) {
+        Vec3 p = go.transform()->position();
+        out["worldPosition"] = {p.x, p.y, p.z};
+        out["layer"] = go.layer();
+    }
+}
 }  // namespace
 
 void Install3D(Engine& engine) {
@@ -31,6 +55,7 @@ void Install3D(Engine& engine) {
     if (!located) {
         located = true;
         Automation::AddLocator(Locate3D);
+        Automation::AddInspector(Inspect3D);
     }
 }
 

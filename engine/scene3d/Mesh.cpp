@@ -69,17 +69,16 @@ std::shared_ptr<Mesh> Lathe(const std::string& name, const std::vector<Vec2>& pr
 }
 }  // namespace
 
-void Mesh::RecalculateBounds() {
-    if (vertices.empty()) {
-        bounds_ = Bounds{};
-        return;
-    }
+Bounds Mesh::bounds() const {
+    Bounds b;
+    if (vertices.empty()) return b;
     Vec3 lo = vertices[0], hi = vertices[0];
     for (auto& v : vertices) {
         lo = glm::min(lo, v);
         hi = glm::max(hi, v);
     }
-    bounds_.SetMinMax(lo, hi);
+    b.SetMinMax(lo, hi);
+    return b;
 }
 
 void Mesh::RecalculateNormals() {
@@ -102,7 +101,6 @@ void Mesh::Clear() {
     normals.clear();
     uv.clear();
     triangles.clear();
-    bounds_ = Bounds{};
 }
 
 bool Mesh::Validate() const {

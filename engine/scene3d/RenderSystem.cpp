@@ -135,7 +135,25 @@ void RenderSystem::RenderPass() {
     }
 }
 
-void RenderSystem::EndFrame() { queued.clear(); }
+void RenderSystem::EndFrame() {
+    queued.clear();
+    double now = Engine::Get().scaledTime;
+    debugLines.erase(std::remove_if(debugLines.begin(), debugLines.end(),
+                                    [now](const DebugLine& l) { return l.until <= now; }),
+                     debugLines.end());
+}
+
+void DebugDraw::Line(const Vec3& from, const Vec3& to, const Color& color, float seconds) {
+    Engine* e = Engine::TryGet();
+    if (!e) return;
+    auto& lines = RenderSystem::Get().debugLines;
+    if (lines.size() >= 4096) lines.erase(lines.begin());
+    lines.push_back({from, to, color, e->scaledTime + std::max(0.0f, seconds)});
+}
+
+void DebugDraw::Ray(const Vec3& origin, const Vec3& direction, const Color& color, float seconds) {
+    Line(origin, origin + direction, color, seconds);
+}
 
 void Graphics::DrawMesh(std::shared_ptr<Mesh> mesh, const Mat4& world, std::shared_ptr<Material> material, int layer,
                         Camera* camera, int subMesh) {

@@ -44,6 +44,14 @@ public:
     static void Blit(Texture* source, RenderTexture* destination, Material* material = nullptr, int pass = -1);
 };
 
+// Lines for developers, drawn by the desktop backend over the scene.
+class DebugDraw {
+public:
+    static void Line(const Vec3& from, const Vec3& to, const Color& color = Color::White(), float seconds = 0);
+    static void Ray(const Vec3& origin, const Vec3& direction, const Color& color = Color::White(),
+                    float seconds = 0);
+};
+
 class RenderSystem : public EngineService {
 public:
     RenderSystem();
@@ -75,6 +83,13 @@ public:
         bool anyCamera = false;
     };
     std::vector<Queued> queued;
+
+    struct DebugLine {
+        Vec3 from, to;
+        Color color;
+        double until;  // scaled time; drawn at least one frame
+    };
+    std::vector<DebugLine> debugLines;
 
 private:
     std::vector<Handle<Camera>> cameras_;

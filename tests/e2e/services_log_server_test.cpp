@@ -267,7 +267,7 @@ TEST_F(ServicesLogServerTest, ABatchArrivesAfterTenMinutesOfPlay) {
     server.Up();
     ASSERT_TRUE(server.bound());
     Ok("frames 30");
-    if (!ServicesRunning()) GTEST_SKIP() << "this build's launch does not start the analytics services yet";
+    ASSERT_TRUE(ServicesRunning()) << "the launch sends the app-open event";
     LeaveAndReturn();
     Ok("seconds 540");
     EXPECT_TRUE(AwaitPosts(1, 1).empty()) << "nothing before ten minutes";
@@ -281,7 +281,7 @@ TEST_F(ServicesLogServerTest, ABatchArrivesAfterTenMinutesOfPlay) {
 
 TEST_F(ServicesLogServerTest, ABatchTheServerMissedArrivesWithTheNextOne) {
     Ok("frames 30");
-    if (!ServicesRunning()) GTEST_SKIP() << "this build's launch does not start the analytics services yet";
+    ASSERT_TRUE(ServicesRunning()) << "the launch sends the app-open event";
     LeaveAndReturn();
     Ok("seconds 630");  // the first batch meets a closed port
     ASSERT_TRUE(AwaitLog("online-time batch not delivered")) << "the failure comes back";

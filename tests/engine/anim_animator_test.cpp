@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -303,3 +304,33 @@ TEST_F(AnimatorTest, StateBehavioursAndUnknownEventsAreHandledSafely) {
     anim->Update(0.6f);  // "Breathe" has no receiver left: logged, no crash
     EXPECT_TRUE(capture.Contains("Breathe"));
 }
+
+TEST(LegacyAnimation, ClipsPlayByNameAndStopAtTheirEnd) {
+    Engine engine;
+    auto* gun = GameObject::Create("DebugGun")->AddComponent<Animation>();
+    gun->AddClip("reload", 0.5f);
+    gun->AddClip("fire", 0.1f);
+    LogCapture log;
+    EXPECT_FALSE(gun->Play("jump"));
+    EXPECT_TRUE(log.Contains("jump"));
+    ASSERT_TRUE(gun->Play("reload"));
+    engine.StepFrames(12);
+    EXPECT_TRUE(gun->IsPlaying("reload"));
+    engine.StepFrames(20);
+    EXPECT_FALSE(gun->isPlaying());
+    gun->Play("fire");
+    Time::set_timeScale(0);
+    engine.StepFrames(30);
+    EXPECT_TRUE(gun->IsPlaying("fire"));
+}
+
+#ifdef FEN_DEBUG_FEATURES
+TEST_F(AnimatorTest, AskingForAStateTheControllerLacksIsLoggedOnce) {
+    anim->Update(0);
+    LogCapture capture;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(anim->GetCurrentAnimatorStateInfo(0).IsName("Reload"));
+    EXPECT_EQ(capture.Count("\"Reload\""), 1u);
+    EXPECT_FALSE(anim->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+    EXPECT_EQ(capture.Lines().size(), 1u);
+}
+#endif

@@ -123,6 +123,10 @@ TEST_F(CameraTest, ScreenRayHitsTheObjectUnderThePixel) {
     ASSERT_TRUE(pt.has_value());
     EXPECT_NEAR(pt->x, 360, 1e-2f);
     EXPECT_NEAR(pt->y, 640, 1e-2f);
+    nlohmann::json info;
+    Automation::Inspect(*target, info);
+    EXPECT_EQ(info["layer"], 0);
+    EXPECT_EQ(info["worldPosition"][2], 10.0f);
     target->transform()->set_position({0, 0, -10});
     EXPECT_FALSE(Automation::ScreenPointOf(*target).has_value());
     auto* bare = GameObject::Create("Empty");

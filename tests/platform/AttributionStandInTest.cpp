@@ -76,6 +76,8 @@ TEST_F(PlatformStandInTest, LinksWaitForThePluginToStartAndArriveInOrder) {
     EXPECT_TRUE(got.empty());
     plat::DeepLinkPlugin::Start("DeepLink", [&](const std::string& uri) { got.push_back(uri); });
     EXPECT_TRUE(got.empty()) << "delivered during a frame, not inside Start";
+    ASSERT_FALSE(plat::PlatformLog::Entries().empty());
+    EXPECT_EQ(plat::PlatformLog::Entries().back().dump(), R"({"kind":"deeplink","call":"start","object":"DeepLink"})");
     engine.StepFrames(1);
     EXPECT_EQ(got, (std::vector<std::string>{"app://one", "app://two", "app://zero"}));
     plat::DeepLinkPlugin::Start("DeepLink", [&](const std::string& uri) { got.push_back(uri); });

@@ -361,3 +361,19 @@ TEST_F(OnlineTimeLogTest, EventAndStagePostsCarryTheirRecords) {
                              R"("created":1700000000,"phone_platform":"android","stage_version":"1.0.7","time":42,)"
                              R"("result":3,"custom":{}}})");
 }
+
+TEST_F(OnlineTimeLogTest, AServerThatStaysDownCannotGrowTheRecordWithoutEnd) {
+    const int32_t t0 = int32_t(unixNow) - 5000;
+    for (int i = 0; i < 1000; ++i) List().push_back(TimeLogEntry{t0 + i, t0 + i});
+    record.online_time_log_index = 999;
+    record.OnlineTimeLogSendTime = t0;
+    Make();
+    m->OnlineTimeLogInit();  // the restart opens entry 1001
+    m->OnlineTimeLogEnd();   // more than ten minutes since the last batch: all 1001 go out
+    ASSERT_EQ(posts.size(), 1u);
+    Answer(0, 503);
+    ASSERT_EQ(List().size(), 1000u);
+    EXPECT_EQ(List()[0], (TimeLogEntry{t0 + 2, t0 + 2})) << "the two oldest are dropped";
+    EXPECT_EQ(record.online_time_log_index, 999) << "still the open entry";
+    EXPECT_EQ(List()[999], (TimeLogEntry{int32_t(unixNow), int32_t(unixNow)}));
+}
