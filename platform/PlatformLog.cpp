@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/App.h"
 #include "engine/core/Automation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -27,8 +28,7 @@ State& S() {
 }  // namespace
 
 std::string PlatformLog::FilePath() {
-    std::string dir = eng::Settings::Get("app.dataDir", ".");
-    return dir + "/Platform/events.log";
+    return eng::Application::persistentDataPath() + "/Platform/events.log";
 }
 
 void PlatformLog::Install() {

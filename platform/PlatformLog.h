@@ -15,8 +15,7 @@ public:
     // log line and the entry stays in memory.
     static void Record(nlohmann::ordered_json entry);
     static const std::vector<nlohmann::ordered_json>& Entries();
-    // "<data folder>/Platform/events.log"; the data folder is the setting
-    // "app.dataDir" (the driver's --data-dir), "." by default.
+    // "<persistent data folder>/Platform/events.log".
     static std::string FilePath();
     // Answers the driver's `events` command from these entries (done on first use too).
     static void Install();

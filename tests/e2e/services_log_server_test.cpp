@@ -30,11 +30,13 @@ using Clock = std::chrono::steady_clock;
 // The game binary on pipes: one command line in, one JSON answer line out.
 class GameProcess {
 public:
-    GameProcess(const std::vector<std::string>& args, const std::string& logFile) {
+    GameProcess(const std::vector<std::string>& args, const std::string& logFile,
+                const std::vector<std::pair<std::string, std::string>>& env = {}) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
+            for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
             dup2(in[0], STDIN_FILENO);
             dup2(out[1], STDOUT_FILENO);
             FILE* log = std::fopen(logFile.c_str(), "w");
@@ -176,7 +178,8 @@ struct ServicesLogServerTest : ::testing::Test {
         game = std::make_unique<GameProcess>(
             std::vector<std::string>{"--headless", "--drive", "-", "--data-dir", (dir / "data").string(), "--settings",
                                      (dir / "settings.json").string(), "--clock", "2026-03-01T09:00:00"},
-            (dir / "game.log").string());
+            (dir / "game.log").string(),
+            std::vector<std::pair<std::string, std::string>>{{"FEN_DATA_DIR", (dir / "data").string()}});
         ASSERT_TRUE(game->running());
     }
     void TearDown() override {
@@ -277,6 +280,31 @@ TEST_F(ServicesLogServerTest, ABatchArrivesAfterTenMinutesOfPlay) {
     ExpectBatch(posts[0], 1);
     auto times = nlohmann::json::parse(posts[0].body)["onlinedata"]["times"];
     EXPECT_GE(times[0]["end"].get<int64_t>() - times[0]["start"].get<int64_t>(), 600);
+
+    std::ifstream events(dir / "data" / "Platform" / "events.log");
+    std::string all((std::istreambuf_iterator<char>(events)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find(R"({"kind":"attribution","token":"y6dk4m","params":[]})"), std::string::npos)
+        << "the attribution stand-in writes under the data folder:\n" << all;
+}
+
+TEST_F(ServicesLogServerTest, ALinkFromTheDriverIsReportedOnceAndKeptInTheRecord) {
+    Ok("frames 30");
+    ASSERT_TRUE(ServicesRunning()) << "the launch sends the app-open event";
+    Ok("link fenrally://open?promo=e2e");
+    Ok("frames 2");
+    Ok("link fenrally://open?promo=e2e");
+    Ok("frames 2");
+    auto a = game->Command("events");
+    int reported = 0;
+    for (const auto& e : a["events"])
+        if (e.value("token", "") == "w4jmx9") {
+            ++reported;
+            EXPECT_EQ(e["params"], nlohmann::json::parse(R"([["link","fenrally://open?promo=e2e"]])"));
+        }
+    EXPECT_EQ(reported, 1);
+    auto save = game->Command("save");
+    ASSERT_TRUE(save.is_object()) << save.dump();
+    EXPECT_NE(save.dump().find("fenrally://open?promo=e2e"), std::string::npos) << save.dump();
 }
 
 TEST_F(ServicesLogServerTest, ABatchTheServerMissedArrivesWithTheNextOne) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/App.h"
 #include "engine/core/Automation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -20,7 +21,7 @@ struct PlatformStandInTest : ::testing::Test {
     PlatformStandInTest() {
         std::filesystem::remove_all(dir);
         eng::Settings::Clear();
-        eng::Settings::Set("app.dataDir", dir.string());
+        eng::Application::SetPersistentDataPath(dir.string());
     }
     ~PlatformStandInTest() override {
         eng::Settings::Clear();
