@@ -6,6 +6,8 @@
 #include "engine/core/App.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
+#include "foundation/GetConst.h"
+#include "foundation/IOHelper.h"
 #include "foundation/LanguageManager.h"
 #include "foundation/SaveDataCom.h"
 #include "platform/PlatformLog.h"
@@ -24,6 +26,8 @@ struct ServiceWiringTest : ::testing::Test {
     ServiceWiringTest() {
         std::filesystem::remove_all(dir);
         eng::Application::SetPersistentDataPath(dir.string());
+        GetConst::Reset();
+        IOHelper::CreateDirectory(GetConst::SAVEDATA_DIRECTORY());  // as the save driver does at launch
         ServiceLinks::Reset();
         SaveDataCom record = SaveDataCom::GetDefaultSaveData();
         record.MaxGunLevel = 12;
@@ -32,6 +36,7 @@ struct ServiceWiringTest : ::testing::Test {
     ~ServiceWiringTest() override {
         LanguageManager::isChineseVersion = false;
         SaveDataCom::ResetInstanceForTests();
+        GetConst::Reset();
         std::filesystem::remove_all(dir);
     }
 };
@@ -54,6 +59,7 @@ TEST_F(ServiceWiringTest, RecordsLinksAndPeriodsLiveInThePlayerRecord) {
     const auto& list = SaveDataCom::Instance().OnlineTimeLog.time_log_list;
     ASSERT_TRUE(list);
     ASSERT_EQ(list->size(), 1u) << "the manager's period is in the record at once";
+    EXPECT_TRUE(IOHelper::IsFileExists(GetConst::SAVEDATA_FILENAME())) << "and the record was written";
     EXPECT_EQ(list->front().start, static_cast<int32_t>(eng::WallClock::UtcNow().ToUnixSeconds()));
 
     LanguageManager::isChineseVersion = true;
