@@ -2,10 +2,9 @@
 // What the phone SDK stand-ins were asked to send (attribution events, analytics
 // records): kept in memory for the automation driver's `events` command and appended,
 // one JSON object a line, to the platform log file under the data folder.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace plat {
 

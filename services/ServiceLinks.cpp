@@ -52,12 +52,15 @@ ServiceLinks Defaults() {
         for (const auto& [name, value] : headers) lines.push_back(name + ": " + value);
         eng::HttpOptions options;
         options.timeoutSeconds = 30;
-        eng::Http::Post(url, body, lines, [done](const eng::HttpResponse& r) {
-            PostResult out;
-            out.status = static_cast<int>(r.status);
-            out.error = r.error;
-            done(out);
-        }, options);
+        eng::Http::Post(
+            url, body, lines,
+            [done](const eng::HttpResponse& r) {
+                PostResult out;
+                out.status = static_cast<int>(r.status);
+                out.error = r.error;
+                done(out);
+            },
+            options);
     };
 #else
     s.post = [](const std::string& url, const std::string&, const Headers&,
@@ -82,8 +85,6 @@ ServiceLinks& Current() {
 
 ServiceLinks& ServiceLinks::Get() { return Current(); }
 
-void ServiceLinks::Reset() {
-    Current() = Defaults();
-}
+void ServiceLinks::Reset() { Current() = Defaults(); }
 
 }  // namespace fen
