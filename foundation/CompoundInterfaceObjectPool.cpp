@@ -7,27 +7,6 @@
 
 namespace CompoundInterface {
 
-eng::Handle<ObjectPool> ObjectPool::instance_;
-
-ObjectPool* ObjectPool::Instance() {
-    if (ObjectPool* p = instance_.get()) return p;
-    if (ObjectPool* found = eng::GameObject::FindObjectOfType<ObjectPool>()) {
-        instance_ = eng::Handle<ObjectPool>(found);
-        return found;
-    }
-    eng::Engine* engine = eng::Engine::TryGet();
-    if (!engine || engine->quitting() || engine->hasQuit()) return nullptr;
-    return eng::GameObject::Create("CompoundInterface.ObjectPool")->AddComponent<ObjectPool>();
-}
-
-void ObjectPool::Awake() {
-    if (!instance_) instance_ = eng::Handle<ObjectPool>(this);
-}
-
-void ObjectPool::OnDestroy() {
-    if (instance_.get() == this) instance_.reset();
-}
-
 eng::GameObject* ObjectPool::FindFree(const std::string& key) {
     auto it = cache.find(key);
     if (it == cache.end()) return nullptr;

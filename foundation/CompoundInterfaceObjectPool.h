@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "foundation/MonoSingleton.h"
 
 namespace eng {
 class Transform;
@@ -18,10 +19,10 @@ class Transform;
 
 namespace CompoundInterface {
 
-class ObjectPool : public eng::Component {
+// Reached through MonoSingleton<CompoundInterface::ObjectPool>::Instance() (the scene's
+// pool, created on first use when the scene has none).
+class ObjectPool : public MonoSingleton<ObjectPool> {
 public:
-    // The scene's pool (created on first use when the scene has none).
-    static ObjectPool* Instance();
 
     // The first switched-off object of the key, or a new copy of the template at the
     // scene root; then a timer switches it off after `delay` seconds of game time. The
@@ -44,15 +45,11 @@ public:
     std::map<std::string, std::vector<eng::Handle<eng::GameObject>>> cache;
     int i = 0;  // objects made by the pose overload
 
-    void Awake() override;
-    void OnDestroy() override;
-
 private:
     eng::GameObject* FindFree(const std::string& key);
     eng::GameObject* Make(const std::string& key, const std::string& templatePath, eng::GameObject* parent);
     void StartTimer(eng::GameObject* obj, float delay);
     eng::Routine SwitchOffAfter(eng::Handle<eng::GameObject> obj, float delay);
-    static eng::Handle<ObjectPool> instance_;
 };
 
 }  // namespace CompoundInterface

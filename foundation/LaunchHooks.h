@@ -1,8 +1,8 @@
 #pragma once
 // Calls from the foundation into parts of the game built elsewhere (adverts, the
-// social SDK, the toast panel, the merge controller). Each is filled in by the part
+// social SDK, the toast panel, the merge controller). Each is filled in by the code
 // that provides it, usually when its file's component is created; an empty hook
-// means that part is not in this build, and the foundation goes on without it.
+// means that code is not in this build, and the foundation goes on without it.
 #include <functional>
 #include <optional>
 #include <string>

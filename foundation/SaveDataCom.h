@@ -1,6 +1,6 @@
 #pragma once
 // The whole persistent player state. One record per run, reached through
-// SaveDataCom::Instance(); every subsystem reads and changes its members in place
+// SaveDataCom::Instance(); all game code reads and changes its members in place
 // and SaveManagerCom writes it whole. Members are saved under their own names.
 #include <cstdint>
 #include <memory>

@@ -29,7 +29,7 @@ bool HasUnfinishedTutorial(const std::string& text);
 // Sets the named members from a JSON object (the automation driver's set-save).
 bool SetMembers(SaveDataCom& record, const nlohmann::json& members, std::string& error);
 
-// The pieces, for tests.
+// The number and date forms, for tests.
 std::string FormatDouble(double v);
 std::string FormatFloat(float v);
 std::string FormatDate(const eng::DateTime& d);

@@ -75,21 +75,24 @@ void LoadStartScene() {
     }
 }
 
-int RunGameLoop(eng::Engine& engine) {
+// Interrupted from outside, the game still quits the normal way, so quit handlers save.
+void CatchStopSignals() {
     g_stopSignal = 0;
     struct sigaction sa {};
     sa.sa_handler = OnStopSignal;
     sigemptyset(&sa.sa_mask);
-    struct sigaction oldInt {}, oldTerm {};
-    sigaction(SIGINT, &sa, &oldInt);
-    sigaction(SIGTERM, &sa, &oldTerm);
-    // Interrupted from outside, the game still quits the normal way, so quit handlers save.
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+int RunGameLoop(eng::Engine& engine) {
     engine.AddHook(eng::Phase::Notifications, [&engine] {
-        if (g_stopSignal) engine.Quit();
+        if (g_stopSignal) {
+            eng::Log::Info("stop signal received; quitting");
+            engine.Quit();
+        }
     });
     engine.Run();
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGTERM, &oldTerm, nullptr);
     return 0;
 }
 
@@ -130,7 +133,11 @@ int RunApp(int argc, char** argv) {
     }
 
     if (options.settings && !ApplySettingsFile(*options.settings, error)) return BadOptions("--settings: " + error);
-    if (options.dataDir && !ApplyDataDir(*options.dataDir, error)) return BadOptions("--data-dir: " + error);
+    if (!ApplyDataDir(options.dataDir, error)) {
+        if (options.dataDir) return BadOptions("--data-dir: " + error);
+        eng::Log::Error(error);
+        return 1;
+    }
     if (options.language) ApplyLanguage(*options.language);
 
     content::RegisterAll();
@@ -140,9 +147,11 @@ int RunApp(int argc, char** argv) {
     engineOptions.fixedFrame = Driver::kFrameSeconds;
     if (options.seed) engineOptions.seed = *options.seed;
     eng::Engine engine(engineOptions);
-    engine.SetBackend(CreateBackend(options.headless));
+    // Under the driver every frame is stepped on demand; on its own a headless game keeps real time.
+    engine.SetBackend(options.headless && !script ? CreateRealTimeHeadlessBackend() : CreateBackend(options.headless));
     if (options.clock && !SetWallClock(*options.clock, error)) return BadOptions("--clock: " + error);
 
+    if (!script) CatchStopSignals();
     eng::Log::Info("Fenrally starting");
     LoadStartScene();
     if (!script) return RunGameLoop(engine);

@@ -1,7 +1,9 @@
 #include "app/lib/BackendChoice.h"
 
+#include <chrono>
 #include <exception>
 #include <string>
+#include <thread>
 
 #include "engine/core/Backend.h"
 #include "engine/core/Log.h"
@@ -11,6 +13,28 @@
 #endif
 
 namespace fen {
+namespace {
+
+class RealTimeHeadlessBackend : public eng::HeadlessBackend {
+public:
+    double Pace(double targetSeconds) override {
+        using Clock = std::chrono::steady_clock;
+        const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(targetSeconds));
+        const auto now = Clock::now();
+        // After a stall, start afresh instead of racing to catch up.
+        if (next_ == Clock::time_point{} || now - next_ > 4 * step) next_ = now;
+        next_ += step;
+        std::this_thread::sleep_until(next_);
+        return targetSeconds;
+    }
+
+private:
+    std::chrono::steady_clock::time_point next_{};
+};
+
+}  // namespace
+
+std::unique_ptr<eng::Backend> CreateRealTimeHeadlessBackend() { return std::make_unique<RealTimeHeadlessBackend>(); }
 
 std::unique_ptr<eng::Backend> CreateBackend(bool headless) {
     if (headless) return std::make_unique<eng::HeadlessBackend>();

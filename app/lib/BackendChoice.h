@@ -12,4 +12,8 @@ namespace fen {
 // in a build without the desktop backend, the game runs headless and the log says so.
 std::unique_ptr<eng::Backend> CreateBackend(bool headless);
 
+// A headless backend that keeps frames to real time (the step stays fixed), for a
+// headless game that runs on its own rather than under the driver.
+std::unique_ptr<eng::Backend> CreateRealTimeHeadlessBackend();
+
 }  // namespace fen

@@ -81,7 +81,10 @@ bool ParseBool(const std::string& text, bool& out, std::string& error) {
 
 // Frames needed to cover `seconds` of real time.
 int64_t FramesFor(double seconds) {
-    return static_cast<int64_t>(std::ceil(seconds / Driver::kFrameSeconds - 1e-9));
+    const double frames = std::ceil(seconds / Driver::kFrameSeconds - 1e-9);
+    // Beyond this the run is endless anyway; the cast must not overflow.
+    constexpr double kEndless = 9.0e18;
+    return frames >= kEndless ? static_cast<int64_t>(kEndless) : static_cast<int64_t>(std::max(0.0, frames));
 }
 
 }  // namespace

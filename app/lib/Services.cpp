@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/App.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 
 namespace fen {
 namespace {
+
+constexpr const char* kDataDirSetting = "app.dataDir";
 
 // The zone written after the time ("Z" or ±hh:mm), in minutes east of UTC.
 std::optional<int> WrittenOffset(const std::string& t) {
@@ -44,20 +47,26 @@ bool ApplySettingsFile(const std::string& path, std::string& error) {
     return true;
 }
 
-bool ApplyDataDir(const std::string& dir, std::string& error) {
+bool ApplyDataDir(const std::optional<std::string>& option, std::string& error) {
+    // One folder for everything the game keeps: the option, else the setting the SDK
+    // stand-ins read, else the platform's default.
+    std::string dir = option                                ? *option
+                      : eng::Settings::Has(kDataDirSetting) ? eng::Settings::Get(kDataDirSetting)
+                                                            : eng::Application::persistentDataPath();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir)) {
         error = "data folder \"" + dir + "\" cannot be created: " + (ec ? ec.message() : "not a folder");
         return false;
     }
+    eng::Application::SetPersistentDataPath(dir);
+    eng::Settings::Set(kDataDirSetting, dir);
     eng::Log::Info("persistent data in \"" + dir + "\"");
     return true;
 }
 
 void ApplyLanguage(Language language) {
-    eng::Log::Info(std::string("system language ") +
-                   (language == Language::ChineseSimplified ? "ChineseSimplified" : "English"));
+    eng::Application::SetSystemLanguage(language == Language::ChineseSimplified ? "ChineseSimplified" : "English");
 }
 
 bool IsValidClockText(const std::string& iso8601, std::string& error) {

@@ -2,6 +2,7 @@
 // What the command line and the driver set on the engine's services: the persistent
 // data folder, the system language, the settings file and the local wall clock.
 // The rest of app/ goes through these functions only.
+#include <optional>
 #include <string>
 
 #include "app/lib/Options.h"
@@ -9,7 +10,8 @@
 namespace fen {
 
 bool ApplySettingsFile(const std::string& path, std::string& error);
-bool ApplyDataDir(const std::string& dir, std::string& error);
+// The persistent data folder (`--data-dir` when given), created when missing.
+bool ApplyDataDir(const std::optional<std::string>& dir, std::string& error);
 void ApplyLanguage(Language language);
 
 // The local wall clock, as the game reads it.

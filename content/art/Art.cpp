@@ -4,6 +4,7 @@
 #include <charconv>
 #include <functional>
 
+#include "content/art/Gallery.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/Sprite.h"
@@ -78,6 +79,7 @@ void RegisterArt() {
                                               [](const std::string& rest) { return ToClip(rest, MakeSound(rest)); });
     Resources::Register<eng::Font>("NotoSansHans-Regular", [] { return eng::Font::Named("NotoSansHans-Regular"); });
     Resources::Register<eng::Font>("DejaVuSans", [] { return eng::Font::Named("DejaVuSans"); });
+    RegisterGallery();
 }
 
 

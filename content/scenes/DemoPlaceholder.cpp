@@ -4,6 +4,8 @@
 #include "content/scenes/Scenes.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/GameManager.h"
 #include "foundation/PanelManager.h"
 
@@ -20,9 +22,10 @@ public:
 
 void BuildDemo() {
     using eng::GameObject;
-    GameObject* canvas = GameObject::Create("Canvas");
-    GameObject::Create("Compose", canvas)->AddComponent<DemoPlaceholder>();
-    GameObject::Create("PopUpWindows", canvas);
+    GameObject* canvas = eng::ui::CreateUIObject("Canvas");
+    canvas->AddComponent<eng::Canvas>();
+    eng::ui::CreateUIObject("Compose", canvas)->AddComponent<DemoPlaceholder>();
+    eng::ui::CreateUIObject("PopUpWindows", canvas);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "content/scenes/Scenes.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "foundation/GameManager.h"
 #include "foundation/LanguageManager.h"
@@ -29,9 +31,10 @@ void BuildStart() {
 
     GameObject::Create("PanelManager")->AddComponent<PanelManager>();
 
-    GameObject* canvas = GameObject::Create("Canvas");
-    GameObject* loading = GameObject::Create("Loading", canvas);
-    auto* text = GameObject::Create("ProgressText", loading)->AddComponent<eng::Text>();
+    GameObject* canvas = eng::ui::CreateUIObject("Canvas");
+    canvas->AddComponent<eng::Canvas>();
+    GameObject* loading = eng::ui::CreateUIObject("Loading", canvas);
+    auto* text = eng::ui::CreateUIObject("ProgressText", loading)->AddComponent<eng::Text>();
     text->fontSize = 40;
     text->alignment = eng::TextAnchor::MiddleCenter;
     auto* loader = loading->AddComponent<LoadManager>();

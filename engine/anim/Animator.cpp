@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/anim/Animation.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -28,14 +29,31 @@ void WarnOnce(const std::string& key, const std::string& message) {
 
 const char* ParamTypeName(AnimatorParameterType t) {
     switch (t) {
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Int: return "int";
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Trigger: return "trigger";
+        case AnimatorParameterType::Bool:
+            return "bool";
+        case AnimatorParameterType::Int:
+            return "int";
+        case AnimatorParameterType::Float:
+            return "float";
+        case AnimatorParameterType::Trigger:
+            return "trigger";
     }
     return "?";
 }
 }  // namespace
+
+bool AnimatorStateInfo::IsName(const std::string& n) const {
+#ifdef FEN_DEBUG_FEATURES
+    if (controller && Engine::TryGet()) {
+        std::string bare = n.rfind("Base Layer.", 0) == 0 ? n.substr(11) : n;
+        if (controller->FindState(bare) < 0)
+            WarnOnce("isname:" + controller->name() + ":" + n, "Animator: controller \"" +
+                                                                   controller->name() + "\" has no state \"" +
+                                                                   n + "\" (asked by name)");
+    }
+#endif
+    return !name.empty() && (n == name || n == "Base Layer." + name);
+}
 
 // ---- events -----------------------------------------------------------------------
 
@@ -90,8 +108,24 @@ void AnimatorSystem::Remove(Animator* a) {
                      animators_.end());
 }
 
+void AnimatorSystem::Add(Animation* a) {
+    for (auto& h : clips_)
+        if (h.get() == a) return;
+    clips_.emplace_back(a);
+}
+
+void AnimatorSystem::Remove(Animation* a) {
+    clips_.erase(std::remove_if(clips_.begin(), clips_.end(),
+                                [a](const Handle<Animation>& h) { return !h || h.get() == a; }),
+                 clips_.end());
+}
+
 void AnimatorSystem::Tick(float dt) {
     if (!(dt > 0)) return;
+    auto clips = clips_;
+    for (auto& h : clips)
+        if (Animation* a = h.get())
+            if (a->isActiveAndEnabled()) a->Advance(dt);
     auto list = animators_;
     for (auto& h : list) {
         Animator* a = h.get();
@@ -101,8 +135,9 @@ void AnimatorSystem::Tick(float dt) {
 }
 
 void InstallAnimation(Engine& engine) {
-    engine.AddHook(Phase::Animators,
-                   [&engine] { engine.Service<AnimatorSystem>().Tick(static_cast<float>(engine.scaledDelta)); });
+    engine.AddHook(Phase::Animators, [&engine] {
+        engine.Service<AnimatorSystem>().Tick(static_cast<float>(engine.scaledDelta));
+    });
 }
 
 // ---- animator ---------------------------------------------------------------------
@@ -237,12 +272,26 @@ bool Animator::ConditionsHold(const AnimatorTransition& tr) const {
         float x = v.type == AnimatorParameterType::Float ? v.f : static_cast<float>(v.i);
         bool ok = false;
         switch (c.mode) {
-            case ConditionMode::If: ok = v.b; break;
-            case ConditionMode::IfNot: ok = !v.b; break;
-            case ConditionMode::Greater: ok = x > c.threshold; break;
-            case ConditionMode::Less: ok = x < c.threshold; break;
-            case ConditionMode::Equals: ok = v.type == AnimatorParameterType::Int ? v.i == static_cast<int>(c.threshold) : x == c.threshold; break;
-            case ConditionMode::NotEqual: ok = v.type == AnimatorParameterType::Int ? v.i != static_cast<int>(c.threshold) : x != c.threshold; break;
+            case ConditionMode::If:
+                ok = v.b;
+                break;
+            case ConditionMode::IfNot:
+                ok = !v.b;
+                break;
+            case ConditionMode::Greater:
+                ok = x > c.threshold;
+                break;
+            case ConditionMode::Less:
+                ok = x < c.threshold;
+                break;
+            case ConditionMode::Equals:
+                ok = v.type == AnimatorParameterType::Int ? v.i == static_cast<int>(c.threshold)
+                                                          : x == c.threshold;
+                break;
+            case ConditionMode::NotEqual:
+                ok = v.type == AnimatorParameterType::Int ? v.i != static_cast<int>(c.threshold)
+                                                          : x != c.threshold;
+                break;
         }
         if (!ok) return false;
     }
@@ -350,7 +399,8 @@ void Animator::Update(float dt) {
             if (!tr.hasExitTime) return true;
             if (!s->loop || tr.exitTime >= 1) return time_ >= tr.exitTime;
             // A looping state passes its exit point once a loop.
-            return std::floor(time_ - tr.exitTime) > std::floor(prev - tr.exitTime) || (dt == 0 && time_ == tr.exitTime);
+            return std::floor(time_ - tr.exitTime) > std::floor(prev - tr.exitTime) ||
+                   (dt == 0 && time_ == tr.exitTime);
         };
         const AnimatorTransition* chosen = nullptr;
         int to = -1;
@@ -380,8 +430,8 @@ void Animator::Update(float dt) {
 
 void Animator::Fire(const AnimationEvent& e) {
     if (!AnimationEvents::Dispatch(*gameObject(), e))
-        WarnOnce("event:" + e.functionName, "AnimationEvent \"" + e.functionName + "\" on \"" + gameObject()->Path() +
-                                                "\" has no receiver");
+        WarnOnce("event:" + e.functionName, "AnimationEvent \"" + e.functionName + "\" on \"" +
+                                                gameObject()->Path() + "\" has no receiver");
 }
 
 AnimatorStateInfo Animator::Info(int index, float t) const {
@@ -389,6 +439,7 @@ AnimatorStateInfo Animator::Info(int index, float t) const {
     const AnimatorState* s = StateAt(index);
     if (!s) return info;
     info.name = s->name;
+    info.controller = controller_;
     info.shortNameHash = StringToHash(s->name);
     info.fullPathHash = StringToHash("Base Layer." + s->name);
     info.normalizedTime = t;

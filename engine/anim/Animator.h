@@ -26,8 +26,10 @@ struct AnimatorStateInfo {
     float length = 0;          // seconds, at the state's speed
     float speed = 1;
     bool loop = false;
-    // "Attack" or "Base Layer.Attack".
-    bool IsName(const std::string& n) const { return !name.empty() && (n == name || n == "Base Layer." + name); }
+    std::shared_ptr<const AnimatorController> controller;
+    // "Attack" or "Base Layer.Attack". In debug builds, asking for a state the controller
+    // does not have logs once: a wait on such a state would never end.
+    bool IsName(const std::string& n) const;
 };
 
 class Animator : public Component {
@@ -79,7 +81,8 @@ private:
     const AnimatorState* StateAt(int index) const;
     void Restart();
     void Enter(int index, float normalizedTime);
-    void Advance(int index, float& t, float dt, bool& fromStart, std::vector<std::pair<float, AnimationEvent>>& due);
+    void Advance(int index, float& t, float dt, bool& fromStart,
+                 std::vector<std::pair<float, AnimationEvent>>& due);
     bool ConditionsHold(const AnimatorTransition& tr) const;
     void ConsumeTriggers(const AnimatorTransition& tr);
     void StartTransition(const AnimatorTransition& tr, int to);
@@ -112,14 +115,19 @@ public:
     static bool Dispatch(GameObject& go, const AnimationEvent& e);
 };
 
+class Animation;
+
 class AnimatorSystem : public EngineService {
 public:
     void Add(Animator* a);
     void Remove(Animator* a);
+    void Add(Animation* a);
+    void Remove(Animation* a);
     void Tick(float dt);
 
 private:
     std::vector<Handle<Animator>> animators_;
+    std::vector<Handle<Animation>> clips_;
 };
 
 void InstallAnimation(Engine& engine);

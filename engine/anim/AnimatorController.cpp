@@ -93,7 +93,8 @@ int AnimatorController::FindState(const std::string& name) const {
 
 int AnimatorController::entryIndex() const { return FindState(layers_[0].entryState); }
 
-void AnimatorController::Register(const std::string& name, std::function<std::shared_ptr<AnimatorController>()> build) {
+void AnimatorController::Register(const std::string& name,
+                                  std::function<std::shared_ptr<AnimatorController>()> build) {
     Resources::Register<AnimatorController>("AniController/" + name, std::move(build));
 }
 

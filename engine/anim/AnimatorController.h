@@ -39,11 +39,12 @@ struct AnimatorTransition {
     std::string to;
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1;  // normalised time of the source state
-    float duration = 0;  // seconds of cross-fade
+    float exitTime = 1;                // normalised time of the source state
+    float duration = 0;                // seconds of cross-fade
     bool canTransitionToSelf = false;  // any-state transitions only
 
-    AnimatorTransition& When(const std::string& param, ConditionMode mode = ConditionMode::If, float threshold = 0) {
+    AnimatorTransition& When(const std::string& param, ConditionMode mode = ConditionMode::If,
+                             float threshold = 0) {
         conditions.push_back({mode, param, threshold});
         return *this;
     }

@@ -89,7 +89,6 @@ void Engine::PostPause(bool paused) {
 void Engine::Quit() {
     if (quit_ || quitting_) return;
     quitRequested_ = true;
-    if (!inFrame_) FinishQuit();
 }
 
 void Engine::FinishQuit() {
@@ -120,19 +119,18 @@ void Engine::DeliverNotifications() {
 
 void Engine::Step(double realDt) {
     if (quit_) return;
-    inFrame_ = true;
-    struct FrameEnd {
-        bool& flag;
-        ~FrameEnd() { flag = false; }
-    } frameEnd{inFrame_};
     ++frameCount;
     world_.frame = frameCount;
     backend_->PollEvents(*this);
     Input::BeginFrame();
 
-    // 1. Notifications.
+    // 1. Notifications, then quit if it was asked since the last frame.
     DeliverNotifications();
     RunHooks(Phase::Notifications);
+    if (quitRequested_) {
+        FinishQuit();
+        return;
+    }
     // 2. Work posted from other threads and SDK callbacks.
     {
         std::vector<std::function<void()>> work;
@@ -186,10 +184,6 @@ void Engine::Step(double realDt) {
     // 14. Destroys, 15. scene load.
     world_.RunDestroys(scaledTime);
     RunHooks(Phase::Destroys);
-    if (quitRequested_) {
-        FinishQuit();
-        return;
-    }
     world_.RunSceneLoad();
     RunHooks(Phase::SceneLoad);
 }

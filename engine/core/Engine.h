@@ -85,9 +85,8 @@ public:
     // posted (a phone leaving: focus false then pause true; returning: the reverse).
     void PostFocus(bool focus);
     void PostPause(bool paused);
-    // Quit handlers run, everything is destroyed (the kept-alive objects last), and the
-    // loop ends. Asked during a frame, this happens after that frame's destroys (its
-    // scene load is dropped); asked between frames, at once.
+    // At the start of the next frame, after its notifications: quit handlers run,
+    // everything is destroyed (the kept-alive objects last), and the loop ends.
     void Quit();
     bool hasQuit() const { return quit_; }
     bool quitting() const { return quitting_; }
@@ -137,7 +136,6 @@ private:
     };
     std::vector<Notice> notices_;
     bool quitRequested_ = false;
-    bool inFrame_ = false;
     bool launchFocusDone_ = false;
     bool quitting_ = false;
     bool quit_ = false;

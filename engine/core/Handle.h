@@ -59,6 +59,20 @@ private:
     LifeToken life_;
 };
 
+// Wraps a callback so that it runs only while `owner` lives; once the owner is destroyed
+// calls are dropped without running (SDK, HTTP and timer callbacks held by systems
+// that outlive the component that asked).
+template <class T, class F>
+auto Owned(const Handle<T>& owner, F fn) {
+    return [h = owner, fn = std::move(fn)](auto&&... args) {
+        if (h) fn(std::forward<decltype(args)>(args)...);
+    };
+}
+template <class T, class F>
+auto Owned(T* owner, F fn) {
+    return Owned(Handle<T>(owner), std::move(fn));
+}
+
 }  // namespace eng
 
 template <class T>

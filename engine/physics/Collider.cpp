@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysBody.h"
 #include "engine/physics/Physics.h"
+#include "engine/scene3d/Mesh.h"
 
 namespace eng {
 namespace {
@@ -83,8 +84,19 @@ Bounds CapsuleCollider::bounds() const {
     Vec3 dir = math::Normalize(t->rotation() * axis);
     float half = h * 0.5f - r;
     Bounds b;
-    b.SetMinMax(glm::min(c - dir * half, c + dir * half) - Vec3(r), glm::max(c - dir * half, c + dir * half) + Vec3(r));
+    b.SetMinMax(glm::min(c - dir * half, c + dir * half) - Vec3(r),
+                glm::max(c - dir * half, c + dir * half) + Vec3(r));
     return b;
+}
+
+Bounds MeshCollider::bounds() const {
+    if (!mesh_ || mesh_->vertices.empty()) {
+        Bounds b;
+        b.center = transform()->position();
+        return b;
+    }
+    Bounds local = mesh_->bounds();
+    return BoxBounds(WorldMatrix(), local.center, local.size());
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 // Colliders: shapes on an object that the physics world steps and queries. A
 // collider belongs to the nearest Rigidbody on its object or above it; colliders
 // without one are static and follow their transform.
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -10,6 +11,7 @@
 namespace eng {
 
 class Rigidbody;
+class Mesh;
 struct PhysBody;
 
 class Collider : public Component {
@@ -43,9 +45,15 @@ private:
 class BoxCollider : public Collider {
 public:
     Vec3 center() const { return center_; }
-    void set_center(const Vec3& c) { center_ = c; MarkShapeDirty(); }
+    void set_center(const Vec3& c) {
+        center_ = c;
+        MarkShapeDirty();
+    }
     Vec3 size() const { return size_; }
-    void set_size(const Vec3& s) { size_ = s; MarkShapeDirty(); }
+    void set_size(const Vec3& s) {
+        size_ = s;
+        MarkShapeDirty();
+    }
     Bounds bounds() const override;
 
 private:
@@ -56,9 +64,15 @@ private:
 class SphereCollider : public Collider {
 public:
     Vec3 center() const { return center_; }
-    void set_center(const Vec3& c) { center_ = c; MarkShapeDirty(); }
+    void set_center(const Vec3& c) {
+        center_ = c;
+        MarkShapeDirty();
+    }
     float radius() const { return radius_; }
-    void set_radius(float r) { radius_ = r; MarkShapeDirty(); }
+    void set_radius(float r) {
+        radius_ = r;
+        MarkShapeDirty();
+    }
     Bounds bounds() const override;
     // Radius in world units (the largest scale axis).
     float worldRadius() const;
@@ -72,14 +86,26 @@ class CapsuleCollider : public Collider {
 public:
     // 0 = X, 1 = Y, 2 = Z: the axis the capsule's length runs along.
     int direction() const { return direction_; }
-    void set_direction(int d) { direction_ = (d < 0 || d > 2) ? 1 : d; MarkShapeDirty(); }
+    void set_direction(int d) {
+        direction_ = (d < 0 || d > 2) ? 1 : d;
+        MarkShapeDirty();
+    }
     Vec3 center() const { return center_; }
-    void set_center(const Vec3& c) { center_ = c; MarkShapeDirty(); }
+    void set_center(const Vec3& c) {
+        center_ = c;
+        MarkShapeDirty();
+    }
     float radius() const { return radius_; }
-    void set_radius(float r) { radius_ = r; MarkShapeDirty(); }
+    void set_radius(float r) {
+        radius_ = r;
+        MarkShapeDirty();
+    }
     // End to end, caps included; never less than the diameter.
     float height() const { return height_; }
-    void set_height(float h) { height_ = h; MarkShapeDirty(); }
+    void set_height(float h) {
+        height_ = h;
+        MarkShapeDirty();
+    }
     Bounds bounds() const override;
     // Radius and full height in world units.
     void WorldSize(float& radius, float& height) const;
@@ -89,6 +115,27 @@ private:
     Vec3 center_{0, 0, 0};
     float radius_ = 0.5f;
     float height_ = 2.0f;
+};
+
+// A collider from a mesh's triangles (or, when convex or on a dynamic body, their hull).
+// Setting the mesh again rebuilds the shape at the next step.
+class MeshCollider : public Collider {
+public:
+    std::shared_ptr<Mesh> sharedMesh() const { return mesh_; }
+    void set_sharedMesh(std::shared_ptr<Mesh> m) {
+        mesh_ = std::move(m);
+        MarkShapeDirty();
+    }
+    bool convex() const { return convex_; }
+    void set_convex(bool on) {
+        convex_ = on;
+        MarkShapeDirty();
+    }
+    Bounds bounds() const override;
+
+private:
+    std::shared_ptr<Mesh> mesh_;
+    bool convex_ = false;
 };
 
 }  // namespace eng

@@ -8,10 +8,38 @@
 namespace eng {
 namespace {
 const std::array<const char*, Layers::kCount>& Names() {
-    static const std::array<const char*, Layers::kCount> names = {
-        "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
-        "Charactor", "Ragdoll", "Pet", "OilDrum", "OilDrumDestroy", "JingJieXian", "floor", "PostEffect",
-        "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""};
+    static const std::array<const char*, Layers::kCount> names = {"Default",
+                                                                  "TransparentFX",
+                                                                  "Ignore Raycast",
+                                                                  "",
+                                                                  "Water",
+                                                                  "UI",
+                                                                  "",
+                                                                  "",
+                                                                  "Charactor",
+                                                                  "Ragdoll",
+                                                                  "Pet",
+                                                                  "OilDrum",
+                                                                  "OilDrumDestroy",
+                                                                  "JingJieXian",
+                                                                  "floor",
+                                                                  "PostEffect",
+                                                                  "",
+                                                                  "",
+                                                                  "",
+                                                                  "",
+                                                                  "",
+                                                                  "",
+                                                                  "",
+                                                                  "",
+                                                                  "",
+                                                                  "",
+                                                                  "",
+                                                                  "",
+                                                                  "",
+                                                                  "",
+                                                                  "",
+                                                                  ""};
     return names;
 }
 }  // namespace

@@ -1,9 +1,9 @@
 #pragma once
 // Internal to the physics folder: how a Rigidbody or a lone collider sits in Bullet.
+#include <btBulletDynamicsCommon.h>
+
 #include <memory>
 #include <vector>
-
-#include <btBulletDynamicsCommon.h>
 
 #include "engine/core/Math.h"
 

@@ -1,20 +1,24 @@
 #include "engine/physics/Physics.h"
 
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <map>
 #include <set>
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysBody.h"
+#include "engine/scene3d/Mesh.h"
 
 namespace eng {
 namespace {
 PhysicsWorld* g_physics = nullptr;
 
-PhysBody* BodyOf(const btCollisionObject* o) { return o ? static_cast<PhysBody*>(o->getUserPointer()) : nullptr; }
+PhysBody* BodyOf(const btCollisionObject* o) {
+    return o ? static_cast<PhysBody*>(o->getUserPointer()) : nullptr;
+}
 
 bool LayerIn(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0; }
 
@@ -25,7 +29,39 @@ Rigidbody* NearestRigidbody(GameObject* go) {
     return nullptr;
 }
 
-std::unique_ptr<btCollisionShape> MakeShape(Collider* c, const Vec3& scaleIn) {
+// A triangle-mesh shape that owns its triangles.
+class OwnedTriangleShape : public btBvhTriangleMeshShape {
+public:
+    explicit OwnedTriangleShape(std::unique_ptr<btTriangleMesh> m)
+        : btBvhTriangleMeshShape(m.get(), true), mesh_(std::move(m)) {}
+
+private:
+    std::unique_ptr<btTriangleMesh> mesh_;
+};
+
+std::unique_ptr<btCollisionShape> MakeMeshShape(MeshCollider* mc, const Vec3& scale, bool dynamic) {
+    auto mesh = mc->sharedMesh();
+    if (!mesh || mesh->vertices.empty()) return std::make_unique<btEmptyShape>();
+    if (mc->convex() || dynamic) {
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (auto& v : mesh->vertices) hull->addPoint(ToBt(v * scale), false);
+        hull->recalcLocalAabb();
+        return hull;
+    }
+    auto tris = std::make_unique<btTriangleMesh>();
+    const auto& vs = mesh->vertices;
+    const int n = static_cast<int>(vs.size());
+    for (size_t i = 0; i + 2 < mesh->triangles.size(); i += 3) {
+        int a = mesh->triangles[i], b = mesh->triangles[i + 1], c = mesh->triangles[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+        tris->addTriangle(ToBt(vs[a] * scale), ToBt(vs[b] * scale), ToBt(vs[c] * scale), false);
+    }
+    if (tris->getNumTriangles() == 0) return std::make_unique<btEmptyShape>();
+    return std::make_unique<OwnedTriangleShape>(std::move(tris));
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(Collider* c, const Vec3& scaleIn, bool dynamic) {
+    if (auto* mc = dynamic_cast<MeshCollider*>(c)) return MakeMeshShape(mc, scaleIn, dynamic);
     Vec3 s = glm::abs(scaleIn);
     constexpr float kMin = 1e-3f;
     if (auto* box = dynamic_cast<BoxCollider*>(c)) {
@@ -35,7 +71,8 @@ std::unique_ptr<btCollisionShape> MakeShape(Collider* c, const Vec3& scaleIn) {
         return shape;
     }
     if (auto* sp = dynamic_cast<SphereCollider*>(c))
-        return std::make_unique<btSphereShape>(std::max(kMin, std::abs(sp->radius()) * std::max({s.x, s.y, s.z})));
+        return std::make_unique<btSphereShape>(
+            std::max(kMin, std::abs(sp->radius()) * std::max({s.x, s.y, s.z})));
     if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
         int d = cap->direction();
         float axisScale = s[d];
@@ -179,26 +216,32 @@ struct PhysicsWorld::Impl {
 
     void ApplyKind(PhysBody* b) {
         btRigidBody* o = b->obj.get();
-        int flags = o->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
-                                               btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        int flags = o->getCollisionFlags() &
+                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                      btCollisionObject::CF_NO_CONTACT_RESPONSE);
         Rigidbody* rb = b->rigid;
         if (b->kind == BodyKind::Dynamic) {
             float mass = std::max(rb ? rb->mass() : 1.0f, 1e-4f);
             btVector3 inertia(0, 0, 0);
             b->compound->calculateLocalInertia(mass, inertia);
-            if (!(inertia.x() > 0) || !(inertia.y() > 0) || !(inertia.z() > 0)) inertia = btVector3(mass, mass, mass) * 0.1f;
+            if (!(inertia.x() > 0) || !(inertia.y() > 0) || !(inertia.z() > 0))
+                inertia = btVector3(mass, mass, mass) * 0.1f;
             o->setCollisionFlags(flags);
             o->setMassProps(mass, inertia);
             o->setFlags(o->getFlags() | BT_DISABLE_WORLD_GRAVITY);
             o->setGravity(rb && rb->useGravity() ? ToBt(gravity) : btVector3(0, 0, 0));
-            o->setDamping(rb ? rb->drag() / (1 + rb->drag()) : 0, rb ? rb->angularDrag() / (1 + rb->angularDrag()) : 0);
+            o->setDamping(rb ? rb->drag() / (1 + rb->drag()) : 0,
+                          rb ? rb->angularDrag() / (1 + rb->angularDrag()) : 0);
             uint32_t c = rb ? rb->constraints() : 0;
-            o->setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
-            o->setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
+            o->setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1,
+                                         c & FreezePositionZ ? 0 : 1));
+            o->setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1,
+                                          c & FreezeRotationZ ? 0 : 1));
             o->forceActivationState(ACTIVE_TAG);
             o->setDeactivationTime(0);
         } else {
-            int extra = b->kind == BodyKind::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
+            int extra = b->kind == BodyKind::Static ? btCollisionObject::CF_STATIC_OBJECT
+                                                    : btCollisionObject::CF_KINEMATIC_OBJECT;
             if (b->kind == BodyKind::Trigger) extra |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
             o->setCollisionFlags(flags | extra);
             o->setMassProps(0, btVector3(0, 0, 0));
@@ -221,7 +264,7 @@ struct PhysicsWorld::Impl {
         for (size_t i = 0; i < b->parts.size(); ++i) {
             Collider* c = b->parts[i];
             Vec3 scale = c->transform()->lossyScale();
-            shapes.push_back(MakeShape(c, scale));
+            shapes.push_back(MakeShape(c, scale, b->kind == BodyKind::Dynamic));
             compound->addChildShape(PartLocal(b, c, pos, rot), shapes.back().get());
             b->partScale.push_back(scale);
             c->part_ = static_cast<int>(i);
@@ -251,7 +294,8 @@ struct PhysicsWorld::Impl {
         bool dirty = b->shapesDirty;
         for (size_t i = 0; i < b->parts.size() && !dirty; ++i) {
             Collider* c = b->parts[i];
-            if (c->shapeDirty_ || !math::Approximately(c->transform()->lossyScale(), b->partScale[i])) dirty = true;
+            if (c->shapeDirty_ || !math::Approximately(c->transform()->lossyScale(), b->partScale[i]))
+                dirty = true;
         }
         if (dirty) {
             Rebuild(b);
@@ -273,7 +317,8 @@ struct PhysicsWorld::Impl {
         // Children of the root may move on their own (animated bones).
         if (b->parts.size() > 1 || (b->parts.size() == 1 && b->parts[0]->gameObject() != b->root)) {
             for (size_t i = 0; i < b->parts.size(); ++i)
-                b->compound->updateChildTransform(static_cast<int>(i), PartLocal(b, b->parts[i], pos, rot), false);
+                b->compound->updateChildTransform(static_cast<int>(i), PartLocal(b, b->parts[i], pos, rot),
+                                                  false);
             b->compound->recalculateLocalAabb();
         }
     }
@@ -357,7 +402,8 @@ void PhysicsWorld::Remove(Collider* c) { impl_->RemoveCollider(c); }
 
 void PhysicsWorld::Add(Rigidbody* rb) {
     if (rb->body_) return;
-    PhysBody* b = impl_->NewBody(rb->isKinematic() ? BodyKind::Kinematic : BodyKind::Dynamic, rb->gameObject(), rb);
+    PhysBody* b =
+        impl_->NewBody(rb->isKinematic() ? BodyKind::Kinematic : BodyKind::Dynamic, rb->gameObject(), rb);
     rb->body_ = b;
     b->obj->setLinearVelocity(ToBt(rb->velocity_));
     b->obj->setAngularVelocity(ToBt(rb->angularVelocity_));
@@ -431,9 +477,20 @@ void PhysicsWorld::FrameStep(double scaledDelta) {
 
 void PhysicsWorld::Step(float dt) {
     Engine& engine = Engine::Get();
-    engine.inFixedStep = true;
+    // Inside a step, the frame time game code reads is the step's.
+    struct StepClock {
+        Engine& e;
+        double saved;
+        StepClock(Engine& en, double dt) : e(en), saved(en.scaledDelta) {
+            e.scaledDelta = dt;
+            e.inFixedStep = true;
+        }
+        ~StepClock() {
+            e.scaledDelta = saved;
+            e.inFixedStep = false;
+        }
+    } clock(engine, dt);
     engine.world().RunFixedUpdates();
-    engine.inFixedStep = false;
     SyncAll(true);
     impl_->world->stepSimulation(dt, 0, dt);
     for (auto& b : impl_->bodies) impl_->WriteBack(b.get());
@@ -540,16 +597,25 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         PhysBody* b = BodyOf(r.m_collisionObject);
         if (!b) return m_closestHitFraction;
-        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
-        Collider* c = b->PartAt(b->parts.size() == 1 ? 0 : index);
+        Collider* c = nullptr;
+        if (b->parts.size() == 1) {
+            c = b->parts[0];
+        } else if (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1) {
+            c = b->PartAt(r.m_localShapeInfo->m_triangleIndex);  // compound child index
+        } else {
+            // A triangle inside a mesh child: the hit names the triangle, not the child.
+            for (Collider* p : b->parts)
+                if (dynamic_cast<MeshCollider*>(p)) c = p;
+        }
         if (!c || !LayerIn(mask, c->gameObject()->layer())) return m_closestHitFraction;
         if (!triggers && c->isTrigger()) return m_closestHitFraction;
         RaycastHit h;
         h.collider = c;
         h.distance = r.m_hitFraction * length;
         h.point = FromBt(from.lerp(to, r.m_hitFraction));
-        btVector3 nrm = normalInWorld ? r.m_hitNormalLocal
-                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 nrm = normalInWorld
+                            ? r.m_hitNormalLocal
+                            : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         h.normal = math::Normalize(FromBt(nrm));
         hits.push_back(h);
         m_collisionObject = r.m_collisionObject;
@@ -602,7 +668,8 @@ std::vector<RaycastHit> CastAll(const Vec3& origin, const Vec3& direction, float
     return cb.hits;
 }
 
-std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, uint32_t mask, QueryTriggers t) {
+std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, uint32_t mask,
+                               QueryTriggers t) {
     PhysicsWorld& pw = PhysicsWorld::Get();
     pw.SyncAll(false);
     btCollisionObject probe;
@@ -627,8 +694,8 @@ void Physics::set_gravity(const Vec3& g) {
         if (b->kind == BodyKind::Dynamic && b->rigid && b->rigid->useGravity()) b->obj->setGravity(ToBt(g));
 }
 
-bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, uint32_t mask,
-                      QueryTriggers t) {
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                      uint32_t mask, QueryTriggers t) {
     auto hits = CastAll(origin, direction, maxDistance, mask, t);
     if (hits.empty()) return false;
     hit = hits.front();
@@ -646,7 +713,8 @@ bool Physics::Linecast(const Vec3& start, const Vec3& end, RaycastHit& hit, uint
     return Raycast(start, end - start, hit, len, mask);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(const Vec3& centre, float radius, uint32_t mask, QueryTriggers t) {
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& centre, float radius, uint32_t mask,
+                                              QueryTriggers t) {
     btSphereShape shape(std::max(radius, 1e-4f));
     return Overlap(shape, btTransform(btQuaternion::getIdentity(), ToBt(centre)), mask, t);
 }

@@ -65,10 +65,12 @@ public:
     static Vec3 gravity();
     static void set_gravity(const Vec3& g);
 
-    static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = kInfinity,
-                        uint32_t mask = LayerMask::DefaultRaycastLayers, QueryTriggers t = QueryTriggers::Collide);
+    static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                        float maxDistance = kInfinity, uint32_t mask = LayerMask::DefaultRaycastLayers,
+                        QueryTriggers t = QueryTriggers::Collide);
     static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
-                        uint32_t mask = LayerMask::DefaultRaycastLayers, QueryTriggers t = QueryTriggers::Collide) {
+                        uint32_t mask = LayerMask::DefaultRaycastLayers,
+                        QueryTriggers t = QueryTriggers::Collide) {
         return Raycast(ray.origin, ray.direction, hit, maxDistance, mask, t);
     }
     static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
@@ -87,17 +89,20 @@ public:
     }
     static bool Linecast(const Vec3& start, const Vec3& end, RaycastHit& hit,
                          uint32_t mask = LayerMask::DefaultRaycastLayers);
-    static std::vector<Collider*> OverlapSphere(const Vec3& centre, float radius, uint32_t mask = LayerMask::Everything,
+    static std::vector<Collider*> OverlapSphere(const Vec3& centre, float radius,
+                                                uint32_t mask = LayerMask::Everything,
                                                 QueryTriggers t = QueryTriggers::Collide);
     // The capsule between the centres of its two end spheres.
     static std::vector<Collider*> OverlapCapsule(const Vec3& a, const Vec3& b, float radius,
                                                  uint32_t mask = LayerMask::Everything,
                                                  QueryTriggers t = QueryTriggers::Collide);
-    static bool CheckCapsule(const Vec3& a, const Vec3& b, float radius, uint32_t mask = LayerMask::DefaultRaycastLayers,
+    static bool CheckCapsule(const Vec3& a, const Vec3& b, float radius,
+                             uint32_t mask = LayerMask::DefaultRaycastLayers,
                              QueryTriggers t = QueryTriggers::Collide) {
         return !OverlapCapsule(a, b, radius, mask, t).empty();
     }
-    static bool CheckSphere(const Vec3& centre, float radius, uint32_t mask = LayerMask::DefaultRaycastLayers) {
+    static bool CheckSphere(const Vec3& centre, float radius,
+                            uint32_t mask = LayerMask::DefaultRaycastLayers) {
         return !OverlapSphere(centre, radius, mask).empty();
     }
 

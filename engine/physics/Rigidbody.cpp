@@ -42,7 +42,8 @@ void Rigidbody::set_constraints(uint32_t c) {
 }
 
 void Rigidbody::set_freezeRotation(bool on) {
-    set_constraints(on ? (constraints_ | FreezeRotation) : (constraints_ & ~static_cast<uint32_t>(FreezeRotation)));
+    set_constraints(on ? (constraints_ | FreezeRotation)
+                       : (constraints_ & ~static_cast<uint32_t>(FreezeRotation)));
 }
 
 void Rigidbody::set_drag(float d) {

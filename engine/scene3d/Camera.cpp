@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Backend.h"
@@ -47,8 +46,8 @@ Mat4 Camera::worldToCameraMatrix() const {
 Mat4 Camera::projectionMatrix() const {
     float a = aspect();
     if (orthographic)
-        return glm::orthoLH_NO(-orthographicSize * a, orthographicSize * a, -orthographicSize, orthographicSize,
-                               nearClipPlane, farClipPlane);
+        return glm::orthoLH_NO(-orthographicSize * a, orthographicSize * a, -orthographicSize,
+                               orthographicSize, nearClipPlane, farClipPlane);
     return glm::perspectiveLH_NO(glm::radians(fieldOfView), a, nearClipPlane, farClipPlane);
 }
 
@@ -57,8 +56,8 @@ Mat4 Camera::glViewMatrix() const { return glm::scale(Mat4(1), Vec3(1, 1, -1)) *
 Mat4 Camera::glProjectionMatrix() const {
     float a = aspect();
     if (orthographic)
-        return glm::orthoRH_NO(-orthographicSize * a, orthographicSize * a, -orthographicSize, orthographicSize,
-                               nearClipPlane, farClipPlane);
+        return glm::orthoRH_NO(-orthographicSize * a, orthographicSize * a, -orthographicSize,
+                               orthographicSize, nearClipPlane, farClipPlane);
     return glm::perspectiveRH_NO(glm::radians(fieldOfView), a, nearClipPlane, farClipPlane);
 }
 
@@ -81,7 +80,9 @@ Vec3 Camera::ScreenToViewportPoint(const Vec3& px) const {
     return {(px.x - ox) / pixelWidth(), (px.y - oy) / pixelHeight(), px.z};
 }
 
-Vec3 Camera::WorldToScreenPoint(const Vec3& world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
 Vec3 Camera::ViewportToWorldPoint(const Vec3& vp) const {
     float nx = vp.x * 2 - 1, ny = vp.y * 2 - 1, z = vp.z;
@@ -96,7 +97,9 @@ Vec3 Camera::ViewportToWorldPoint(const Vec3& vp) const {
     return t->position() + t->rotation() * local;
 }
 
-Vec3 Camera::ScreenToWorldPoint(const Vec3& px) const { return ViewportToWorldPoint(ScreenToViewportPoint(px)); }
+Vec3 Camera::ScreenToWorldPoint(const Vec3& px) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(px));
+}
 
 Ray Camera::ViewportPointToRay(const Vec3& vp) const {
     float nx = vp.x * 2 - 1, ny = vp.y * 2 - 1;
@@ -160,7 +163,8 @@ void Camera::RunPostEffects(bool immediate) {
     auto effects = effects_;
     for (size_t i = 0; i < effects.size(); ++i) {
         bool last = i + 1 == effects.size();
-        RenderTexture* dst = last ? targetTexture.get() : (src == scratch_[0].get() ? scratch_[1].get() : scratch_[0].get());
+        RenderTexture* dst =
+            last ? targetTexture.get() : (src == scratch_[0].get() ? scratch_[1].get() : scratch_[0].get());
         RenderLog::Record(RenderRecord::Kind::PostEffect, name(), src->name, dst ? dst->name : "",
                           immediate ? "immediate" : "");
         Component* owner = effects[i].owner.get();

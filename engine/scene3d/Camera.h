@@ -17,8 +17,12 @@ namespace eng {
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
-enum DepthTextureMode : uint32_t { DepthTextureNone = 0, DepthTextureDepth = 1, DepthTextureDepthNormals = 2,
-                                   DepthTextureMotionVectors = 4 };
+enum DepthTextureMode : uint32_t {
+    DepthTextureNone = 0,
+    DepthTextureDepth = 1,
+    DepthTextureDepthNormals = 2,
+    DepthTextureMotionVectors = 4
+};
 
 class Camera : public Component {
 public:

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene3d/Camera.h"
+#include "engine/scene3d/MouseHover.h"
 #include "engine/scene3d/RenderSystem.h"
 #include "engine/scene3d/Renderer.h"
 
@@ -21,16 +22,42 @@ std::optional<Vec2> Locate3D(GameObject& go) {
     if (!(p.z > cam->nearClipPlane)) return std::nullopt;
     return Vec2(p.x, p.y);
 }
+
+// What a script can read back about a 3D object.
+void Inspect3D(GameObject& go, nlohmann::json& out) {
+    if (auto* a = go.GetComponent<Animator>()) {
+        AnimatorStateInfo info = a->GetCurrentAnimatorStateInfo(0);
+        out["animatorState"] = info.name;
+        out["animatorTime"] = info.normalizedTime;
+    }
+    if (auto* r = go.GetComponent<Renderer>()) out["rendererEnabled"] = r->enabled();
+    if (auto* rb = go.GetComponent<Rigidbody>()) {
+        Vec3 v = rb->velocity();
+        out["velocity"] = {v.x, v.y, v.z};
+        out["isKinematic"] = rb->isKinematic();
+    }
+    if (auto* cam = go.GetComponent<Camera>()) {
+        out["fieldOfView"] = cam->fieldOfView;
+        out["cullingMask"] = cam->cullingMask;
+    }
+    if (go.GetComponent<Renderer>() || go.GetComponent<Collider>() || go.GetComponent<Camera>()) {
+        Vec3 p = go.transform()->position();
+        out["worldPosition"] = {p.x, p.y, p.z};
+        out["layer"] = go.layer();
+    }
+}
 }  // namespace
 
 void Install3D(Engine& engine) {
     InstallPhysics(engine);
     InstallAnimation(engine);
     InstallRendering(engine);
+    InstallMouseHover(engine);
     static bool located = false;  // the automation hooks outlive engines
     if (!located) {
         located = true;
         Automation::AddLocator(Locate3D);
+        Automation::AddInspector(Inspect3D);
     }
 }
 

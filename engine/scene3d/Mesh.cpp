@@ -22,7 +22,8 @@ void AddQuad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
 }
 
 // A surface of revolution around y from a profile of (radius, y) points, bottom to top.
-std::shared_ptr<Mesh> Lathe(const std::string& name, const std::vector<Vec2>& profile, int segments, bool capEnds) {
+std::shared_ptr<Mesh> Lathe(const std::string& name, const std::vector<Vec2>& profile, int segments,
+                            bool capEnds) {
     auto m = std::make_shared<Mesh>();
     m->name = name;
     int rows = static_cast<int>(profile.size());
@@ -69,24 +70,24 @@ std::shared_ptr<Mesh> Lathe(const std::string& name, const std::vector<Vec2>& pr
 }
 }  // namespace
 
-void Mesh::RecalculateBounds() {
-    if (vertices.empty()) {
-        bounds_ = Bounds{};
-        return;
-    }
+Bounds Mesh::bounds() const {
+    Bounds b;
+    if (vertices.empty()) return b;
     Vec3 lo = vertices[0], hi = vertices[0];
     for (auto& v : vertices) {
         lo = glm::min(lo, v);
         hi = glm::max(hi, v);
     }
-    bounds_.SetMinMax(lo, hi);
+    b.SetMinMax(lo, hi);
+    return b;
 }
 
 void Mesh::RecalculateNormals() {
     normals.assign(vertices.size(), Vec3(0));
     for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
         int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
-        if (a < 0 || b < 0 || c < 0 || a >= (int)vertices.size() || b >= (int)vertices.size() || c >= (int)vertices.size())
+        if (a < 0 || b < 0 || c < 0 || a >= (int)vertices.size() || b >= (int)vertices.size() ||
+            c >= (int)vertices.size())
             continue;
         // Clockwise winding in a left-handed frame: (b - a) x (c - a) points outwards.
         Vec3 n = glm::cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
@@ -102,7 +103,6 @@ void Mesh::Clear() {
     normals.clear();
     uv.clear();
     triangles.clear();
-    bounds_ = Bounds{};
 }
 
 bool Mesh::Validate() const {
@@ -126,10 +126,10 @@ std::shared_ptr<Mesh> Box(const Vec3& size) {
     Vec3 h = size * 0.5f;
     auto P = [&](float x, float y, float z) { return Vec3(x * h.x, y * h.y, z * h.z); };
     AddQuad(*m, P(-1, -1, -1), P(-1, 1, -1), P(1, 1, -1), P(1, -1, -1), {0, 0, -1});  // front (-z)
-    AddQuad(*m, P(1, -1, 1), P(1, 1, 1), P(-1, 1, 1), P(-1, -1, 1), {0, 0, 1});      // back
+    AddQuad(*m, P(1, -1, 1), P(1, 1, 1), P(-1, 1, 1), P(-1, -1, 1), {0, 0, 1});       // back
     AddQuad(*m, P(-1, -1, 1), P(-1, 1, 1), P(-1, 1, -1), P(-1, -1, -1), {-1, 0, 0});  // left
-    AddQuad(*m, P(1, -1, -1), P(1, 1, -1), P(1, 1, 1), P(1, -1, 1), {1, 0, 0});      // right
-    AddQuad(*m, P(-1, 1, -1), P(-1, 1, 1), P(1, 1, 1), P(1, 1, -1), {0, 1, 0});      // top
+    AddQuad(*m, P(1, -1, -1), P(1, 1, -1), P(1, 1, 1), P(1, -1, 1), {1, 0, 0});       // right
+    AddQuad(*m, P(-1, 1, -1), P(-1, 1, 1), P(1, 1, 1), P(1, 1, -1), {0, 1, 0});       // top
     AddQuad(*m, P(-1, -1, 1), P(-1, -1, -1), P(1, -1, -1), P(1, -1, 1), {0, -1, 0});  // bottom
     m->RecalculateBounds();
     return m;
@@ -187,12 +187,24 @@ std::shared_ptr<Mesh> Get(PrimitiveType type) {
     auto& slot = cache[type];
     if (!slot) {
         switch (type) {
-            case PrimitiveType::Box: slot = Box(); break;
-            case PrimitiveType::Sphere: slot = Sphere(); break;
-            case PrimitiveType::Capsule: slot = Capsule(); break;
-            case PrimitiveType::Cylinder: slot = Cylinder(); break;
-            case PrimitiveType::Plane: slot = Plane(); break;
-            case PrimitiveType::Quad: slot = Quad(); break;
+            case PrimitiveType::Box:
+                slot = Box();
+                break;
+            case PrimitiveType::Sphere:
+                slot = Sphere();
+                break;
+            case PrimitiveType::Capsule:
+                slot = Capsule();
+                break;
+            case PrimitiveType::Cylinder:
+                slot = Cylinder();
+                break;
+            case PrimitiveType::Plane:
+                slot = Plane();
+                break;
+            case PrimitiveType::Quad:
+                slot = Quad();
+                break;
         }
     }
     return slot;

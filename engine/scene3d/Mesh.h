@@ -17,16 +17,13 @@ public:
     std::vector<int> triangles;  // three indices per triangle, clockwise seen from outside
     int subMeshCount = 1;
 
-    // Local-space box around the vertices.
-    Bounds bounds() const { return bounds_; }
-    void RecalculateBounds();
+    // Local-space box around the vertices (always current).
+    Bounds bounds() const;
+    void RecalculateBounds() {}
     void RecalculateNormals();
     void Clear();
     // False (and a log line) when an index points past the vertices.
     bool Validate() const;
-
-private:
-    Bounds bounds_;
 };
 
 enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane, Quad };

@@ -64,7 +64,8 @@ void ParticleSystem::Emit(int count) {
         float yaw = (Random01() * 2 - 1) * spreadDegrees;
         float pitch = (Random01() * 2 - 1) * spreadDegrees;
         Vec3 dir = rot * (math::FromEuler({pitch, yaw, 0}) * math::Forward());
-        particles_.push_back({origin, dir * startSpeed, startSize, startColor, 0, std::max(startLifetime, 1e-3f)});
+        particles_.push_back(
+            {origin, dir * startSpeed, startSize, startColor, 0, std::max(startLifetime, 1e-3f)});
     }
 }
 

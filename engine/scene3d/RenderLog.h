@@ -10,7 +10,15 @@
 namespace eng {
 
 struct RenderRecord {
-    enum class Kind { CameraRender, PostEffect, Blit, MeshDraw, CreateTexture, ReleaseTexture, MaterialWrite };
+    enum class Kind {
+        CameraRender,
+        PostEffect,
+        Blit,
+        MeshDraw,
+        CreateTexture,
+        ReleaseTexture,
+        MaterialWrite
+    };
     Kind kind = Kind::CameraRender;
     uint64_t frame = 0;
     std::string camera;       // camera object name

@@ -22,11 +22,14 @@ void AddUnique(std::vector<Handle<T>>& list, T* p) {
 
 template <class T>
 void RemoveFrom(std::vector<Handle<T>>& list, T* p) {
-    list.erase(std::remove_if(list.begin(), list.end(), [p](const Handle<T>& h) { return !h || h.get() == p; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [p](const Handle<T>& h) { return !h || h.get() == p; }),
+        list.end());
 }
 
-bool Sees(const Camera& cam, int layer) { return layer >= 0 && layer < 32 && ((cam.cullingMask >> layer) & 1u); }
+bool Sees(const Camera& cam, int layer) {
+    return layer >= 0 && layer < 32 && ((cam.cullingMask >> layer) & 1u);
+}
 
 bool FindTint(const GameObject* go, Color& out) {
     for (const GameObject* g = go; g; g = g->parent())
@@ -104,8 +107,9 @@ std::vector<DrawItem> RenderSystem::CollectDrawItems(const Camera& cam) const {
 }
 
 void RenderSystem::ConsumeQueued(const Camera& cam) {
-    queued.erase(std::remove_if(queued.begin(), queued.end(),
-                                [&](const Queued& q) { return !q.anyCamera && (!q.camera || q.camera.get() == &cam); }),
+    queued.erase(std::remove_if(
+                     queued.begin(), queued.end(),
+                     [&](const Queued& q) { return !q.anyCamera && (!q.camera || q.camera.get() == &cam); }),
                  queued.end());
 }
 
@@ -116,9 +120,10 @@ void RenderSystem::RenderPass() {
         auto* trail = dynamic_cast<TrailRenderer*>(h.get());
         if (!trail || !trail->isActiveAndEnabled()) continue;
         for (auto& p : trail->points) p.age += dt;
-        trail->points.erase(std::remove_if(trail->points.begin(), trail->points.end(),
-                                           [&](const TrailRenderer::Point& p) { return p.age > trail->time; }),
-                            trail->points.end());
+        trail->points.erase(
+            std::remove_if(trail->points.begin(), trail->points.end(),
+                           [&](const TrailRenderer::Point& p) { return p.age > trail->time; }),
+            trail->points.end());
         Vec3 pos = trail->transform()->position();
         if (trail->points.empty() || !math::Approximately(trail->points.back().position, pos))
             trail->points.push_back({pos, 0});
@@ -128,17 +133,36 @@ void RenderSystem::RenderPass() {
                           c->targetTexture ? c->targetTexture->name : "", "");
         for (auto& q : queued)
             if ((q.anyCamera && Sees(*c, q.item.layer)) || q.camera.get() == c)
-                RenderLog::Record(RenderRecord::Kind::MeshDraw, c->name(), q.item.mesh ? q.item.mesh->name : "",
-                                  c->targetTexture ? c->targetTexture->name : "",
-                                  q.item.materials.empty() || !q.item.materials[0] ? "" : q.item.materials[0]->name);
+                RenderLog::Record(
+                    RenderRecord::Kind::MeshDraw, c->name(), q.item.mesh ? q.item.mesh->name : "",
+                    c->targetTexture ? c->targetTexture->name : "",
+                    q.item.materials.empty() || !q.item.materials[0] ? "" : q.item.materials[0]->name);
         c->RunPostEffects(false);
     }
 }
 
-void RenderSystem::EndFrame() { queued.clear(); }
+void RenderSystem::EndFrame() {
+    queued.clear();
+    double now = Engine::Get().scaledTime;
+    debugLines.erase(std::remove_if(debugLines.begin(), debugLines.end(),
+                                    [now](const DebugLine& l) { return l.until <= now; }),
+                     debugLines.end());
+}
 
-void Graphics::DrawMesh(std::shared_ptr<Mesh> mesh, const Mat4& world, std::shared_ptr<Material> material, int layer,
-                        Camera* camera, int subMesh) {
+void DebugDraw::Line(const Vec3& from, const Vec3& to, const Color& color, float seconds) {
+    Engine* e = Engine::TryGet();
+    if (!e) return;
+    auto& lines = RenderSystem::Get().debugLines;
+    if (lines.size() >= 4096) lines.erase(lines.begin());
+    lines.push_back({from, to, color, e->scaledTime + std::max(0.0f, seconds)});
+}
+
+void DebugDraw::Ray(const Vec3& origin, const Vec3& direction, const Color& color, float seconds) {
+    Line(origin, origin + direction, color, seconds);
+}
+
+void Graphics::DrawMesh(std::shared_ptr<Mesh> mesh, const Mat4& world, std::shared_ptr<Material> material,
+                        int layer, Camera* camera, int subMesh) {
     if (!mesh) return;
     RenderSystem::Queued q;
     q.item.kind = DrawItem::Kind::Mesh;
@@ -153,7 +177,8 @@ void Graphics::DrawMesh(std::shared_ptr<Mesh> mesh, const Mat4& world, std::shar
 }
 
 void Graphics::Blit(Texture* source, RenderTexture* destination, Material* material, int pass) {
-    RenderLog::Record(RenderRecord::Kind::Blit, "", source ? source->name : "", destination ? destination->name : "",
+    RenderLog::Record(RenderRecord::Kind::Blit, "", source ? source->name : "",
+                      destination ? destination->name : "",
                       material ? material->name + (pass >= 0 ? "#" + std::to_string(pass) : "") : "");
 }
 
@@ -204,8 +229,8 @@ void ApplyPoses() {
     }
 }
 
-GameObject* BuildCompositeModel(const std::string& name, const std::vector<ModelPart>& parts, GameObject* parent,
-                                const std::string& shader) {
+GameObject* BuildCompositeModel(const std::string& name, const std::vector<ModelPart>& parts,
+                                GameObject* parent, const std::string& shader) {
     GameObject* root = GameObject::Create(name, parent);
     auto* pose = root->AddComponent<ModelPose>();
     std::vector<std::pair<std::string, GameObject*>> made;

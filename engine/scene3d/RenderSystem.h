@@ -37,11 +37,21 @@ struct DrawItem {
 class Graphics {
 public:
     // Queues a mesh for one camera's next render (null camera: every camera's).
-    static void DrawMesh(std::shared_ptr<Mesh> mesh, const Mat4& world, std::shared_ptr<Material> material, int layer,
-                         Camera* camera = nullptr, int subMesh = 0);
+    static void DrawMesh(std::shared_ptr<Mesh> mesh, const Mat4& world, std::shared_ptr<Material> material,
+                         int layer, Camera* camera = nullptr, int subMesh = 0);
     // Copies source into destination through a material (null: a plain copy;
     // null destination: the screen).
-    static void Blit(Texture* source, RenderTexture* destination, Material* material = nullptr, int pass = -1);
+    static void Blit(Texture* source, RenderTexture* destination, Material* material = nullptr,
+                     int pass = -1);
+};
+
+// Lines for developers, drawn by the desktop backend over the scene.
+class DebugDraw {
+public:
+    static void Line(const Vec3& from, const Vec3& to, const Color& color = Color::White(),
+                     float seconds = 0);
+    static void Ray(const Vec3& origin, const Vec3& direction, const Color& color = Color::White(),
+                    float seconds = 0);
 };
 
 class RenderSystem : public EngineService {
@@ -65,8 +75,8 @@ public:
     std::function<void(Camera&, const std::vector<DrawItem>&)> immediateRenderer;
 
     // Frame passes.
-    void RenderPass();     // records each camera's render and runs its post effects
-    void EndFrame();       // drops the queued draws the frame consumed
+    void RenderPass();  // records each camera's render and runs its post effects
+    void EndFrame();    // drops the queued draws the frame consumed
     void ConsumeQueued(const Camera& camera);
 
     struct Queued {
@@ -75,6 +85,13 @@ public:
         bool anyCamera = false;
     };
     std::vector<Queued> queued;
+
+    struct DebugLine {
+        Vec3 from, to;
+        Color color;
+        double until;  // scaled time; drawn at least one frame
+    };
+    std::vector<DebugLine> debugLines;
 
 private:
     std::vector<Handle<Camera>> cameras_;

@@ -17,7 +17,10 @@ public:
     std::shared_ptr<Mesh> sharedMesh;
     // This object's own copy, made on first use so edits leave the shared mesh alone.
     std::shared_ptr<Mesh> mesh();
-    void set_mesh(std::shared_ptr<Mesh> m) { sharedMesh = std::move(m); ownsMesh_ = true; }
+    void set_mesh(std::shared_ptr<Mesh> m) {
+        sharedMesh = std::move(m);
+        ownsMesh_ = true;
+    }
 
 private:
     bool ownsMesh_ = false;
@@ -27,7 +30,9 @@ class Renderer : public Component {
 public:
     // Shared materials: every renderer using one sees its changes.
     std::vector<std::shared_ptr<Material>> sharedMaterials;
-    std::shared_ptr<Material> sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials[0]; }
+    std::shared_ptr<Material> sharedMaterial() const {
+        return sharedMaterials.empty() ? nullptr : sharedMaterials[0];
+    }
     void set_sharedMaterial(std::shared_ptr<Material> m);
     // This renderer's own copy of its first material, made on first use
     // (named "<name> (Instance)"); later writes stay with this renderer.

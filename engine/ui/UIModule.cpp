@@ -2,6 +2,7 @@
 
 #include "engine/core/Automation.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -43,6 +44,9 @@ void Install(Engine& engine) {
     Automation::AddLocator([](GameObject& go) -> std::optional<Vec2> {
         auto* rt = RectOf(&go);
         if (!rt) return std::nullopt;
+        // World-space canvases are on screen only through a camera; leave them to its locator.
+        auto* cv = go.GetComponentInParent<Canvas>(true);
+        if (cv && cv->rootCanvas()->renderMode == RenderMode::WorldSpace) return std::nullopt;
         return rt->ScreenCenter();
     });
     Automation::AddInspector(InspectUI);

@@ -15,6 +15,12 @@ bool Selectable::IsInteractable() const {
     return interactable && ui::GroupStateOf(gameObject()).interactable;
 }
 
+void Selectable::OnPointerDown(PointerEventData& e) {
+    if (e.button == InputButton::Left && IsInteractable()) pressed_ = true;
+}
+
+void Selectable::OnPointerUp(PointerEventData&) { pressed_ = false; }
+
 void Button::OnPointerClick(PointerEventData& e) {
     if (e.button != InputButton::Left || !IsInteractable() || !isActiveAndEnabled()) return;
     onClick.Invoke();

@@ -56,13 +56,21 @@ void Event<Args...>::InvokeOne(const Fn& fn, Args... args) {
 
 }  // namespace ui
 
-// Base of the controls the event system can select.
-class Selectable : public Component {
+// Base of the controls the event system can select. A control takes the presses on it
+// (down and up), so a press on a button inside a panel goes to the button, not to a
+// down handler further up.
+class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
 public:
     bool interactable = true;
     Handle<Graphic> targetGraphic;
     // Interactable itself and under every canvas group above it.
     bool IsInteractable() const;
+    bool isPressed() const { return pressed_; }
+    void OnPointerDown(PointerEventData& e) override;
+    void OnPointerUp(PointerEventData& e) override;
+
+private:
+    bool pressed_ = false;
 };
 
 class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {

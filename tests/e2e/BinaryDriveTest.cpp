@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "e2e/desktop_display.h"
+
 using nlohmann::json;
 
 namespace {
@@ -23,9 +25,12 @@ namespace {
 // Guards the test against a driver that never answers; not a speed goal.
 constexpr int kAnswerWaitMs = 60'000;
 
+// Environment changes for the game: a name with a value sets it, without one removes it.
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
 class GameProcess {
 public:
-    explicit GameProcess(const std::vector<std::string>& args) {
+    explicit GameProcess(const std::vector<std::string>& args, const Environment& env = {}) {
         ::signal(SIGPIPE, SIG_IGN);  // a game that died must fail the test, not end it
         errPath_ = (std::filesystem::temp_directory_path() / ("fen-drive-" + std::to_string(::getpid()) + "-" +
                                                                std::to_string(counter_++) + ".err"))
@@ -35,6 +40,12 @@ public:
         pid_ = ::fork();
         if (pid_ == 0) {
             ::signal(SIGPIPE, SIG_DFL);  // the game gets the default, as from a shell
+            for (const auto& [name, value] : env) {
+                if (value)
+                    ::setenv(name.c_str(), value->c_str(), 1);
+                else
+                    ::unsetenv(name.c_str());
+            }
             ::dup2(in[0], STDIN_FILENO);
             ::dup2(out[1], STDOUT_FILENO);
             int err = ::open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -95,6 +106,21 @@ public:
             if (n <= 0) return std::nullopt;
             buffer_.append(chunk, static_cast<size_t>(n));
         }
+    }
+
+    void Signal(int sig) { ::kill(pid_, sig); }
+
+    // Waits until standard error holds `part`; false if the game ends or never says it.
+    bool WaitForLog(const std::string& part) {
+        for (int waited = 0; waited < kAnswerWaitMs; waited += 10) {
+            if (Errors().find(part) != std::string::npos) return true;
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                waited_ = true;
+                return false;
+            }
+            ::usleep(10'000);
+        }
+        return false;
     }
 
     int Wait() {
@@ -170,7 +196,9 @@ TEST(BinaryDrive, EachCommandIsAnsweredBeforeTheNextIsRead) {
 TEST(BinaryDrive, ScriptFileThatSucceedsExitsZeroAndQuitsAtItsEnd) {
     auto script = std::filesystem::temp_directory_path() / ("fen-drive-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(script) << "# warm up\n\nframes 2\nseconds 0.1\nscene\n";
-    GameProcess game({"--headless", "--drive", script.string(), "--data-dir", DataDir()});
+    const std::string data = DataDir() + "/fresh/nested";
+    std::filesystem::remove_all(data);
+    GameProcess game({"--headless", "--drive", script.string(), "--data-dir", data});
     ASSERT_TRUE(game.started());
     game.CloseInput();
     std::vector<std::string> lines;
@@ -178,6 +206,7 @@ TEST(BinaryDrive, ScriptFileThatSucceedsExitsZeroAndQuitsAtItsEnd) {
     EXPECT_EQ(game.Wait(), 0);
     ASSERT_EQ(lines.size(), 3u);
     for (auto& l : lines) EXPECT_EQ(json::parse(l)["ok"], true) << l;
+    EXPECT_TRUE(std::filesystem::is_directory(data)) << "the data folder is made when missing";
     std::filesystem::remove(script);
 }
 
@@ -194,6 +223,57 @@ TEST(BinaryDrive, ReaderThatGoesAwayEndsTheGameWithoutKillingIt) {
     EXPECT_NE(game.Errors().find("the answers can no longer be written"), std::string::npos) << game.Errors();
 }
 
+std::vector<json> DriveThrough(GameProcess& game, const std::vector<std::string>& commands) {
+    std::vector<json> answers;
+    for (const auto& c : commands) {
+        game.Send(c);
+        auto line = game.ReadLine();
+        if (!line) break;
+        answers.push_back(json::parse(*line, nullptr, false));
+    }
+    return answers;
+}
+
+TEST(BinaryDrive, WhenNoWindowCanOpenTheGameRunsHeadless) {
+    // A video driver that does not exist: the window cannot open on any machine.
+    GameProcess game({"--drive", "-", "--data-dir", DataDir()}, {{"SDL_VIDEODRIVER", "fen-no-such-driver"}});
+    ASSERT_TRUE(game.started());
+    auto answers = DriveThrough(game, {"frames 2", "screenshot /tmp/fen-never-written.png", "quit"});
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0]["ok"], true);
+    EXPECT_EQ(answers[1]["error"], "screenshots need the desktop backend; this run is headless");
+    EXPECT_EQ(game.Wait(), 1);
+    EXPECT_NE(game.Errors().find("running headless"), std::string::npos) << game.Errors();
+}
+
+TEST(BinaryDrive, OnAVirtualDisplayTheDriverTakesScreenshots) {
+    desktop_test::VirtualDisplay display;
+    if (!display.Start()) GTEST_SKIP() << "no Xvfb on this machine";
+    const std::string png = DataDir() + "/frame.png";
+    std::filesystem::remove(png);
+    GameProcess game({"--drive", "-", "--data-dir", DataDir()}, {{"SDL_AUDIODRIVER", "dummy"}});
+    ASSERT_TRUE(game.started());
+    auto answers = DriveThrough(game, {"frames 3", "screenshot \"" + png + "\"", "quit"});
+    ASSERT_EQ(answers.size(), 3u) << game.Errors();
+    EXPECT_EQ(answers[1], json({{"ok", true}, {"file", png}})) << game.Errors();
+    EXPECT_EQ(game.Wait(), 0);
+    desktop_test::Image image;
+    ASSERT_TRUE(desktop_test::ReadPng(png, image));
+    EXPECT_GT(image.width, 0);
+    EXPECT_GT(image.height, image.width) << "the game is portrait";
+}
+
+TEST(BinaryDrive, AHeadlessGameOnItsOwnQuitsNormallyOnAStopSignal) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        GameProcess game({"--headless", "--data-dir", DataDir()});
+        ASSERT_TRUE(game.started());
+        ASSERT_TRUE(game.WaitForLog("Fenrally starting")) << game.Errors();
+        game.Signal(sig);
+        EXPECT_EQ(game.Wait(), 0) << "signal " << sig << ": " << game.Errors();
+        EXPECT_NE(game.Errors().find("stop signal received; quitting"), std::string::npos) << game.Errors();
+    }
+}
+
 TEST(BinaryDrive, BadOptionsExitTwoWithAMessage) {
     struct Case {
         std::vector<std::string> args;
@@ -204,6 +284,7 @@ TEST(BinaryDrive, BadOptionsExitTwoWithAMessage) {
         {{"--headless", "--drive", "/nonexistent/script.txt"}, "cannot read the script \"/nonexistent/script.txt\""},
         {{"--headless", "--language", "de"}, "--language takes en or zh"},
         {{"--headless", "--settings", "/nonexistent/settings.json"}, "--settings: settings file"},
+        {{"--headless", "--data-dir", "/proc/fen-no-such-place"}, "--data-dir: data folder \"/proc/fen-no-such-place\""},
     };
     for (const auto& c : cases) {
         GameProcess game(c.args);

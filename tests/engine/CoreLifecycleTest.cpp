@@ -231,6 +231,25 @@ TEST_F(Core, InactiveObjectsAreDestroyedWithoutCallsTheyNeverHad) {
     EXPECT_TRUE(Take().empty());
 }
 
+TEST_F(Core, HandlersOwnedByADestroyedObjectAreDroppedNotCalled) {
+    auto* owner = GameObject::Create("owner")->AddComponent<Recorder>("owner");
+    Handle<Recorder> kept(owner);
+    int calls = 0;
+    std::function<void(int)> handler = Owned(owner, [&](int n) { calls += n; });
+    handler(1);
+    engine.Post(Owned(owner, [&] { calls += 10; }));
+    engine.StepFrames(1);
+    EXPECT_EQ(calls, 11);
+    engine.Post(Owned(owner, [&] { calls += 100; }));  // queued before the destroy...
+    Object::Destroy(owner->gameObject());
+    engine.StepFrames(1);  // ...runs at step 2, while the owner still lives
+    EXPECT_EQ(calls, 111);
+    engine.Post(Owned(kept, [&] { calls += 1000; }));
+    handler(1);
+    engine.StepFrames(1);
+    EXPECT_EQ(calls, 111);
+}
+
 // ---- the exception barrier ----
 
 namespace {
@@ -323,22 +342,27 @@ TEST_F(Core, QuitRunsHandlersThenDestroysKeptObjectsLast) {
     GameObject::Create("scene")->AddComponent<Recorder>("scene");
     engine.StepFrames(1);
     Take();
-    engine.Quit();  // between frames: at once
+    engine.PostFocus(false);
+    engine.Quit();
+    EXPECT_FALSE(engine.hasQuit());
+    engine.StepFrames(1);  // the next frame's notifications, then the quit
     EXPECT_TRUE(engine.hasQuit());
-    EXPECT_EQ(Take(), (Calls{"kept.Quit", "scene.Quit", "scene.OnDisable", "scene.OnDestroy", "kept.OnDisable",
-                             "kept.OnDestroy"}));
+    EXPECT_EQ(Take(), (Calls{"kept.Focus(false)", "scene.Focus(false)", "kept.Quit", "scene.Quit", "scene.OnDisable",
+                             "scene.OnDestroy", "kept.OnDisable", "kept.OnDestroy"}));
     engine.StepFrames(5);
     EXPECT_TRUE(Take().empty());
 }
 
-TEST_F(Core, QuitAskedDuringAFrameFinishesThatFrameFirst) {
+TEST_F(Core, QuitAskedDuringAFrameLetsThatFrameFinish) {
     GameObject::Create("q")->AddComponent<QuitsInUpdate>();
     GameObject::Create("r")->AddComponent<Recorder>("r");
     Take();
     engine.StepFrames(1);
+    EXPECT_FALSE(engine.hasQuit());
+    EXPECT_EQ(Take(), (Calls{"r.Start", "quitter.Update", "r.Update", "quitter.LateUpdate", "r.LateUpdate"}));
+    engine.StepFrames(1);
     EXPECT_TRUE(engine.hasQuit());
-    EXPECT_EQ(Take(), (Calls{"r.Start", "quitter.Update", "r.Update", "quitter.LateUpdate", "r.LateUpdate", "r.Quit",
-                             "r.OnDisable", "r.OnDestroy"}));
+    EXPECT_EQ(Take(), (Calls{"r.Quit", "r.OnDisable", "r.OnDestroy"}));
     uint64_t frames = engine.frameCount;
     engine.StepFrames(3);
     EXPECT_EQ(engine.frameCount, frames);

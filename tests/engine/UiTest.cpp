@@ -56,6 +56,11 @@ struct Hover : Component, IPointerEnterHandler, IPointerExitHandler {
     void OnPointerExit(PointerEventData&) override { g_events.push_back(gameObject()->name() + ".Exit"); }
 };
 
+struct CameraProbe : Component, IPointerDownHandler {
+    const Component* camera = nullptr;
+    void OnPointerDown(PointerEventData& e) override { camera = e.pressEventCamera.get(); }
+};
+
 struct Thrower : Component, IPointerDownHandler {
     void OnPointerDown(PointerEventData&) override { throw std::runtime_error("handler blew up"); }
 };
@@ -337,6 +342,48 @@ TEST_F(UiTest, WorldSpaceCanvasesTakeNoTouches) {
     EXPECT_EQ(TopAt({1, 1}), "");
     ASSERT_EQ(ui::CollectDrawList().size(), 1u);
     EXPECT_TRUE(ui::CollectDrawList()[0].worldSpace);
+    EXPECT_FALSE(Automation::ScreenPointOf(*bar).has_value());  // a camera's locator answers for it
+}
+
+TEST_F(UiTest, PressesOnACameraCanvasCarryItsCamera) {
+    GameObject* camObj = GameObject::Create("UICamera");
+    auto* cam = camObj->AddComponent<Recorder>();  // stands in for the camera component
+    GameObject* canvas = MakeCanvas("Canvas");
+    auto* cv = canvas->GetComponent<Canvas>();
+    cv->renderMode = RenderMode::ScreenSpaceCamera;
+    cv->worldCamera = cam;
+    auto* probe = Box("Part", canvas, {360, 640}, {100, 100})->AddComponent<CameraProbe>();
+    GameObject* overlay = MakeCanvas("Overlay", 1);
+    auto* overlayProbe = Box("Button", overlay, {100, 100}, {100, 100})->AddComponent<CameraProbe>();
+    overlayProbe->camera = cam;
+    Tap({360, 640});
+    Tap({100, 100});
+    EXPECT_EQ(probe->camera, cam);
+    EXPECT_EQ(overlayProbe->camera, nullptr);
+}
+
+TEST_F(UiTest, ToggleAndDropdownReportChanges) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* sw = Box("Switch", canvas, {100, 100}, {80, 40});
+    auto* toggle = sw->AddComponent<Toggle>();
+    std::vector<bool> states;
+    toggle->onValueChanged.AddListener([&](bool on) { states.push_back(on); });
+    Tap({100, 100});
+    Tap({100, 100});
+    toggle->SetIsOnWithoutNotify(true);
+    EXPECT_EQ(states, (std::vector<bool>{true, false}));
+
+    auto* dd = ui::CreateUIObject("Picker", canvas)->AddComponent<Dropdown>();
+    auto* caption = ui::CreateUIObject("Label", dd->gameObject())->AddComponent<Text>();
+    dd->captionText = caption;
+    dd->AddOptions({"A", "C"});
+    std::vector<int> picks;
+    dd->onValueChanged.AddListener([&](int v) { picks.push_back(v); });
+    dd->set_value(1);
+    dd->set_value(5);  // clamped to the last option: no change
+    dd->set_value(-2);
+    EXPECT_EQ(picks, (std::vector<int>{1, 0}));
+    EXPECT_EQ(caption->text(), "A");
 }
 
 TEST_F(UiTest, EnterAndExitFollowTheFinger) {
@@ -379,6 +426,19 @@ TEST_F(UiTest, ButtonSelectsItselfBeforeItsClickListenersRun) {
     // A press elsewhere changes the selection.
     Tap({10, 10});
     EXPECT_EQ(EventSystem::current().currentSelectedGameObject(), nullptr);
+}
+
+TEST_F(UiTest, ButtonInsideAPanelWithADownHandlerStillClicks) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* panel = Box("Panel", canvas, {360, 640}, {400, 400});
+    panel->AddComponent<Recorder>();
+    GameObject* close = Box("Close", panel, {500, 800}, {60, 60});
+    int clicks = 0;
+    close->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    Tap({500, 800});
+    Tap({300, 600});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"Panel.Down", "Panel.Up", "Panel.Click"}));
 }
 
 TEST_F(UiTest, NonInteractableButtonsAndInactiveObjectsGetNoClicks) {
@@ -430,8 +490,10 @@ TEST_F(UiTest, EventsSentToAChosenObjectReachOnlyItsOwnHandlers) {
     auto* b = target->AddComponent<Button>();
     int clicks = 0;
     b->onClick.AddListener([&] { ++clicks; });
-    EXPECT_FALSE(ui::SendPointerDown(target));  // no down handler on the target itself
+    EXPECT_TRUE(ui::SendPointerDown(target));  // the button's own press, not the parent's
     EXPECT_TRUE(ui::SendPointerDown(parent));
+    GameObject* plain = Box("Plain", parent, {300, 640}, {10, 10});
+    EXPECT_FALSE(ui::SendPointerDown(plain));
     EXPECT_TRUE(ui::SendClick(target));  // submit, then click
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(g_events, (std::vector<std::string>{"Parent.Down"}));

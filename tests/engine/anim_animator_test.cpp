@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -70,18 +71,14 @@ TEST_F(AnimatorTest, WalksThroughStatesOnParametersAndExitTime) {
     struct Step {
         const char* action;  // what the game does before the update
         float dt;
-        const char* state;   // the state reported after it
+        const char* state;  // the state reported after it
     };
     const Step steps[] = {
-        {"", 0.0f, "Idle"},
-        {"", 0.4f, "Idle"},
-        {"Move", 0.1f, "Walk"},
-        {"Attack", 0.1f, "Attack"},  // AtkRandom is 0: the plain attack
-        {"", 0.5f, "Attack"},
-        {"", 0.6f, "Idle"},           // exit time 1 reached
-        {"", 0.1f, "Walk"},           // Move is still on
-        {"Stop", 0.1f, "Idle"},
-        {"Death", 0.1f, "Die"},       // from any state
+        {"", 0.0f, "Idle"},     {"", 0.4f, "Idle"},
+        {"Move", 0.1f, "Walk"}, {"Attack", 0.1f, "Attack"},  // AtkRandom is 0: the plain attack
+        {"", 0.5f, "Attack"},   {"", 0.6f, "Idle"},          // exit time 1 reached
+        {"", 0.1f, "Walk"},                                  // Move is still on
+        {"Stop", 0.1f, "Idle"}, {"Death", 0.1f, "Die"},      // from any state
         {"", 5.0f, "Die"},
     };
     for (const auto& s : steps) {
@@ -303,3 +300,33 @@ TEST_F(AnimatorTest, StateBehavioursAndUnknownEventsAreHandledSafely) {
     anim->Update(0.6f);  // "Breathe" has no receiver left: logged, no crash
     EXPECT_TRUE(capture.Contains("Breathe"));
 }
+
+TEST(LegacyAnimation, ClipsPlayByNameAndStopAtTheirEnd) {
+    Engine engine;
+    auto* gun = GameObject::Create("DebugGun")->AddComponent<Animation>();
+    gun->AddClip("reload", 0.5f);
+    gun->AddClip("fire", 0.1f);
+    LogCapture log;
+    EXPECT_FALSE(gun->Play("jump"));
+    EXPECT_TRUE(log.Contains("jump"));
+    ASSERT_TRUE(gun->Play("reload"));
+    engine.StepFrames(12);
+    EXPECT_TRUE(gun->IsPlaying("reload"));
+    engine.StepFrames(20);
+    EXPECT_FALSE(gun->isPlaying());
+    gun->Play("fire");
+    Time::set_timeScale(0);
+    engine.StepFrames(30);
+    EXPECT_TRUE(gun->IsPlaying("fire"));
+}
+
+#ifdef FEN_DEBUG_FEATURES
+TEST_F(AnimatorTest, AskingForAStateTheControllerLacksIsLoggedOnce) {
+    anim->Update(0);
+    LogCapture capture;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(anim->GetCurrentAnimatorStateInfo(0).IsName("Reload"));
+    EXPECT_EQ(capture.Count("\"Reload\""), 1u);
+    EXPECT_FALSE(anim->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+    EXPECT_EQ(capture.Lines().size(), 1u);
+}
+#endif

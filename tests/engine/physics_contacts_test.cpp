@@ -23,7 +23,11 @@ struct ContactLog : Component {
 
 struct StepCounter : Component {
     int fixed = 0;
-    void FixedUpdate() override { ++fixed; }
+    float seenDelta = 0;
+    void FixedUpdate() override {
+        ++fixed;
+        seenDelta = Time::deltaTime();
+    }
 };
 
 struct PhysicsContactTest : ::testing::Test {
@@ -162,6 +166,7 @@ TEST_F(PhysicsContactTest, FixedStepsFollowScaledTimeAndStopAtTimeScaleZero) {
 
     engine.StepFrames(60);  // one second
     EXPECT_NEAR(counter->fixed, 50, 1);
+    EXPECT_FLOAT_EQ(counter->seenDelta, 0.02f);  // a step's time, not the frame's
     float y = ball->transform()->position().y;
     EXPECT_LT(y, 10.0f);
 
@@ -194,4 +199,75 @@ TEST_F(PhysicsContactTest, FreezingRotationAndGravityCanBeChanged) {
     Physics::set_gravity({0, -9.81f, 0});
     engine.StepFrames(30);
     EXPECT_LT(ball->transform()->position().y, -0.5f);
+}
+
+TEST_F(PhysicsContactTest, CompoundBodyMovesAsOneAndColliderOwnershipFollowsTheRigidbody) {
+    auto* floor = GameObject::Create("Floor");
+    floor->transform()->set_position({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->set_size({20, 1, 20});
+
+    // Colliders first, the body after: they join it.
+    auto* crate = GameObject::Create("Crate");
+    crate->transform()->set_position({0, 3, 0});
+    auto* left = GameObject::Create("Left", crate);
+    left->transform()->set_localPosition({-0.5f, 0, 0});
+    left->AddComponent<BoxCollider>();
+    auto* right = GameObject::Create("Right", crate);
+    right->set_tag("Handle");
+    right->transform()->set_localPosition({0.5f, 0, 0});
+    right->AddComponent<BoxCollider>();
+    auto* sensor = GameObject::Create("Sensor", crate);
+    auto* sensorBox = sensor->AddComponent<BoxCollider>();
+    sensorBox->set_isTrigger(true);
+    sensorBox->set_size({3, 0.2f, 3});
+    sensor->transform()->set_localPosition({0, -1, 0});
+    auto* log = sensor->AddComponent<ContactLog>();
+    auto* rb = crate->AddComponent<Rigidbody>();
+    EXPECT_EQ(right->GetComponent<Collider>()->attachedRigidbody(), rb);
+
+    engine.StepFrames(120);
+    EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(right->transform()->position().x - left->transform()->position().x, 1.0f, 1e-3f);
+    // The body's own trigger does not touch the body; it touches the floor.
+    EXPECT_EQ(log->events, (std::vector<std::string>{"enter:Untagged"}));
+
+    RaycastHit hit;
+    ASSERT_TRUE(
+        Physics::Raycast({0.5f, 5, 0}, {0, -1, 0}, hit, 10, LayerMask::Everything, QueryTriggers::Ignore));
+    EXPECT_EQ(hit.gameObject(), right);
+    EXPECT_EQ(hit.rigidbody(), rb);
+
+    // Without the body the colliders stay where they are, as static ones.
+    Object::Destroy(rb);
+    engine.StepFrames(2);
+    ASSERT_TRUE(
+        Physics::Raycast({0.5f, 5, 0}, {0, -1, 0}, hit, 10, LayerMask::Everything, QueryTriggers::Ignore));
+    EXPECT_EQ(hit.gameObject(), right);
+    EXPECT_EQ(hit.rigidbody(), nullptr);
+}
+
+TEST_F(PhysicsContactTest, ContactsNameTheChildColliderThatTouched) {
+    struct Seen : Component {
+        std::vector<std::string> names;
+        void OnCollisionEnter(const Collision& c) override {
+            names.push_back(c.collider->gameObject()->name());
+        }
+    };
+    auto* post = GameObject::Create("Post");
+    post->transform()->set_position({1, 0, 0});
+    post->AddComponent<BoxCollider>()->set_size({0.5f, 1, 0.5f});
+    auto* seen = post->AddComponent<Seen>();
+
+    auto* body = GameObject::Create("Body");
+    body->transform()->set_position({0, 2, 0});
+    for (auto [name, x] : {std::pair{"Left", -1.0f}, std::pair{"Right", 1.0f}}) {
+        auto* part = GameObject::Create(name, body);
+        part->transform()->set_localPosition({x, 0, 0});
+        part->AddComponent<SphereCollider>()->set_radius(0.3f);
+    }
+    auto* rb = body->AddComponent<Rigidbody>();
+    rb->set_constraints(FreezeRotation);
+    engine.StepFrames(60);
+    ASSERT_FALSE(seen->names.empty());
+    EXPECT_EQ(seen->names[0], "Right");
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
+#include "engine/scene3d/Mesh.h"
 
 using namespace eng;
 
@@ -173,9 +174,9 @@ TEST_F(PhysicsQueryTest, ColliderBoundsFollowCentreSizeScaleAndDirection) {
 }
 
 TEST(LayerTable, NamesAndMasksMatchBothWays) {
-    const std::vector<std::string> names = {"Default", "Ignore Raycast", "UI",     "Charactor", "Ragdoll",
-                                            "Pet",     "OilDrum",        "OilDrumDestroy", "JingJieXian", "floor",
-                                            "PostEffect"};
+    const std::vector<std::string> names = {
+        "Default", "Ignore Raycast", "UI",          "Charactor", "Ragdoll",   "Pet",
+        "OilDrum", "OilDrumDestroy", "JingJieXian", "floor",     "PostEffect"};
     std::vector<int> seen;
     for (auto& n : names) {
         int l = LayerMask::NameToLayer(n);
@@ -190,4 +191,38 @@ TEST(LayerTable, NamesAndMasksMatchBothWays) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 16), 0);
     EXPECT_EQ(LayerMask::NameToLayer("NoSuchLayer"), -1);
     EXPECT_EQ(LayerMask::GetMask({"floor", "NoSuchLayer"}), 1u << LayerMask::NameToLayer("floor"));
+}
+
+TEST_F(PhysicsQueryTest, MeshCollidersHitOnTheirTrianglesAndFollowANewMesh) {
+    auto quad = std::make_shared<Mesh>();
+    quad->vertices = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}};
+    quad->triangles = {0, 1, 2, 0, 2, 3};
+    auto* dragon = GameObject::Create("Dragon");
+    dragon->set_tag("Dragon");
+    dragon->set_layer(Layers::Ragdoll);
+    dragon->transform()->set_position({0, 0, 10});
+    dragon->AddComponent<Rigidbody>()->set_isKinematic(true);
+    auto* mc = dragon->AddComponent<MeshCollider>();
+    mc->set_sharedMesh(quad);
+    auto* wing = Box("Wing", {5, 0, 10}, {1, 1, 1}, Layers::Ragdoll, "Dragon", dragon);
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0.5f, 0}, {0, 0, 1}, hit, 100, LayerMask::GetMask({"Ragdoll"})));
+    EXPECT_EQ(hit.collider, mc);
+    EXPECT_NEAR(hit.distance, 10, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({5, 0, 0}, {0, 0, 1}, hit, 100));
+    EXPECT_EQ(hit.gameObject(), wing);
+    EXPECT_FALSE(Physics::Raycast({0, 1.5f, 0}, {0, 0, 1}, hit, 100));
+
+    // A new pose baked into the mesh moves where hits land.
+    auto raised = std::make_shared<Mesh>(*quad);
+    for (auto& v : raised->vertices) v.y += 2;
+    mc->set_sharedMesh(raised);
+    engine.StepFrames(1);
+    ASSERT_TRUE(Physics::Raycast({0, 1.5f, 0}, {0, 0, 1}, hit, 100));
+    EXPECT_EQ(hit.collider, mc);
+
+    mc->set_enabled(false);
+    EXPECT_FALSE(Physics::Raycast({0, 1.5f, 0}, {0, 0, 1}, hit, 100));
+    EXPECT_TRUE(math::Approximately(mc->bounds().center, Vec3(0, 2, 10)));
 }

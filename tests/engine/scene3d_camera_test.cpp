@@ -7,9 +7,11 @@
 #include "engine/core/Automation.h"
 #include "engine/core/Backend.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene3d/Camera.h"
+#include "engine/scene3d/MouseHover.h"
 #include "engine/scene3d/RenderLog.h"
 #include "engine/scene3d/RenderSystem.h"
 #include "engine/scene3d/Renderer.h"
@@ -123,6 +125,10 @@ TEST_F(CameraTest, ScreenRayHitsTheObjectUnderThePixel) {
     ASSERT_TRUE(pt.has_value());
     EXPECT_NEAR(pt->x, 360, 1e-2f);
     EXPECT_NEAR(pt->y, 640, 1e-2f);
+    nlohmann::json info;
+    Automation::Inspect(*target, info);
+    EXPECT_EQ(info["layer"], 0);
+    EXPECT_EQ(info["worldPosition"][2], 10.0f);
     target->transform()->set_position({0, 0, -10});
     EXPECT_FALSE(Automation::ScreenPointOf(*target).has_value());
     auto* bare = GameObject::Create("Empty");
@@ -234,4 +240,25 @@ TEST_F(CameraTest, PostEffectsChainFromSourceToDestinationAndDieWithTheirOwner) 
     seen.clear();
     engine.StepFrames(1);
     EXPECT_EQ(seen, (std::vector<std::string>{"final:Main Camera image>screen"}));
+}
+
+TEST_F(CameraTest, PointerHoverOverColliderBeginsAndEndsOnce) {
+    struct Hover : Component, MouseHoverHandler {
+        std::vector<std::string> calls;
+        void OnMouseEnter() override { calls.push_back("enter"); }
+        void OnMouseExit() override { calls.push_back("exit"); }
+    };
+    auto* pet = GameObject::Create("Pet");
+    pet->transform()->set_position({0, 0, 10});
+    pet->AddComponent<BoxCollider>()->set_size({2, 2, 2});
+    auto* hover = pet->AddComponent<Hover>();
+    Input::SetMousePosition({10, 10});
+    engine.StepFrames(2);
+    EXPECT_TRUE(hover->calls.empty());
+    Input::SetMousePosition({360, 640});
+    engine.StepFrames(3);
+    EXPECT_EQ(hover->calls, (std::vector<std::string>{"enter"}));
+    Input::SetMousePosition({10, 10});
+    engine.StepFrames(2);
+    EXPECT_EQ(hover->calls, (std::vector<std::string>{"enter", "exit"}));
 }

@@ -61,9 +61,9 @@ TEST_F(RenderDataTest, PrimitiveMeshesAreWellFormedAndSizedAsDocumented) {
         PrimitiveType type;
         Vec3 size;
     };
-    const Case cases[] = {{PrimitiveType::Box, {1, 1, 1}},      {PrimitiveType::Sphere, {1, 1, 1}},
-                          {PrimitiveType::Capsule, {1, 2, 1}},  {PrimitiveType::Cylinder, {1, 2, 1}},
-                          {PrimitiveType::Plane, {10, 0, 10}},  {PrimitiveType::Quad, {1, 1, 0}}};
+    const Case cases[] = {{PrimitiveType::Box, {1, 1, 1}},     {PrimitiveType::Sphere, {1, 1, 1}},
+                          {PrimitiveType::Capsule, {1, 2, 1}}, {PrimitiveType::Cylinder, {1, 2, 1}},
+                          {PrimitiveType::Plane, {10, 0, 10}}, {PrimitiveType::Quad, {1, 1, 0}}};
     for (auto& c : cases) {
         auto m = primitives::Get(c.type);
         SCOPED_TRACE(m->name);
@@ -212,12 +212,35 @@ TEST_F(RenderDataTest, DeadPuppetDropsItsMusclesAndHitsAreRelayed) {
 }
 
 TEST_F(RenderDataTest, CompositeModelsPoseAfterTheirAnimatorsMotion) {
-    auto* model = BuildCompositeModel("Walker", {
-                                                    {"Body", "", PrimitiveType::Box, {0, 1, 0}, {}, {0.6f, 0.8f, 0.3f}, Color::White(), "body"},
-                                                    {"Head", "Body", PrimitiveType::Sphere, {0, 0.7f, 0}, {}, {0.5f, 0.5f, 0.5f}, Color::White(), "head"},
-                                                    {"LegL", "", PrimitiveType::Capsule, {-0.2f, 0.4f, 0}, {}, {0.2f, 0.4f, 0.2f}, Color::White(), "legL"},
-                                                    {"LegR", "", PrimitiveType::Capsule, {0.2f, 0.4f, 0}, {}, {0.2f, 0.4f, 0.2f}, Color::White(), "legR"},
-                                                });
+    auto* model = BuildCompositeModel(
+        "Walker",
+        {
+            {"Body", "", PrimitiveType::Box, {0, 1, 0}, {}, {0.6f, 0.8f, 0.3f}, Color::White(), "body"},
+            {"Head",
+             "Body",
+             PrimitiveType::Sphere,
+             {0, 0.7f, 0},
+             {},
+             {0.5f, 0.5f, 0.5f},
+             Color::White(),
+             "head"},
+            {"LegL",
+             "",
+             PrimitiveType::Capsule,
+             {-0.2f, 0.4f, 0},
+             {},
+             {0.2f, 0.4f, 0.2f},
+             Color::White(),
+             "legL"},
+            {"LegR",
+             "",
+             PrimitiveType::Capsule,
+             {0.2f, 0.4f, 0},
+             {},
+             {0.2f, 0.4f, 0.2f},
+             Color::White(),
+             "legR"},
+        });
     ASSERT_NE(model->Find("Body/Head"), nullptr);
     EXPECT_NE(model->Find("LegL")->GetComponent<MeshRenderer>(), nullptr);
     auto ctrl = std::make_shared<AnimatorController>("Walker");
@@ -232,4 +255,25 @@ TEST_F(RenderDataTest, CompositeModelsPoseAfterTheirAnimatorsMotion) {
     EXPECT_NEAR(right.x, 335, 1e-2f);
     model->GetComponent<ModelPose>()->Apply("", 0);  // rest pose
     EXPECT_NEAR(model->Find("LegL")->transform()->localEulerAngles().x, 0, 1e-3f);
+}
+
+TEST_F(RenderDataTest, DrawListCarriesLinesParticlesTrailsAndSkinnedStandIns) {
+    auto* cam = GameObject::Create("Cam")->AddComponent<Camera>();
+    auto* line = GameObject::Create("Trajectory")->AddComponent<LineRenderer>();
+    line->set_positionCount(2);
+    auto* fx = GameObject::Create("Sparks")->AddComponent<ParticleSystem>();
+    fx->Emit(3);
+    GameObject::Create("Tracer")->AddComponent<TrailRenderer>();
+    auto* skin = GameObject::Create("Body")->AddComponent<SkinnedMeshRenderer>();
+    skin->sharedMesh = primitives::Get(PrimitiveType::Capsule);
+    GameObject::Create("NoMesh")->AddComponent<MeshRenderer>();  // nothing to draw
+
+    std::vector<DrawItem::Kind> kinds;
+    for (auto& item : RenderSystem::Get().CollectDrawItems(*cam)) kinds.push_back(item.kind);
+    using K = DrawItem::Kind;
+    EXPECT_EQ(kinds, (std::vector<K>{K::Line, K::Trail, K::Mesh, K::Particles}));
+
+    Mesh baked;
+    skin->BakeMesh(baked);
+    EXPECT_EQ(baked.vertices.size(), skin->sharedMesh->vertices.size());
 }

@@ -143,7 +143,9 @@ TEST_F(WorkbookTest, EveryCampaignAndEndlessLevelCanBeFought) {
     ASSERT_GE(n - 54, 55) << "the level table has no endless rows";
     for (int m = 55; m <= n - 54; ++m) {
         EXPECT_NE(tables::FindGameLevel(&levels, m), nullptr);
-        if (m % 10 == 0) EXPECT_NE(tables::FindBossLevel(&bosses, m / 10), nullptr) << m;
+        if (m % 10 == 0) {
+            EXPECT_NE(tables::FindBossLevel(&bosses, m / 10), nullptr) << m;
+        }
     }
     // Golden zombies.
     EXPECT_NE(tables::FindZombieLevel(&enemyLevels, 1000), nullptr);
@@ -236,7 +238,9 @@ TEST_P(MergeWorkbookTest, RowsExistForEveryReachableSaveValue) {
         EXPECT_FALSE(b.icon.empty());
         EXPECT_FALSE(b.name.empty());
         // A merge pays the experience of the source units' row (ids 0..48 merge).
-        if (id < kUnits - 1) EXPECT_GT(b.mergeExp, 0);
+        if (id < kUnits - 1) {
+            EXPECT_GT(b.mergeExp, 0);
+        }
         if (id > 0) {
             const Bow& prev = bows.allBows[static_cast<size_t>(id - 1)];
             double prevPrice = 0;

@@ -1,0 +1,99 @@
+#include "content/art/Gallery.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "content/art/Art.h"
+#include "engine/core/Automation.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace fen::art {
+
+namespace {
+
+int g_page = 0;
+
+eng::GameObject* Place(const std::string& name, eng::GameObject* parent, float x0, float y0, float w, float h) {
+    eng::GameObject* go = eng::ui::CreateUIObject(name, parent);
+    auto* rt = eng::ui::RectOf(go);
+    rt->Place({0, 0}, {x0, y0}, {w, h});
+    rt->set_pivot({0, 0});
+    rt->set_anchoredPosition({x0, y0});
+    return go;
+}
+
+eng::Image* Picture(eng::GameObject* parent, const std::string& path, float x, float y, float w, float h) {
+    auto* img = Place(path, parent, x, y, w, h)->AddComponent<eng::Image>();
+    img->sprite = eng::Resources::Load<eng::Sprite>(path);
+    img->preserveAspect = true;
+    return img;
+}
+
+eng::Text* Label(eng::GameObject* parent, const std::string& name, const std::string& text, float x, float y,
+                 float w, float h, int size, bool chinese) {
+    auto* t = Place(name, parent, x, y, w, h)->AddComponent<eng::Text>();
+    t->set_text(text);
+    t->fontSize = size;
+    t->alignment = eng::TextAnchor::MiddleCenter;
+    if (chinese) t->font = eng::Resources::Load<eng::Font>("NotoSansHans-Regular");
+    return t;
+}
+
+void BuildGallery() {
+    int page = g_page;
+    eng::GameObject* canvas = eng::ui::CreateUIObject("Canvas");
+    canvas->AddComponent<eng::Canvas>();
+    auto* bg = Picture(canvas, "Art/Panel", 0, 0, 720, 1280);
+    bg->type = eng::Image::Type::Sliced;
+    bg->preserveAspect = false;
+    Label(canvas, "Title", "Fenrally <color=#F2C94C>art</color>", 0, 1180, 720, 80, 48, false);
+    Label(canvas, "TitleZh", "美术图鉴", 0, 1110, 720, 70, 44, true);
+    // Twenty-five units per page, five by five.
+    for (int i = 0; i < 25; ++i) {
+        int level = page * 25 + i + 1;
+        std::string path = std::string(page == 0 ? "ComResources/Gun/" : "ComResources/Gun2/") + std::to_string(level);
+        Picture(canvas, path, 40 + (i % 5) * 130.0f, 960 - (i / 5) * 130.0f, 120, 120);
+    }
+    for (int kind = 1; kind <= 5; ++kind)
+        Picture(canvas, "ComResources/2DPrefabs/Box" + std::to_string(kind), 40 + (kind - 1) * 130.0f, 300, 120, 120);
+    const char* pieces[] = {"Coin", "Diamond", "Energy", "Star", "Lock", "Crosshair"};
+    for (int i = 0; i < 6; ++i) Picture(canvas, std::string("Art/") + pieces[i], 40 + i * 108.0f, 200, 88, 88);
+    auto* button = Picture(canvas, "Art/ButtonGreen", 200, 60, 320, 110);
+    button->type = eng::Image::Type::Sliced;
+    button->preserveAspect = false;
+    Label(button->gameObject(), "Label", page == 0 ? "Next 下一页" : "Back 返回", 0, 0, 320, 100, 36, true);
+}
+
+}  // namespace
+
+void SetGalleryPage(int page) { g_page = std::clamp(page, 0, kGalleryPages - 1); }
+
+void RegisterGallery() {
+    eng::SceneManager::Register(kGalleryScene, BuildGallery);
+    eng::Automation::AddCommand(
+        "gallery", [](const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
+            int page = 0;
+            if (!args.empty()) {
+                const std::string& a = args[0];
+                auto [end, ec] = std::from_chars(a.data(), a.data() + a.size(), page);
+                if (ec != std::errc() || end != a.data() + a.size() || page < 0 || page >= kGalleryPages) {
+                    error = "gallery takes a page from 0 to " + std::to_string(kGalleryPages - 1) + ", not \"" + a + "\"";
+                    return false;
+                }
+            }
+            SetGalleryPage(page);
+            eng::SceneManager::LoadScene(kGalleryScene);
+            answer["scene"] = kGalleryScene;
+            answer["page"] = page;
+            return true;
+        });
+}
+
+}  // namespace fen::art

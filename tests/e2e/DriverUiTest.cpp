@@ -1,0 +1,133 @@
+// The driver's fingers as the real UI sees them: taps give down, up and click on a
+// button; drags give begin drag, drag, drop and end drag; `get` carries what the UI
+// knows about an object.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/lib/Driver.h"
+#include "engine/core/Automation.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+using nlohmann::json;
+
+namespace {
+
+std::vector<std::string> g_events;
+
+struct Recorder : eng::Component,
+                  eng::IPointerDownHandler,
+                  eng::IPointerUpHandler,
+                  eng::IPointerClickHandler,
+                  eng::IBeginDragHandler,
+                  eng::IDragHandler,
+                  eng::IEndDragHandler {
+    void Log(const char* what) { g_events.push_back(gameObject()->name() + "." + what); }
+    void OnPointerDown(eng::PointerEventData&) override { Log("Down"); }
+    void OnPointerUp(eng::PointerEventData&) override { Log("Up"); }
+    void OnPointerClick(eng::PointerEventData&) override { Log("Click"); }
+    void OnBeginDrag(eng::PointerEventData&) override { Log("BeginDrag"); }
+    void OnDrag(eng::PointerEventData&) override { Log("Drag"); }
+    void OnEndDrag(eng::PointerEventData&) override { Log("EndDrag"); }
+};
+
+struct DropZone : eng::Component, eng::IDropHandler {
+    void OnDrop(eng::PointerEventData& e) override {
+        g_events.push_back(gameObject()->name() + ".Drop(" + (e.pointerDrag ? e.pointerDrag->name() : "") + ")");
+    }
+};
+
+eng::GameObject* Box(const std::string& name, eng::GameObject* parent, eng::Vec2 center) {
+    eng::GameObject* go = eng::ui::CreateUIObject(name, parent);
+    auto* rt = eng::ui::RectOf(go);
+    rt->Place({0, 0}, {0, 0}, {80, 80});
+    rt->set_pivot({0.5f, 0.5f});
+    rt->set_position(eng::Vec3(center, 0));
+    go->AddComponent<eng::Image>();
+    return go;
+}
+
+void BuildShop() {
+    eng::GameObject* canvas = eng::ui::CreateUIObject("Canvas");
+    canvas->AddComponent<eng::Canvas>();
+    Box("Buy Button", canvas, {360, 200})->AddComponent<Recorder>();
+    Box("Gun", canvas, {100, 100})->AddComponent<Recorder>();
+    Box("Slot", canvas, {400, 500})->AddComponent<DropZone>();
+}
+
+class DriverUiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_events.clear();
+        eng::SceneManager::Register("shop", BuildShop);
+        engine = std::make_unique<eng::Engine>();
+        eng::SceneManager::LoadScene("shop");
+        engine->StepFrames(1);
+    }
+    void TearDown() override {
+        engine.reset();
+        eng::Automation::Clear();
+        eng::SceneManager::Clear();
+    }
+    std::vector<json> Drive(const std::string& script) {
+        std::istringstream in(script);
+        std::ostringstream out;
+        fen::Driver driver(*engine, in, out);
+        status = driver.Run();
+        std::vector<json> answers;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);) answers.push_back(json::parse(line));
+        return answers;
+    }
+    std::unique_ptr<eng::Engine> engine;
+    int status = -1;
+};
+
+TEST_F(DriverUiTest, TapOnAButtonGivesDownUpAndClick) {
+    eng::Vec2 centre = eng::ui::RectOf(eng::GameObject::FindByPath("Canvas/Buy Button"))->ScreenCenter();
+    auto answers = Drive("tap \"Canvas/Buy Button\"\n");
+    EXPECT_EQ(answers[0]["point"], json::array({centre.x, centre.y})) << "the UI's own centre of the button";
+    EXPECT_EQ(g_events, (std::vector<std::string>{"Buy Button.Down", "Buy Button.Up", "Buy Button.Click"}));
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(DriverUiTest, DragBeginsDragsDropsAndEndsWithoutAClick) {
+    Drive("drag Canvas/Gun Canvas/Slot\n");
+    ASSERT_GE(g_events.size(), 5u);
+    EXPECT_EQ(g_events.front(), "Gun.Down");
+    auto begin = std::find(g_events.begin(), g_events.end(), "Gun.BeginDrag");
+    auto drop = std::find(g_events.begin(), g_events.end(), "Slot.Drop(Gun)");
+    ASSERT_NE(begin, g_events.end()) << "the first step passes the drag threshold";
+    ASSERT_NE(drop, g_events.end());
+    EXPECT_GE(std::count(begin, drop, "Gun.Drag"), 1);
+    EXPECT_EQ(g_events.back(), "Gun.EndDrag") << "end drag after drop";
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "Gun.Click"), 0);
+}
+
+TEST_F(DriverUiTest, PressThenReleaseElsewhereGivesNoClick) {
+    Drive("press \"Canvas/Buy Button\"\nrelease Canvas/Slot\n");
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "Buy Button.Down"), 1);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "Buy Button.Up"), 1);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "Buy Button.Click"), 0);
+}
+
+TEST_F(DriverUiTest, GetCarriesWhatTheUiKnows) {
+    auto answers = Drive("get Canvas/Slot\n");
+    ASSERT_EQ(answers[0]["ok"], true) << answers[0];
+    EXPECT_TRUE(answers[0].contains("color")) << answers[0];
+    EXPECT_TRUE(answers[0].contains("fill")) << answers[0];
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The real game binary in its window on a virtual display (xvfb-run), driven by a script:
+// the art gallery's pages are screenshot and compared by pixel statistics.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "desktop_display.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Region {
+    int x, y, w, h;
+};
+// Canvas pixels (bottom-left origin) to image rows (top-down).
+Region Area(float x0, float y0, float x1, float y1) {
+    return {int(x0), int(1280 - y1), int(x1 - x0), int(y1 - y0)};
+}
+
+struct DesktopBinaryTest : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        if (desktop_test::FindProgram("xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";
+        dir = fs::temp_directory_path() / ("fen_desktop_bin_" + std::to_string(getpid()));
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!dir.empty() && !std::getenv("FEN_DESKTOP_SHOTS")) fs::remove_all(dir, ec);
+    }
+    // Runs the binary with a window (no --headless); answers are the lines of standard output.
+    int Run(const std::string& script, std::vector<std::string>& answers) {
+        std::ofstream(dir / "script.txt") << script;
+        std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+                          "xvfb-run -a -s '-screen 0 1280x1400x24' '" + FEN_BINARY + "' --drive script.txt" +
+                          " --data-dir data > answers.txt 2> log.txt";
+        int status = std::system(cmd.c_str());
+        std::ifstream in(dir / "answers.txt");
+        for (std::string line; std::getline(in, line);) answers.push_back(line);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Log() {
+        std::ifstream in(dir / "log.txt");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+}  // namespace
+
+TEST_F(DesktopBinaryTest, GalleryPagesShowUnitsTextsInBothLanguagesAndDifferWhereThePagesDiffer) {
+    std::vector<std::string> answers;
+    int code = Run(
+        "gallery 0\n"
+        "frames 3\n"
+        "screenshot page0.png\n"
+        "gallery 1\n"
+        "frames 3\n"
+        "screenshot page1.png\n"
+        "quit\n",
+        answers);
+    ASSERT_EQ(code, 0) << Log();
+    ASSERT_EQ(answers.size(), 7u) << Log();
+    for (const auto& a : answers) EXPECT_EQ(a.rfind("{\"ok\":true", 0), 0u) << a;
+    EXPECT_NE(Log().find("desktop: window"), std::string::npos) << "the game did not open its window";
+
+    desktop_test::Image p0, p1;
+    ASSERT_TRUE(desktop_test::ReadPng((dir / "page0.png").string(), p0));
+    ASSERT_TRUE(desktop_test::ReadPng((dir / "page1.png").string(), p1));
+    ASSERT_EQ(p0.width, 720);
+    ASSERT_EQ(p0.height, 1280);
+    auto whole = desktop_test::Measure(p0, 0, 0, 720, 1280);
+    EXPECT_GT(whole.distinct, 100) << "the frame is close to blank";
+    // The titles (English and Chinese) are glyphs on the panel, the same on both pages.
+    for (Region r : {Area(0, 1180, 720, 1260), Area(0, 1110, 720, 1180)}) {
+        EXPECT_GT(desktop_test::Measure(p0, r.x, r.y, r.w, r.h).bright, 150);
+        EXPECT_EQ(desktop_test::Differing(p0, p1, r.x, r.y, r.w, r.h), 0);
+    }
+    // The unit grid changes with the page.
+    Region grid = Area(40, 440, 680, 1080);
+    EXPECT_GT(desktop_test::Differing(p0, p1, grid.x, grid.y, grid.w, grid.h), 20000);
+    // The gift boxes stay.
+    Region boxes = Area(40, 300, 680, 420);
+    EXPECT_EQ(desktop_test::Differing(p0, p1, boxes.x, boxes.y, boxes.w, boxes.h), 0);
+}
+
+TEST_F(DesktopBinaryTest, BadGalleryPageIsAnErrorAndTheRunGoesOn) {
+    std::vector<std::string> answers;
+    int code = Run("gallery 9\nframes 1\nquit\n", answers);
+    EXPECT_EQ(code, 1) << "a failed command makes the exit status 1";
+    ASSERT_EQ(answers.size(), 3u) << Log();
+    EXPECT_NE(answers[0].find("\"ok\":false"), std::string::npos);
+    EXPECT_NE(answers[0].find("page from 0 to 1"), std::string::npos) << answers[0];
+    EXPECT_EQ(answers[1].rfind("{\"ok\":true", 0), 0u);
+}
