@@ -135,7 +135,8 @@ void Sequence::Shift(float seconds) {
 
 void Sequence::RewindVisual() {
     for (auto it = items.rbegin(); it != items.rend(); ++it)
-        if (it->tween && it->tween->started && !it->tween->killed) it->tween->RewindVisual();
+        if (it->tween && it->tween->started && !it->tween->killed && it->tween->LifelinesOk())
+            it->tween->RewindVisual();
     prevPos_ = -1;
     lastLoop = -1;
     lastGoto = -1;
@@ -147,7 +148,8 @@ void Sequence::ApplyAt(int loop, float frac) {
     if (loop != lastLoop && lastLoop >= 0) {
         if (loopType != LoopType::Yoyo) {
             for (auto it = items.rbegin(); it != items.rend(); ++it)
-                if (it->tween && it->tween->started && !it->tween->killed) it->tween->RewindVisual();
+                if (it->tween && it->tween->started && !it->tween->killed && it->tween->LifelinesOk())
+                    it->tween->RewindVisual();
         }
         prevPos_ = backward ? duration + 1 : -1;
     }

@@ -468,6 +468,27 @@ TEST_F(TweenTest, YoyoSequenceGoesBackThroughItsParts) {
     EXPECT_FLOAT_EQ(b, 0);
 }
 
+TEST_F(TweenTest, SequenceGoesOnWithoutAPartWhoseTargetDied) {
+    GameObject* a = GameObject::Create("A");
+    Transform* b = GameObject::Create("B")->transform();
+    auto seq = tween::Sequence();
+    seq.Append(tween::Scale(a->transform(), 2.0f, 0.5f).SetEase(Ease::Linear))
+        .Append(tween::Scale(b, 2.0f, 0.5f).SetEase(Ease::Linear))
+        .SetLoops(3, LoopType::Restart)
+        .SetAutoKill(false);
+    Frames(3);
+    Object::Destroy(a);
+    Frames(1);
+    seq.Restart();
+    Frames(2);
+    EXPECT_FLOAT_EQ(b->localScale().x, 1);
+    Frames(1);
+    EXPECT_FLOAT_EQ(b->localScale().x, 1.5f);
+    Frames(12);
+    EXPECT_TRUE(seq.IsComplete());
+    EXPECT_FLOAT_EQ(b->localScale().x, 2);
+}
+
 TEST_F(TweenTest, ACallbackThatThrowsIsLoggedAndTheTweenFinishes) {
     LogCapture log;
     float v = 0;
