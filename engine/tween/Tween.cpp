@@ -265,8 +265,10 @@ void TweenHandle::Complete() {
         t->playing = true;
         t->Goto(t->elapsed, true);
     } else {
+        // An endless tween completes where its current leg ends.
         if (!t->started) t->Goto(t->delay, true);
-        t->RewindVisual();
+        if (t->killed) return;
+        t->ApplyAt(std::max(t->lastLoop, 0), 1.0f);
         t->completed = true;
         t->Fire(t->onComplete, "OnComplete");
     }

@@ -147,6 +147,9 @@ TEST_F(TweenTest, EndlessLoopsNeverComplete) {
     EXPECT_FLOAT_EQ(v, 0.5f);  // on the way back
     EXPECT_TRUE(h.IsPlaying());
     EXPECT_FALSE(done);
+    h.Kill(true);  // completes where the current leg (going back) ends
+    EXPECT_FLOAT_EQ(v, 0);
+    EXPECT_TRUE(done);
 }
 
 TEST_F(TweenTest, ScaledTweensFreezeAtTimeScaleZeroWhileUnscaledOnesRun) {
