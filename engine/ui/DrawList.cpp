@@ -15,11 +15,13 @@ struct Group {
     int order;
     size_t seq;
     std::vector<DrawItem> items;
+    int layer = 1;  // 0: drawn by a camera (camera and world canvases), 1: overlay, on top
 };
 
 struct Walker {
     std::vector<Group> groups;
     bool worldSpace = false;
+    int layer = 1;
 
     void Visit(GameObject* go, const Mat4& parentToScreen, const Rect* parentRect, size_t group, GroupState gs,
                const Component* cam, bool isRoot = false) {
@@ -68,7 +70,7 @@ struct Walker {
         if (cv && !isRoot) {
             if (!cv->enabled()) return;  // a switched-off canvas draws nothing below it
             if (cv->overrideSorting) {
-                groups.push_back({cv, cv->sortingOrder, groups.size(), {}});
+                groups.push_back({cv, cv->sortingOrder, groups.size(), {}, layer});
                 group = groups.size() - 1;
             }
         }
@@ -136,12 +138,15 @@ std::vector<DrawItem> CollectDrawList() {
         GameObject* go = cv->gameObject();
         Transform* parent = go->transform()->parent();
         Mat4 parentToScreen = parent ? parent->localToWorldMatrix() : Mat4(1);
-        w.groups.push_back({cv, cv->sortingOrder, w.groups.size(), {}});
         w.worldSpace = cv->renderMode == RenderMode::WorldSpace;
+        w.layer = cv->renderMode == RenderMode::ScreenSpaceOverlay ? 1 : 0;
+        w.groups.push_back({cv, cv->sortingOrder, w.groups.size(), {}, w.layer});
         w.Visit(go, parentToScreen, nullptr, w.groups.size() - 1, GroupStateOf(go->parent()), cv->eventCamera(),
                 true);
     }
+    // Overlay canvases draw after everything the cameras draw, whatever their orders.
     std::stable_sort(w.groups.begin(), w.groups.end(), [](const Group& a, const Group& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
         return a.order != b.order ? a.order < b.order : a.seq < b.seq;
     });
     for (auto& g : w.groups)

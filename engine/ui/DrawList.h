@@ -30,8 +30,9 @@ struct DrawItem {
     bool worldSpace = false;
 };
 
-// Root canvases by sorting order (ties: scene order), then each canvas's graphics in
-// hierarchy order; a nested canvas that overrides sorting draws with its own order.
+// Canvases drawn by cameras first, then overlay canvases; within each, root canvases by
+// sorting order (ties: scene order), then each canvas's graphics in hierarchy order; a
+// nested canvas that overrides sorting draws with its own order among its kind.
 std::vector<DrawItem> CollectDrawList();
 
 // Graphics that take the touch at `screen`, top-most first.

@@ -368,6 +368,11 @@ TEST_F(UiTest, PressesOnACameraCanvasCarryItsCamera) {
     Tap({100, 100});
     EXPECT_EQ(probe->camera, cam);
     EXPECT_EQ(overlayProbe->camera, nullptr);
+
+    // Overlay canvases lie over camera canvases whatever their sorting orders.
+    cv->sortingOrder = 50;
+    Box("Cover", overlay, {360, 640}, {20, 20});
+    EXPECT_EQ(TopAt({360, 640}), "Cover");
 }
 
 TEST_F(UiTest, ToggleAndDropdownReportChanges) {
