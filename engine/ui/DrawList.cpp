@@ -23,8 +23,8 @@ struct Walker {
     bool worldSpace = false;
     int layer = 1;
 
-    void Visit(GameObject* go, const Mat4& parentToScreen, const Rect* parentRect, size_t group, GroupState gs,
-               const Component* cam, bool isRoot = false) {
+    void Visit(GameObject* go, const Mat4& parentToScreen, const Rect* parentRect, size_t group,
+               GroupState gs, const Component* cam, bool isRoot = false) {
         if (!go->activeInHierarchy()) return;
         Transform* t = go->transform();
         auto* rt = dynamic_cast<RectTransform*>(t);
@@ -32,7 +32,8 @@ struct Walker {
         Mat4 local;
         if (rt && parentRect) {
             own = rt->RectIn(*parentRect);
-            local = glm::translate(Mat4(1), rt->LocalPositionIn(*parentRect)) * glm::mat4_cast(rt->localRotation());
+            local = glm::translate(Mat4(1), rt->LocalPositionIn(*parentRect)) *
+                    glm::mat4_cast(rt->localRotation());
             local = glm::scale(local, rt->localScale());
         } else {
             if (rt) own = rt->rect();
@@ -64,7 +65,8 @@ struct Walker {
                 case UIBehaviour::Kind::Graphic:
                     if (ng < 4 && ub->enabled()) graphics[ng++] = static_cast<Graphic*>(ub);
                     break;
-                case UIBehaviour::Kind::Other: break;
+                case UIBehaviour::Kind::Other:
+                    break;
             }
         }
         if (cv && !isRoot) {
@@ -101,7 +103,8 @@ struct Walker {
             it.worldSpace = worldSpace;
             groups[group].items.push_back(it);
         }
-        for (size_t i = 0; i < go->childCount(); ++i) Visit(go->child(i), m, rt ? &own : nullptr, group, gs, cam);
+        for (size_t i = 0; i < go->childCount(); ++i)
+            Visit(go->child(i), m, rt ? &own : nullptr, group, gs, cam);
     }
 };
 
@@ -141,8 +144,8 @@ std::vector<DrawItem> CollectDrawList() {
         w.worldSpace = cv->renderMode == RenderMode::WorldSpace;
         w.layer = cv->renderMode == RenderMode::ScreenSpaceOverlay ? 1 : 0;
         w.groups.push_back({cv, cv->sortingOrder, w.groups.size(), {}, w.layer});
-        w.Visit(go, parentToScreen, nullptr, w.groups.size() - 1, GroupStateOf(go->parent()), cv->eventCamera(),
-                true);
+        w.Visit(go, parentToScreen, nullptr, w.groups.size() - 1, GroupStateOf(go->parent()),
+                cv->eventCamera(), true);
     }
     // Overlay canvases draw after everything the cameras draw, whatever their orders.
     std::stable_sort(w.groups.begin(), w.groups.end(), [](const Group& a, const Group& b) {
@@ -176,7 +179,8 @@ std::vector<RaycastResult> RaycastAll(Vec2 screen) {
         const DrawItem& it = list[i];
         if (!it.raycastable || it.worldSpace || !Inside(it, screen)) continue;
         bool valid = false;
-        World::Call(*it.graphic, "touch filter", [&] { valid = it.graphic->IsRaycastLocationValid(screen, it.eventCamera); });
+        World::Call(*it.graphic, "touch filter",
+                    [&] { valid = it.graphic->IsRaycastLocationValid(screen, it.eventCamera); });
         if (!valid) continue;
         RaycastResult r;
         r.gameObject = it.object;

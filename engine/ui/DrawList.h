@@ -16,7 +16,7 @@ namespace eng::ui {
 struct DrawItem {
     Graphic* graphic = nullptr;
     GameObject* object = nullptr;
-    Canvas* canvas = nullptr;       // the canvas that sorts it (root or overriding)
+    Canvas* canvas = nullptr;  // the canvas that sorts it (root or overriding)
     int sortingOrder = 0;
     Mat4 localToScreen{1};          // graphic local space -> screen pixels (z ignored)
     Rect rect;                      // the graphic's rectangle in its local space

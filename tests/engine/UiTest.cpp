@@ -117,8 +117,22 @@ TEST_F(UiTest, RectTransformPlacesByAnchorsPivotAndSize) {
     };
     // Parent: 200 x 100 centred at (360, 640), so its corners are (260, 590) - (460, 690).
     const Case cases[] = {
-        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {50, 40}, {-25, -20, 50, 40}, {345, 640}},
-        {"stretched with margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {-90, -40, 180, 80}, {270, 600}},
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {10, 20},
+         {50, 40},
+         {-25, -20, 50, 40},
+         {345, 640}},
+        {"stretched with margin",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-20, -20},
+         {-90, -40, 180, 80},
+         {270, 600}},
         {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {5, 5}, {10, 10}, {0, 0, 10, 10}, {265, 595}},
         {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {0, 0}, {30, 30}, {-30, -30, 30, 30}, {430, 660}},
         {"bottom strip", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 12}, {-100, 0, 200, 12}, {260, 590}},
@@ -220,12 +234,12 @@ TEST_F(UiTest, TopMostTargetFollowsCanvasOrderThenHierarchy) {
         const char* top;
     };
     const Case cases[] = {
-        {{600, 100}, "Back"},    // only the back
-        {{100, 100}, "Front"},   // later sibling over the back
-        {{300, 640}, "Badge"},   // nested override canvas (5) over the higher canvas (1)
-        {{400, 640}, "Popup"},   // canvas order 1 over order 0
-        {{400, 900}, "Back"},    // not a raycast target: the touch falls through
-        {{300, 200}, "Front"},   // the touch filter lets it through
+        {{600, 100}, "Back"},   // only the back
+        {{100, 100}, "Front"},  // later sibling over the back
+        {{300, 640}, "Badge"},  // nested override canvas (5) over the higher canvas (1)
+        {{400, 640}, "Popup"},  // canvas order 1 over order 0
+        {{400, 900}, "Back"},   // not a raycast target: the touch falls through
+        {{300, 200}, "Front"},  // the touch filter lets it through
         {{400, 200}, "Holed"},
     };
     for (const Case& c : cases) EXPECT_EQ(TopAt(c.point), c.top) << c.point.x << "," << c.point.y;
@@ -280,8 +294,11 @@ TEST_F(UiTest, ClickNeedsDownAndUpOnTheSameObjectWithoutDrag) {
     const std::vector<Case> cases = {
         {"tap", {{100, 100}, {100, 100}}, {"A.Down", "A.Up", "A.Click"}},
         {"small wobble stays a tap", {{100, 100}, {105, 103}, {104, 100}}, {"A.Down", "A.Up", "A.Click"}},
-        {"released elsewhere", {{100, 100}, {300, 100}}, {"A.Down", "A.BeginDrag", "A.Drag", "A.Up", "A.EndDrag"}},
-        {"dragged back to itself", {{100, 100}, {120, 100}, {100, 100}},
+        {"released elsewhere",
+         {{100, 100}, {300, 100}},
+         {"A.Down", "A.BeginDrag", "A.Drag", "A.Up", "A.EndDrag"}},
+        {"dragged back to itself",
+         {{100, 100}, {120, 100}, {100, 100}},
          {"A.Down", "A.BeginDrag", "A.Drag", "A.Drag", "A.Up", "A.EndDrag"}},
         {"press on nothing", {{600, 600}, {100, 100}}, {}},
     };
@@ -518,8 +535,8 @@ TEST_F(UiTest, FillAmountIsClampedToZeroOne) {
     struct Case {
         float in, out;
     };
-    const Case cases[] = {{-0.5f, 0}, {0, 0}, {0.25f, 0.25f}, {1, 1}, {1.0001f, 1}, {7, 1}, {NAN, 0},
-                          {INFINITY, 1}, {-INFINITY, 0}};
+    const Case cases[] = {{-0.5f, 0}, {0, 0},   {0.25f, 0.25f}, {1, 1},        {1.0001f, 1},
+                          {7, 1},     {NAN, 0}, {INFINITY, 1},  {-INFINITY, 0}};
     GameObject* go = ui::CreateUIObject("Fill");
     auto* img = go->AddComponent<Image>();
     for (const Case& c : cases) {
@@ -536,8 +553,8 @@ TEST_F(UiTest, FilledImagesCoverTheirShareOfTheRectangleFromTheirOrigin) {
         int origin;
         bool clockwise;
         float fill;
-        float area;       // share of the rectangle covered
-        Vec2 centroid;    // where the covered part's centre lies, rectangle from -50 to 50
+        float area;     // share of the rectangle covered
+        Vec2 centroid;  // where the covered part's centre lies, rectangle from -50 to 50
     };
     const Case cases[] = {
         {"horizontal from the left", M::Horizontal, 0, true, 0.3f, 0.3f, {-35, 0}},
@@ -634,8 +651,7 @@ TEST_F(UiTest, RichTextSplitsIntoRuns) {
     const std::vector<Case> cases = {
         {"plain", {{"plain", w, 0}}},
         {"(<size=80>3</size>/10)", {{"(", w, 0}, {"3", w, 80}, {"/10)", w, 0}}},
-        {"<color=#35FF00>「第</color><color=#FFFFFF>5</color>",
-         {{"「第", green, 0}, {"5", white, 0}}},
+        {"<color=#35FF00>「第</color><color=#FFFFFF>5</color>", {{"「第", green, 0}, {"5", white, 0}}},
         {"<color=#35FF00>a<size=20>b</size>c</color>", {{"a", green, 0}, {"b", green, 20}, {"c", green, 0}}},
         {"<b>x</b>y", {{"x", w, 0, true}, {"y", w, 0}}},
         // Tags we do not understand, or that do not close what is open, stay as text.
