@@ -61,6 +61,22 @@ struct CameraProbe : Component, IPointerDownHandler {
     void OnPointerDown(PointerEventData& e) override { camera = e.pressEventCamera.get(); }
 };
 
+// A custom graphic: one triangle per `corners` value, rebuilt only when marked dirty.
+struct Fan : MeshGraphic {
+    int corners = 1;
+    int builds = 0;
+    void OnPopulateMesh(UIMesh& m) override {
+        ++builds;
+        for (int i = 0; i < corners; ++i) {
+            int b = static_cast<int>(m.vertices.size());
+            m.AddVert({{0, 0, 0}, color(), {0, 0}});
+            m.AddVert({{10, float(i), 0}, color(), {0, 0}});
+            m.AddVert({{0, 10, 0}, color(), {0, 0}});
+            m.AddTriangle(b, b + 2, b + 1);  // either winding is drawn
+        }
+    }
+};
+
 struct Thrower : Component, IPointerDownHandler {
     void OnPointerDown(PointerEventData&) override { throw std::runtime_error("handler blew up"); }
 };
@@ -629,6 +645,23 @@ TEST_F(UiTest, SliderClampsItsValueAndStretchesItsFill) {
     s->set_maxValue(300);
     s->set_value(150);
     EXPECT_FLOAT_EQ(s->normalizedValue(), 0.5f);
+}
+
+TEST_F(UiTest, CustomMeshRebuildsOnlyWhenMarkedDirty) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* go = ui::CreateUIObject("GuideMask", canvas);
+    auto* fan = go->AddComponent<Fan>();
+    EXPECT_EQ(fan->mesh().indices.size(), 3u);
+    fan->mesh();
+    EXPECT_EQ(fan->builds, 1);
+    uint64_t v = fan->meshVersion();
+    fan->corners = 3;
+    fan->SetVerticesDirty();
+    EXPECT_EQ(fan->mesh().indices.size(), 9u);
+    EXPECT_GT(fan->meshVersion(), v);
+    auto list = ui::CollectDrawList();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].graphic, fan);
 }
 
 TEST_F(UiTest, NativeSizeFollowsTheSprite) {
