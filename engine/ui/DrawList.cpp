@@ -98,6 +98,7 @@ struct Walker {
             it.bounds = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
             it.color = g->color();
             it.color.a *= gs.alpha;
+            it.groupAlpha = gs.alpha;
             it.raycastable = g->raycastTarget && gs.blocksRaycasts;
             it.eventCamera = cam;
             it.worldSpace = worldSpace;

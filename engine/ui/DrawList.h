@@ -23,6 +23,8 @@ struct DrawItem {
     std::array<Vec2, 4> corners{};  // on screen: bottom-left, top-left, top-right, bottom-right
     Rect bounds;                    // screen bounds of the corners
     Color color;                    // graphic colour with canvas-group alpha multiplied in
+    float groupAlpha = 1;           // the canvas groups' part alone (custom meshes carry their
+                                    // own vertex colours and take only this)
     bool raycastable = false;       // raycast target, under groups that block raycasts
     const Component* eventCamera = nullptr;
     // World-space canvases are laid out in world units for a camera to draw; they take no

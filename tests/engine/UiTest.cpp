@@ -282,6 +282,7 @@ TEST_F(UiTest, DrawListIsInDrawOrderWithGroupAlphaMultipliedIn) {
         names.push_back(it.object->name());
         if (it.object == s.popup) {
             EXPECT_FLOAT_EQ(it.color.a, 0.4f);
+            EXPECT_FLOAT_EQ(it.groupAlpha, 0.5f);
             EXPECT_FLOAT_EQ(it.bounds.x, 260);
             EXPECT_FLOAT_EQ(it.bounds.width, 200);
         }
