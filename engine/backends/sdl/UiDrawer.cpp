@@ -105,6 +105,10 @@ void DrawTextItem(Renderer& r, const ui::DrawItem& it, const Text& text, const S
         out.size = run.size > 0 ? run.size : text.fontSize;
         out.color = run.color;
         out.color.a *= alphaScale;
+        bool styleBold = text.fontStyle == FontStyle::Bold || text.fontStyle == FontStyle::BoldAndItalic;
+        bool styleItalic = text.fontStyle == FontStyle::Italic || text.fontStyle == FontStyle::BoldAndItalic;
+        out.bold = run.bold || styleBold;
+        out.italic = run.italic || styleItalic;
         d.runs.push_back(std::move(out));
     }
     if (d.runs.empty()) return;
