@@ -431,7 +431,14 @@ void ComposeGameController::AddExp(int exp) {
     fen::AppLogManager::Instance().CallAppLog(record);
     save.PlayerExp -= NowMaxExp;
     save.PlayerLevel += 1;
-    if (PanelManager* pm = PanelManager::Instance()) pm->PushPanel(ComPanelType::PlayerLevelPanel);
+    if (PanelManager* pm = PanelManager::Instance()) {
+        pm->PushPanel(ComPanelType::PlayerLevelPanel);
+        // The level panel grants the board's space; a scene without that panel still
+        // gets the space, so a level-up is never worth less than it should be.
+        PanelBase* top = pm->GetPopPeek();
+        bool shown = top && top->gameObject()->name().find("PlayerLevelPanel") != std::string::npos;
+        if (!shown && save.PlayerLevel < 10) ComEventCenter::Broadcast(ComEventTypeEnum::AddSpace);
+    }
     fen::LogServerManager::Instance().LogLevelUp(std::to_string(save.PlayerLevel));
     GetMaxExp();
 }
