@@ -43,11 +43,13 @@ bool OnlineTimeLogFromJson(const nlohmann::json& j, OnlineTimeLogdata& out, std:
         error = "OnlineTimeLog is not an object";
         return false;
     }
-    if (auto it = j.find("OnlineTimeLogSendTime"); it != j.end() && !ReadInt32(*it, d.OnlineTimeLogSendTime)) {
+    if (auto it = j.find("OnlineTimeLogSendTime");
+        it != j.end() && !ReadInt32(*it, d.OnlineTimeLogSendTime)) {
         error = "OnlineTimeLog.OnlineTimeLogSendTime is not a 32-bit integer";
         return false;
     }
-    if (auto it = j.find("online_time_log_index"); it != j.end() && !ReadInt32(*it, d.online_time_log_index)) {
+    if (auto it = j.find("online_time_log_index");
+        it != j.end() && !ReadInt32(*it, d.online_time_log_index)) {
         error = "OnlineTimeLog.online_time_log_index is not a 32-bit integer";
         return false;
     }

@@ -4,10 +4,9 @@
 // the same periods, while the two ints are copied back when the manager saves.
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace fen {
 

@@ -189,7 +189,12 @@ void Sequence::ApplyAt(int loop, float frac) {
 
 Tween* TweenHandle::get() const {
     auto t = t_.lock();
-    return t && !t->killed ? t.get() : nullptr;
+    if (!t || t->killed) return nullptr;
+    if (!t->LifelinesOk()) {
+        t->killed = true;  // its target is gone: nothing may touch it again
+        return nullptr;
+    }
+    return t.get();
 }
 
 bool TweenHandle::IsActive() const { return get() != nullptr; }
@@ -250,8 +255,9 @@ TweenHandle& TweenHandle::OnComplete(std::function<void()> fn) { FEN_TWEEN_SET(t
 #undef FEN_TWEEN_SET
 
 void TweenHandle::Complete() {
+    if (!get()) return;
     auto t = t_.lock();
-    if (!t || t->killed || t->completed) return;
+    if (t->completed) return;
     if (std::isfinite(t->FullDuration())) {
         t->elapsed = t->FullDuration();
         t->playing = true;
@@ -267,8 +273,8 @@ void TweenHandle::Complete() {
 }
 
 void TweenHandle::Kill(bool complete) {
+    if (!get()) return;
     auto t = t_.lock();
-    if (!t || t->killed) return;
     if (complete) Complete();
     t->killed = true;
 }
@@ -434,10 +440,11 @@ int TweenManager::KillTarget(const void* target, bool complete) {
     for (auto* list : {&tweens_, &pending_})
         for (size_t i = 0; i < list->size(); ++i) {
             auto t = (*list)[i];
-            if (t->target == target && !t->killed && !t->nested) {
-                TweenHandle(t).Kill(complete);
-                ++n;
-            }
+            if (t->target != target || t->nested) continue;
+            TweenHandle h(t);
+            if (!h.IsActive()) continue;  // killed, or its target is gone
+            h.Kill(complete);
+            ++n;
         }
     return n;
 }
@@ -447,10 +454,11 @@ int TweenManager::KillAll(bool complete) {
     for (auto* list : {&tweens_, &pending_})
         for (size_t i = 0; i < list->size(); ++i) {
             auto t = (*list)[i];
-            if (!t->killed && !t->nested) {
-                TweenHandle(t).Kill(complete);
-                ++n;
-            }
+            if (t->nested) continue;
+            TweenHandle h(t);
+            if (!h.IsActive()) continue;
+            h.Kill(complete);
+            ++n;
         }
     return n;
 }

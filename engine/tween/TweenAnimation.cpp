@@ -34,10 +34,27 @@ void TweenAnimation::Create() {
     }
     handle_.SetDelay(delay).SetEase(ease).SetLoops(loops, loopType).SetRelative(relative).SetUpdate(unscaledTime)
         .SetAutoKill(autoKill).SetLink(gameObject());
-    if (!autoPlay) handle_.Pause();
+    if (!autoPlay || pausedEarly_) handle_.Pause();
+}
+
+void TweenAnimation::Pause() {
+    if (!created_) {
+        pausedEarly_ = true;
+        return;
+    }
+    handle_.Pause();
+}
+
+void TweenAnimation::Rewind() {
+    if (!created_) {
+        pausedEarly_ = true;
+        return;
+    }
+    handle_.Rewind();
 }
 
 void TweenAnimation::Restart() {
+    pausedEarly_ = false;
     if (!created_) {
         Create();
         handle_.Play();
@@ -47,6 +64,7 @@ void TweenAnimation::Restart() {
 }
 
 void TweenAnimation::Play() {
+    pausedEarly_ = false;
     if (!created_) Create();
     handle_.Play();
 }

@@ -255,6 +255,28 @@ TEST_F(TweenTest, TweenDiesSilentlyWhenItsTargetIsDestroyed) {
     EXPECT_FALSE(h.IsPlaying());
 }
 
+TEST_F(TweenTest, HandleOfATweenWhoseTargetJustDiedTouchesNothing) {
+    // Between the end of the frame that destroyed the target and the next tween step.
+    for (int op = 0; op < 4; ++op) {
+        GameObject* box = GameObject::Create("Box");
+        Transform* tr = box->transform();
+        bool done = false;
+        auto h = tween::Scale(tr, 2.0f, 1).SetAutoKill(false).OnComplete([&] { done = true; });
+        Frames(1);
+        Object::Destroy(box);
+        Frames(1);
+        switch (op) {
+            case 0: h.Kill(true); break;
+            case 1: h.Complete(); break;
+            case 2: h.Restart(); break;
+            case 3: h.Rewind(); break;
+        }
+        EXPECT_FALSE(done) << op;
+        EXPECT_FALSE(h.IsActive()) << op;
+        EXPECT_EQ(tween::Kill(tr, true), 0);
+    }
+}
+
 TEST_F(TweenTest, LinkedObjectTakesItsValueTweensWithIt) {
     GameObject* owner = GameObject::Create("Owner");
     float v = 0;
@@ -479,6 +501,19 @@ TEST_F(TweenTest, TweenAnimationComponentRestartsPausesAndPlays) {
     EXPECT_FLOAT_EQ(go->transform()->localPosition().x, 0);
     Frames(2);
     EXPECT_FLOAT_EQ(go->transform()->localPosition().x, 2);
+}
+
+TEST_F(TweenTest, TweenAnimationPausedBeforeItsFirstFrameStaysPaused) {
+    GameObject* go = GameObject::Create("Wheel2");
+    auto* anim = go->AddComponent<TweenAnimation>();
+    anim->kind = TweenAnimation::Kind::LocalRotate;
+    anim->endValue = {0, 0, 360, 0};
+    anim->Pause();  // the HUD locks the wheel on its first frame, which may come first
+    Frames(4);
+    EXPECT_EQ(go->transform()->localEulerAngles().z, 0);
+    anim->Play();
+    Frames(1);
+    EXPECT_GT(go->transform()->localEulerAngles().z, 0);
 }
 
 TEST_F(TweenTest, CanvasGroupFadeAndColourTween) {

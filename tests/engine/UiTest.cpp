@@ -170,6 +170,14 @@ TEST_F(UiTest, ScreenPointToLocalPointFollowsScaleAndRotation) {
     EXPECT_TRUE(ui::RectangleContainsScreenPoint(rt, {360, 739}));
     EXPECT_FALSE(ui::RectangleContainsScreenPoint(rt, {460, 640}));  // outside the short side
     EXPECT_TRUE(ui::RectangleContainsScreenPoint(rt, {409, 640}));
+    Vec3 world;
+    ASSERT_TRUE(ui::ScreenPointToWorldPointInRectangle(rt, {300, 700}, nullptr, world));
+    EXPECT_TRUE(math::Approximately(world, {300, 700, 0}));
+    // Bounds of the turned box in its parent's space: 100 x 200 about the centre.
+    Rect b = ui::RelativeRectBounds(ui::RectOf(canvas), rt);
+    EXPECT_NEAR(b.width, 100, 1e-3);
+    EXPECT_NEAR(b.height, 200, 1e-3);
+    EXPECT_NEAR(b.x, -50, 1e-3);
 }
 
 // ---- Draw order and hit testing ----
