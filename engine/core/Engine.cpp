@@ -89,6 +89,7 @@ void Engine::PostPause(bool paused) {
 void Engine::Quit() {
     if (quit_ || quitting_) return;
     quitRequested_ = true;
+    if (!inFrame_) FinishQuit();
 }
 
 void Engine::FinishQuit() {
@@ -119,18 +120,19 @@ void Engine::DeliverNotifications() {
 
 void Engine::Step(double realDt) {
     if (quit_) return;
+    inFrame_ = true;
+    struct FrameEnd {
+        bool& flag;
+        ~FrameEnd() { flag = false; }
+    } frameEnd{inFrame_};
     ++frameCount;
     world_.frame = frameCount;
     backend_->PollEvents(*this);
     Input::BeginFrame();
 
-    // 1. Notifications, then quit if it was asked since the last frame.
+    // 1. Notifications.
     DeliverNotifications();
     RunHooks(Phase::Notifications);
-    if (quitRequested_) {
-        FinishQuit();
-        return;
-    }
     // 2. Work posted from other threads and SDK callbacks.
     {
         std::vector<std::function<void()>> work;
@@ -184,6 +186,10 @@ void Engine::Step(double realDt) {
     // 14. Destroys, 15. scene load.
     world_.RunDestroys(scaledTime);
     RunHooks(Phase::Destroys);
+    if (quitRequested_) {
+        FinishQuit();
+        return;
+    }
     world_.RunSceneLoad();
     RunHooks(Phase::SceneLoad);
 }
