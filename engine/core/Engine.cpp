@@ -33,6 +33,7 @@ Engine::Engine(EngineOptions options) : options_(options), backend_(std::make_un
 }
 
 Engine::~Engine() {
+    quitting_ = true;  // a Quit() from a destroy call below must not start a second teardown
     world_.DestroyAll();
     routines_.StopAllEverywhere();
     // Services go in reverse order of creation.

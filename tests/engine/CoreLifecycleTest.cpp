@@ -364,6 +364,26 @@ TEST_F(Core, QuitAskedDuringAFrameFinishesThatFrameFirst) {
     EXPECT_EQ(engine.frameCount, frames);
 }
 
+namespace {
+struct QuitsWhenDestroyed : Component {
+    void OnDestroy() override {
+        g_calls.push_back("quitter.OnDestroy");
+        Engine::Get().Quit();
+    }
+};
+}  // namespace
+
+TEST(CoreTeardown, AQuitAskedWhileTheEngineIsTornDownIsIgnored) {
+    g_calls.clear();
+    {
+        Engine engine;
+        GameObject::Create("a")->AddComponent<QuitsWhenDestroyed>();
+        GameObject::Create("b")->AddComponent<Recorder>("b");
+        g_calls.clear();
+    }
+    EXPECT_EQ(g_calls, (Calls{"b.OnDisable", "quitter.OnDestroy", "b.OnDestroy"}));
+}
+
 // ---- clocks ----
 
 namespace {
