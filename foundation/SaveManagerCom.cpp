@@ -14,6 +14,7 @@
 #include "foundation/SaveDataCom.h"
 #include "foundation/SaveDataJson.h"
 #include "foundation/ShowFPS.h"
+#include "merge/ComposeGameController.h"
 #include "services/LogServerManager.h"
 
 namespace {
@@ -138,7 +139,10 @@ void SaveManagerCom::OnApplicationQuit() {
     eng::Log::Info("quit: LastOpenGameTime " + save.LastOpenGameTime.ToIso8601());
     if (!ShowFPS::needSave) return;
     std::optional<int> step;
-    if (auto& source = LaunchHooks::MergeTutorialStep()) step = source();
+    if (auto& source = LaunchHooks::MergeTutorialStep())
+        step = source();
+    else if (ComposeGameController* merge = ComposeGameController::Instance())
+        step = merge->NowStep;
     if (step && *step == 5) {
         save.HaveComputeEnterGame = true;
         save.EndlessAddTime = eng::DateTime::Now().AddSeconds(kEndlessLockSeconds);

@@ -129,7 +129,9 @@ TEST(FoundationLaunch, FromLaunchToTheMergeScreen) {
     ASSERT_TRUE(game.Ask("focus false").value("ok", false));
     ASSERT_TRUE(game.Ask("frames 1").value("ok", false));
     EXPECT_FALSE(std::filesystem::exists(file));
-    EXPECT_EQ(game.Ask("save")["save"].value("CoinsNum", 0.0), 20000);
+    nlohmann::json record = game.Ask("save")["save"];
+    EXPECT_EQ(record.value("DragonHP", 0), 30000);
+    EXPECT_FALSE(record.value("HaveComputeEnterGame", true));
 
     // With the tutorial finished, focus and quit write the record.
     ASSERT_TRUE(game.Ask("set-save {\"HaveComputeEnterGame\":true,\"DiamondNum\":7}").value("ok", false));
