@@ -14,6 +14,16 @@
 #include <vector>
 
 #include "content/art/Art.h"
+#include "content/art/Models.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Transform.h"
+#include "engine/scene3d/Camera.h"
+#include "engine/scene3d/RenderSystem.h"
+#include "engine/scene3d/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/backends/sdl/DesktopBackend.h"
 #include "engine/backends/sdl/Renderer.h"
 #include "engine/core/Engine.h"
@@ -97,7 +107,7 @@ std::shared_ptr<MeshData> MakeSphere(int rings = 12, int segments = 16) {
 }
 
 // One figure: torso, head, two arms, two legs; limbs swing with time.
-void DrawFigure(Renderer& r, const std::shared_ptr<MeshData>& cube, const std::shared_ptr<MeshData>& sphere, Vec3 at,
+void DrawFigure(sdl::Renderer& r, const std::shared_ptr<MeshData>& cube, const std::shared_ptr<MeshData>& sphere, Vec3 at,
                 float t, Color skin) {
     Mat4 root = glm::translate(Mat4(1), at);
     auto part = [&](const std::shared_ptr<MeshData>& mesh, Mat4 m, Color c) {
@@ -118,6 +128,92 @@ void DrawFigure(Renderer& r, const std::shared_ptr<MeshData>& cube, const std::s
     }
 }
 
+// Walks a composite model in place, as the animator would.
+struct Walker : Component {
+    ModelPose* pose = nullptr;
+    float phase = 0;
+    void Update() override {
+        phase += 1.0f / 60;
+        if (pose) pose->Apply("walk", phase - static_cast<int>(phase));
+    }
+};
+
+// The same picture built from the engine's own objects, one whole engine frame each time:
+// composite models under a camera, UI images and texts on a canvas.
+void BM_GameFrame(benchmark::State& state) {
+    if (!EnsureDisplay()) {
+        state.SkipWithError("no display and no Xvfb");
+        return;
+    }
+    Log::SetQuiet(true);
+    Engine engine;
+    Resources::ClearCache();
+    fen::art::RegisterArt();
+    DesktopOptions o;
+    o.windowWidth = 720;
+    o.windowHeight = 1280;
+    o.audio = false;
+    auto backend = CreateDesktopBackend(o);
+    if (!backend) {
+        state.SkipWithError("no OpenGL window");
+        return;
+    }
+    auto* desktop = static_cast<DesktopBackend*>(backend.get());
+    engine.SetBackend(std::move(backend));
+
+    GameObject* camGo = GameObject::Create("Main Camera");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    camGo->transform()->set_position({0, 6, -14});
+    camGo->transform()->LookAt({0, 1, 6});
+    GameObject::Create("Directional light")->AddComponent<Light>()->transform()->set_eulerAngles({50, -30, 0});
+    const char* kinds[] = {"Normal_Walk_Zombie", "Normal_Run_Zombie", "Crawl_Normal_Zombie", "Shield_Zombie",
+                           "FallZombie",         "FlyZombie",         "JumpZombie",          "Crawl_Run_Zombie"};
+    for (int i = 0; i < 60; ++i) {
+        GameObject* z = BuildCompositeModel("Zombie", fen::art::ZombieParts(kinds[i % 8], fen::art::TableColor("green")));
+        z->transform()->set_position({(i % 6) * 2.0f - 5, 0, (i / 6) * 2.0f});
+        auto* w = z->AddComponent<Walker>();
+        w->pose = z->GetComponent<ModelPose>();
+        w->phase = i * 0.13f;
+    }
+    GameObject* canvas = ui::CreateUIObject("Canvas");
+    canvas->AddComponent<eng::Canvas>();
+    auto place = [&](float x, float y, float w, float h) {
+        GameObject* go = ui::CreateUIObject("item", canvas);
+        auto* rt = ui::RectOf(go);
+        rt->Place({0, 0}, {x, y}, {w, h});
+        rt->set_pivot({0, 0});
+        rt->set_anchoredPosition({x, y});
+        return go;
+    };
+    for (int i = 0; i < 200; ++i) {
+        auto* img = place((i % 10) * 72.0f, (i / 10) * 64.0f, 64, 64)->AddComponent<eng::Image>();
+        img->sprite = Resources::Load<Sprite>("ComResources/Gun/" + std::to_string(i % 20 + 1));
+    }
+    std::vector<Text*> texts;
+    for (int i = 0; i < 50; ++i) {
+        auto* t = place((i % 5) * 144.0f, 700 + (i / 5) * 56.0f, 140, 50)->AddComponent<Text>();
+        t->fontSize = 26;
+        t->alignment = eng::TextAnchor::MiddleCenter;
+        if (i % 2 == 0) t->font = Resources::Load<Font>("NotoSansHans-Regular");
+        texts.push_back(t);
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (size_t i = 0; i < texts.size(); ++i)
+            texts[i]->set_text(i % 2 ? "Lv <color=#F2C94C>" + std::to_string(frame % 50 + 1) + "</color>"
+                                     : "合成 " + std::to_string(i * 37));
+        engine.Step(1.0 / 60);
+        glFinish();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["triangles"] = desktop->renderer().stats().triangles;
+    state.counters["drawCalls"] = desktop->renderer().stats().drawCalls;
+}
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The renderer alone, fed plain draw data.
 void BM_DesktopFrame(benchmark::State& state) {
     if (!EnsureDisplay()) {
         state.SkipWithError("no display and no Xvfb");
@@ -142,7 +238,7 @@ void BM_DesktopFrame(benchmark::State& state) {
     for (int level = 1; level <= 20; ++level) icons.push_back(fen::art::GunIcon(level, level % 2 == 0));
     float t = 0;
     int frame = 0;
-    desktop->AddDrawer(0, [&](Renderer& r, Engine&) {
+    desktop->AddDrawer(0, [&](sdl::Renderer& r, Engine&) {
         CameraPass cam;
         cam.background = {0.2f, 0.25f, 0.3f, 1};
         cam.view = glm::lookAtLH(Vec3(0, 6, -14), Vec3(0, 1, 6), Vec3(0, 1, 0));
@@ -179,7 +275,7 @@ void BM_DesktopFrame(benchmark::State& state) {
             std::string label = i % 2 ? "Lv " + std::to_string(frame % 50 + 1) : "合成 " + std::to_string(i * 37);
             d.runs = {{label, 26, Color::White()}};
             d.font = i % 2 ? "" : "NotoSansHans-Regular";
-            d.alignment = TextAnchor::MiddleCenter;
+            d.alignment = sdl::TextAnchor::MiddleCenter;
             r.DrawText(d);
         }
     });

@@ -45,8 +45,9 @@ void BM_FrameLoop(benchmark::State& state) {
     }
     engine.StepFrames(2);  // first-frame calls out of the way
     for (auto _ : state) engine.Step(1.0 / 60.0);
-    state.counters["per_component"] = benchmark::Counter(
-        static_cast<double>(components), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_component"] =
+        benchmark::Counter(static_cast<double>(components),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     eng::Log::SetQuiet(false);
 }
 BENCHMARK(BM_FrameLoop)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/App.h"
 #include "engine/core/Automation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -27,8 +28,7 @@ State& S() {
 }  // namespace
 
 std::string PlatformLog::FilePath() {
-    std::string dir = eng::Settings::Get("app.dataDir", ".");
-    return dir + "/Platform/events.log";
+    return eng::Application::persistentDataPath() + "/Platform/events.log";
 }
 
 void PlatformLog::Install() {
@@ -45,7 +45,8 @@ void PlatformLog::Record(nlohmann::ordered_json entry) {
     auto& s = S();
     std::string line = entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     // A long run keeps only the latest entries in memory; the file keeps them all.
-    if (s.entries.size() >= kMemoryEntries) s.entries.erase(s.entries.begin(), s.entries.begin() + kMemoryEntries / 2);
+    if (s.entries.size() >= kMemoryEntries)
+        s.entries.erase(s.entries.begin(), s.entries.begin() + kMemoryEntries / 2);
     s.entries.push_back(std::move(entry));
     if (s.fileFailed) return;
     std::error_code ec;
@@ -55,7 +56,8 @@ void PlatformLog::Record(nlohmann::ordered_json entry) {
     if (out) out << line << '\n';
     if (!out) {
         s.fileFailed = true;
-        eng::Log::Warning("platform log \"" + path.string() + "\" cannot be written; events kept in memory only");
+        eng::Log::Warning("platform log \"" + path.string() +
+                          "\" cannot be written; events kept in memory only");
     }
 }
 

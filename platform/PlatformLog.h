@@ -2,10 +2,9 @@
 // What the phone SDK stand-ins were asked to send (attribution events, analytics
 // records): kept in memory for the automation driver's `events` command and appended,
 // one JSON object a line, to the platform log file under the data folder.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace plat {
 
@@ -15,8 +14,7 @@ public:
     // log line and the entry stays in memory.
     static void Record(nlohmann::ordered_json entry);
     static const std::vector<nlohmann::ordered_json>& Entries();
-    // "<data folder>/Platform/events.log"; the data folder is the setting
-    // "app.dataDir" (the driver's --data-dir), "." by default.
+    // "<persistent data folder>/Platform/events.log".
     static std::string FilePath();
     // Answers the driver's `events` command from these entries (done on first use too).
     static void Install();

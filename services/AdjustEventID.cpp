@@ -9,10 +9,18 @@
 namespace fen {
 namespace {
 const AdjustEventID::Table kShipped = {
-    {"ad", "p7rk2d"},          {"deeplink", "w4jmx9"}, {"guide_step", "t5cq7e"},
-    {"item_change", "r9fu2b"}, {"money_change", "j3vw8q"}, {"open", "y6dk4m"},
-    {"pay_fail", "e2xp7w"},    {"payment", "u8gz3c"},  {"quest_complete", "b5ry9k"},
-    {"set_player_id", "f7mc2u"}, {"stage_start", "q4hw6t"}, {"stage_end", "d9jv5r"},
+    {"ad", "p7rk2d"},
+    {"deeplink", "w4jmx9"},
+    {"guide_step", "t5cq7e"},
+    {"item_change", "r9fu2b"},
+    {"money_change", "j3vw8q"},
+    {"open", "y6dk4m"},
+    {"pay_fail", "e2xp7w"},
+    {"payment", "u8gz3c"},
+    {"quest_complete", "b5ry9k"},
+    {"set_player_id", "f7mc2u"},
+    {"stage_start", "q4hw6t"},
+    {"stage_end", "d9jv5r"},
 };
 
 std::optional<AdjustEventID::Table>& Built() {

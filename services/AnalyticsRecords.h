@@ -4,10 +4,9 @@
 // AppLogManager::CallAppLog. Text fields start absent (written as null), whole
 // numbers at 0; fill whole numbers that come from doubles with SaturatingInt32.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "services/Saturate.h"
 

@@ -43,10 +43,14 @@ size_t Utf8Next(const std::string& s, size_t i, uint32_t& cp) {
 
 const char* Reason(LinkVerdict v) {
     switch (v) {
-        case LinkVerdict::TooLong: return "longer than 2048 characters";
-        case LinkVerdict::ControlCharacter: return "holds control characters";
-        case LinkVerdict::NotUtf8: return "is not UTF-8 text";
-        default: return "";
+        case LinkVerdict::TooLong:
+            return "longer than 2048 characters";
+        case LinkVerdict::ControlCharacter:
+            return "holds control characters";
+        case LinkVerdict::NotUtf8:
+            return "is not UTF-8 text";
+        default:
+            return "";
     }
 }
 }  // namespace
@@ -100,17 +104,19 @@ void DeepLink::Awake() {
 
 void DeepLink::Start() {
     eng::Handle<DeepLink> self(this);
-    plat::DeepLinkPlugin::Start(gameObject() ? gameObject()->name() : "DeepLink", [self](const std::string& uri) {
-        if (auto* d = self.get())
-            d->ReceiveURI(uri);
-        else
-            eng::Log::Warning("app-opening link arrived after its receiver was gone; ignored");
-    });
+    plat::DeepLinkPlugin::Start(
+        gameObject() ? gameObject()->name() : "DeepLink", [self](const std::string& uri) {
+            if (auto* d = self.get())
+                d->ReceiveURI(uri);
+            else
+                eng::Log::Warning("app-opening link arrived after its receiver was gone; ignored");
+        });
 }
 
 void DeepLink::ReceiveURI(const std::string& uri) {
     LinkVerdict verdict = CheckDeepLink(uri);
-    eng::Log::Info("收到DeepLink回调" + (verdict == LinkVerdict::Ok ? LinkSchemeAndHost(uri) : std::string()));
+    eng::Log::Info("收到DeepLink回调" +
+                   (verdict == LinkVerdict::Ok ? LinkSchemeAndHost(uri) : std::string()));
     if (verdict == LinkVerdict::Empty) return;
     if (verdict != LinkVerdict::Ok) {
         eng::Log::Warning(std::string("app-opening link ignored: it ") + Reason(verdict));

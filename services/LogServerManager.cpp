@@ -39,8 +39,8 @@ struct GuideStep {
 };
 // Steps 1 to 10 of the two tutorials.
 constexpr GuideStep kGuideSteps[] = {
-    {"1", "开始战斗"}, {"2", "僵尸1"},    {"3", "僵尸2"},   {"4", "僵尸3"},      {"5", "完成战斗"},
-    {"6", "开始合成"}, {"7", "快捷购买"}, {"8", "合成"},    {"9", "领取2级枪"}, {"10", "全部完成"},
+    {"1", "开始战斗"}, {"2", "僵尸1"},    {"3", "僵尸2"}, {"4", "僵尸3"},     {"5", "完成战斗"},
+    {"6", "开始合成"}, {"7", "快捷购买"}, {"8", "合成"},  {"9", "领取2级枪"}, {"10", "全部完成"},
 };
 
 std::string Dump(const J& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
@@ -75,8 +75,9 @@ LogServerManager& LogServerManager::Instance() {
     if (auto* m = Live().get()) return *m;
     auto& d = Detached();
     if (!d) {
-        eng::Log::Warning("LogServerManager used before it exists; attribution events still go out, "
-                          "no online-time log is kept");
+        eng::Log::Warning(
+            "LogServerManager used before it exists; attribution events still go out, "
+            "no online-time log is kept");
         g_makingDetached = true;
         d = std::make_unique<LogServerManager>();
         g_makingDetached = false;
@@ -107,7 +108,8 @@ void LogServerManager::TX_IAP(const std::string& money, const std::string& iap_n
 }
 
 void LogServerManager::LogStartBattle() {
-    AdjustEvent(AdjustEventID::Token("stage_start"), {{"id", std::to_string(ServiceLinks::Get().nowLevel())}});
+    AdjustEvent(AdjustEventID::Token("stage_start"),
+                {{"id", std::to_string(ServiceLinks::Get().nowLevel())}});
 }
 
 void LogServerManager::LogMissionPassEvent(const std::string& stage, int value) {
@@ -125,8 +127,12 @@ void LogServerManager::LogMissionPassEvent(const std::string& stage, int value) 
     levelTime = 0;
 }
 
-void LogServerManager::LogTaskGet1() { AdjustEvent(AdjustEventID::Token("quest_complete"), {{"id", "1"}, {"name", "广告任务"}}); }
-void LogServerManager::LogTaskGet2() { AdjustEvent(AdjustEventID::Token("quest_complete"), {{"id", "2"}, {"name", "合成任务"}}); }
+void LogServerManager::LogTaskGet1() {
+    AdjustEvent(AdjustEventID::Token("quest_complete"), {{"id", "1"}, {"name", "广告任务"}});
+}
+void LogServerManager::LogTaskGet2() {
+    AdjustEvent(AdjustEventID::Token("quest_complete"), {{"id", "2"}, {"name", "合成任务"}});
+}
 
 void LogServerManager::SendGuideStep(int step) {
     const GuideStep& g = kGuideSteps[step - 1];
@@ -192,7 +198,8 @@ std::string LogServerManager::BaseAddress(std::string& problem) {
         std::string host = eng::Settings::Get("logserver.host");
         if (host.empty()) return "";
         if (!PlainHost(host)) {
-            problem = "log server: the setting logserver.host is not a plain host name; nothing will be posted";
+            problem =
+                "log server: the setting logserver.host is not a plain host name; nothing will be posted";
             return "";
         }
         return "https://" + host + "/event/";
@@ -308,7 +315,8 @@ void LogServerManager::StartPost(PostKind kind, const std::string& target, const
     if (target.empty()) {
         if (!toldNoAddress_) {
             toldNoAddress_ = true;
-            eng::Log::Info("log server: no base address set (logserver.host or logserver.baseUrl); nothing is posted");
+            eng::Log::Info(
+                "log server: no base address set (logserver.host or logserver.baseUrl); nothing is posted");
         }
         return;  // with no server the periods are not collected: a batch is simply dropped
     }
@@ -319,7 +327,8 @@ void LogServerManager::StartPost(PostKind kind, const std::string& target, const
         LogServerManager* m = self.get();
         if (!m) {
             if (kind == PostKind::Batch && !r.ok())
-                eng::Log::Warning("online-time batch not delivered after the log manager was gone; entries dropped");
+                eng::Log::Warning(
+                    "online-time batch not delivered after the log manager was gone; entries dropped");
             return;
         }
         --m->inFlight_;

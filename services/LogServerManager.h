@@ -8,12 +8,11 @@
 // save driver is created (the driver initialises the online-time log from the record)
 // and live for the whole run.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Object.h"
 #include "services/AdjustEventID.h"
@@ -165,8 +164,8 @@ public:
 
     // ---- log-server client ----
     void SentMessage(const std::string& message);  // sets EventName, then the event post
-    void SendUrlMessage();                          // the event post
-    void SendUrlLevelMessage();                     // the stage post
+    void SendUrlMessage();                         // the event post
+    void SendUrlLevelMessage();                    // the stage post
     void SendUrlPostOnlineTimeLog(const std::vector<TimeLogEntry>& data);  // the batch post
 
     // ---- online-time log ----

@@ -8,6 +8,7 @@
 #include "engine/core/Settings.h"
 #include "foundation/LanguageManager.h"
 #include "foundation/SaveDataCom.h"
+#include "foundation/SaveManagerCom.h"
 
 // The engine's HTTP client and application services, once this build has them.
 #if __has_include("engine/io/Http.h")
@@ -32,13 +33,7 @@ ServiceLinks Defaults() {
     s.deepLinkUri = []() -> std::string& { return SaveDataCom::Instance().DeepLinkUri; };
     s.maxGunLevel = [] { return SaveDataCom::Instance().MaxGunLevel; };
     s.nowLevel = [] { return SaveDataCom::Instance().NowLevel; };
-    s.save = [] {
-        static bool told = false;
-        if (!told) {
-            told = true;
-            eng::Log::Warning("no save driver wired to the analytics services; the record is written by the next save");
-        }
-    };
+    s.save = [] { SaveManagerCom::Save(); };
     s.isChineseVersion = [] { return LanguageManager::isChineseVersion; };
     s.levelStartLocal = []() -> std::optional<double> { return std::nullopt; };
     s.unixNow = [] { return eng::WallClock::UtcNow().ToUnixSeconds(); };
@@ -57,12 +52,15 @@ ServiceLinks Defaults() {
         for (const auto& [name, value] : headers) lines.push_back(name + ": " + value);
         eng::HttpOptions options;
         options.timeoutSeconds = 30;
-        eng::Http::Post(url, body, lines, [done](const eng::HttpResponse& r) {
-            PostResult out;
-            out.status = static_cast<int>(r.status);
-            out.error = r.error;
-            done(out);
-        }, options);
+        eng::Http::Post(
+            url, body, lines,
+            [done](const eng::HttpResponse& r) {
+                PostResult out;
+                out.status = static_cast<int>(r.status);
+                out.error = r.error;
+                done(out);
+            },
+            options);
     };
 #else
     s.post = [](const std::string& url, const std::string&, const Headers&,
@@ -87,8 +85,6 @@ ServiceLinks& Current() {
 
 ServiceLinks& ServiceLinks::Get() { return Current(); }
 
-void ServiceLinks::Reset() {
-    Current() = Defaults();
-}
+void ServiceLinks::Reset() { Current() = Defaults(); }
 
 }  // namespace fen

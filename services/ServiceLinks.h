@@ -1,9 +1,10 @@
 #pragma once
 // What the analytics services read of the rest of the game and of the device: the
 // player record, the language, the running battle, the clocks, the HTTP client.
-// Everything goes through this one table so the services build and test on their
-// own; the defaults are wired to the real classes in ServiceLinks.cpp, and tests
-// replace single entries.
+// Everything goes through this one table so the services test on their own: the
+// defaults (ServiceLinks.cpp) are the real classes (SaveDataCom, SaveManagerCom,
+// LanguageManager, eng::WallClock, eng::Application, eng::Http); tests replace single
+// entries. The level driver fills levelStartLocal once it exists.
 #include <cstdint>
 #include <functional>
 #include <optional>

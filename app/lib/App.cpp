@@ -146,6 +146,7 @@ int RunApp(int argc, char** argv) {
     engineOptions.headless = options.headless;
     engineOptions.fixedFrame = Driver::kFrameSeconds;
     if (options.seed) engineOptions.seed = *options.seed;
+    engineOptions.launchFocus = true;  // as a phone tells a game that has just started
     eng::Engine engine(engineOptions);
     // Under the driver every frame is stepped on demand; on its own a headless game keeps real time.
     engine.SetBackend(options.headless && !script ? CreateRealTimeHeadlessBackend() : CreateBackend(options.headless));

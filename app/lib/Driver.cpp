@@ -32,8 +32,8 @@ constexpr int kFingerId = 0;
 // driven drag moves at least that far, and long drags are spread over this many frames.
 constexpr float kDragStepPixels = 10.0f;
 constexpr int kMaxDragMoves = 12;
-// Quit runs on the frame after it is asked for; this only guards against a game
-// that never finishes quitting.
+// Quit asked between frames finishes at once, and within a frame at its end; the
+// frames only guard against a game that never finishes quitting.
 constexpr int kQuitFrames = 10;
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }

@@ -5,10 +5,15 @@
 #include <string>
 
 #include "content/art/Art.h"
+#include "content/art/Models.h"
 #include "engine/core/Automation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/scene3d/Camera.h"
+#include "engine/scene3d/ParticleSystem.h"
+#include "engine/scene3d/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -18,6 +23,7 @@ namespace fen::art {
 
 namespace {
 
+using eng::Vec3;
 int g_page = 0;
 
 eng::GameObject* Place(const std::string& name, eng::GameObject* parent, float x0, float y0, float w, float h) {
@@ -46,8 +52,62 @@ eng::Text* Label(eng::GameObject* parent, const std::string& name, const std::st
     return t;
 }
 
+// The models: every zombie kind in front, the boss and the creatures behind, guns on the side.
+void BuildModels() {
+    eng::GameObject* camGo = eng::GameObject::Create("Main Camera");
+    camGo->set_tag("MainCamera");
+    auto* cam = camGo->AddComponent<eng::Camera>();
+    cam->clearFlags = eng::CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0.16f, 0.2f, 0.28f, 1};
+    camGo->transform()->set_position({0, 6, -15});
+    camGo->transform()->LookAt({0, 1.8f, 2});
+    eng::GameObject* lightGo = eng::GameObject::Create("Directional light");
+    lightGo->AddComponent<eng::Light>()->intensity = 1.2f;
+    lightGo->transform()->set_eulerAngles({50, -30, 0});
+
+    const char* kinds[] = {"Normal_Walk_Zombie", "Normal_Run_Zombie", "Crawl_Normal_Zombie", "Shield_Zombie",
+                           "FallZombie",         "FlyZombie",         "JumpZombie",          "Crawl_Run_Zombie"};
+    const char* colors[] = {"white", "green", "blue", "purple", "orange", "gold", "white", "green"};
+    for (int i = 0; i < 8; ++i) {
+        auto* z = eng::BuildCompositeModel(kinds[i], ZombieParts(kinds[i], TableColor(colors[i])));
+        z->transform()->set_position({-2.7f + (i % 4) * 1.8f, 0, i < 4 ? -4.0f : -1.0f});
+        z->transform()->set_eulerAngles({0, 180, 0});  // facing the camera
+    }
+    auto* boss = eng::BuildCompositeModel("Boss", BossParts(TableColor("orange")));
+    boss->transform()->set_position({-3.0f, 0, 3.5f});
+    boss->transform()->set_eulerAngles({0, 180, 0});
+    const char* creatures[] = {"Spider", "Bat", "Wolf", "地龙", "Dragon"};
+    const Vec3 at[] = {{-0.6f, 0, 2}, {0.9f, 0, 2}, {2.6f, 0, 2}, {1.0f, 0, 5}, {-0.5f, 0, 10}};
+    for (int i = 0; i < 5; ++i) {
+        auto* c = eng::BuildCompositeModel(creatures[i], CreatureParts(creatures[i]));
+        c->transform()->set_position(at[i]);
+        c->transform()->set_eulerAngles({0, 200, 0});
+    }
+    for (int i = 0; i < 5; ++i) {
+        auto* g = eng::BuildCompositeModel("Gun", GunParts(1 + i * 12));
+        g->transform()->set_position({-3.2f + i * 1.6f, 5.6f - (i % 2) * 0.5f, -6});
+        g->transform()->set_eulerAngles({0, -90, 0});
+        g->transform()->set_localScale(eng::Vec3(1.6f));
+    }
+    auto* sparks = eng::GameObject::Create("Sparks")->AddComponent<eng::ParticleSystem>();
+    sparks->transform()->set_position({3.0f, 0.2f, 5});
+    sparks->transform()->set_eulerAngles({-90, 0, 0});
+    sparks->startColor = {1, 0.8f, 0.3f, 1};
+    sparks->emissionRate = 60;
+    sparks->startSize = 0.25f;
+    sparks->Emit(40);
+}
+
 void BuildGallery() {
     int page = g_page;
+    if (page == 2) {
+        BuildModels();
+        eng::GameObject* canvas = eng::ui::CreateUIObject("Canvas");
+        canvas->AddComponent<eng::Canvas>();
+        Label(canvas, "Title", "Fenrally <color=#F2C94C>models</color>", 0, 1180, 720, 80, 48, false);
+        Label(canvas, "TitleZh", "僵尸与武器", 0, 1110, 720, 70, 44, true);
+        return;
+    }
     eng::GameObject* canvas = eng::ui::CreateUIObject("Canvas");
     canvas->AddComponent<eng::Canvas>();
     auto* bg = Picture(canvas, "Art/Panel", 0, 0, 720, 1280);
@@ -68,7 +128,7 @@ void BuildGallery() {
     auto* button = Picture(canvas, "Art/ButtonGreen", 200, 60, 320, 110);
     button->type = eng::Image::Type::Sliced;
     button->preserveAspect = false;
-    Label(button->gameObject(), "Label", page == 0 ? "Next 下一页" : "Back 返回", 0, 0, 320, 100, 36, true);
+    Label(button->gameObject(), "Label", page == 0 ? "Next 下一页" : "Models 模型", 0, 0, 320, 100, 36, true);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 namespace fen::art {
 
 inline constexpr const char* kGalleryScene = "ArtGallery";
-constexpr int kGalleryPages = 2;
+constexpr int kGalleryPages = 3;  // two pages of pictures, one of models
 
 // Registers the scene and the driver command; called by RegisterArt.
 void RegisterGallery();

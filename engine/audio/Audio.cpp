@@ -15,7 +15,8 @@ AudioService& Service() { return Engine::Get().Service<AudioService>(); }
 
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> samples, int sampleRate) {
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> samples,
+                                                  int sampleRate) {
     auto c = std::make_shared<AudioClip>();
     c->name = std::move(name);
     c->sampleRate = sampleRate > 0 ? sampleRate : 44100;
@@ -37,7 +38,8 @@ const NullAudioDevice::VoiceState* NullAudioDevice::Find(Voice v) const {
     return nullptr;
 }
 
-AudioDevice::Voice NullAudioDevice::Play(const std::shared_ptr<AudioClip>& clip, float volume, float pitch, bool loop) {
+AudioDevice::Voice NullAudioDevice::Play(const std::shared_ptr<AudioClip>& clip, float volume, float pitch,
+                                         bool loop) {
     if (!clip) return 0;
     Voice id = next_++;
     voices_.push_back({id, std::max(0.0, static_cast<double>(clip->length)), 0, volume, pitch, loop});
@@ -45,7 +47,8 @@ AudioDevice::Voice NullAudioDevice::Play(const std::shared_ptr<AudioClip>& clip,
 }
 
 void NullAudioDevice::Stop(Voice v) {
-    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](auto& s) { return s.id == v; }), voices_.end());
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](auto& s) { return s.id == v; }),
+                  voices_.end());
 }
 void NullAudioDevice::SetVolume(Voice v, float volume) {
     if (auto s = Find(v)) s->volume = volume;
@@ -116,7 +119,8 @@ void AudioSource::set_mute(bool on) {
 
 void AudioSource::Play() {
     if (!isActiveAndEnabled()) {
-        Log::Warning("cannot play a disabled audio source on \"" + (gameObject() ? gameObject()->Path() : "?") + "\"");
+        Log::Warning("cannot play a disabled audio source on \"" +
+                     (gameObject() ? gameObject()->Path() : "?") + "\"");
         return;
     }
     auto& d = Audio::device();
@@ -129,7 +133,8 @@ void AudioSource::Play() {
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
     if (!oneShot) return;
     if (!isActiveAndEnabled()) {
-        Log::Warning("cannot play a disabled audio source on \"" + (gameObject() ? gameObject()->Path() : "?") + "\"");
+        Log::Warning("cannot play a disabled audio source on \"" +
+                     (gameObject() ? gameObject()->Path() : "?") + "\"");
         return;
     }
     PruneOneShots();
@@ -148,8 +153,9 @@ void AudioSource::Stop() {
 
 void AudioSource::PruneOneShots() const {
     auto& d = Audio::device();
-    oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(), [&](auto& o) { return !d.IsPlaying(o.voice); }),
-                    oneShots_.end());
+    oneShots_.erase(
+        std::remove_if(oneShots_.begin(), oneShots_.end(), [&](auto& o) { return !d.IsPlaying(o.voice); }),
+        oneShots_.end());
 }
 
 bool AudioSource::isPlaying() const {

@@ -24,7 +24,8 @@ struct AudioClip {
 
     AudioClip() = default;
     AudioClip(std::string n, float seconds) : name(std::move(n)), length(seconds) {}
-    static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> samples, int sampleRate);
+    static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> samples,
+                                                  int sampleRate);
 };
 
 // What plays sounds. Voices are numbered by the device; 0 is never a voice.

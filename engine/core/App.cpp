@@ -110,7 +110,8 @@ std::string Application::LanguageOfLocale(const std::string& locale) {
     std::string l = Lower(locale);
     for (char& c : l)
         if (c == '-') c = '_';
-    if (l.rfind("zh", 0) != 0 || (l.size() > 2 && l[2] != '_' && l[2] != '.' && l[2] != '@')) return "English";
+    if (l.rfind("zh", 0) != 0 || (l.size() > 2 && l[2] != '_' && l[2] != '.' && l[2] != '@'))
+        return "English";
     // Script first (zh_Hans_HK is Simplified), then the region.
     if (l.find("hans") != std::string::npos) return "ChineseSimplified";
     if (l.find("hant") != std::string::npos) return "ChineseTraditional";
@@ -170,7 +171,8 @@ std::string Application::deviceUniqueIdentifier() {
     }
     if (!ValidIdentifier(id)) {
         id = NewIdentifier();
-        if (!files::WriteAtomic(path, id)) Log::Warning("device identifier could not be stored; it changes next run");
+        if (!files::WriteAtomic(path, id))
+            Log::Warning("device identifier could not be stored; it changes next run");
     }
     g_app.deviceIdPath = path;
     g_app.deviceId = id;

@@ -133,7 +133,8 @@ int DateTime::DaysInMonth(int y, int m) {
     return kCumDays[m] - kCumDays[m - 1] + (m == 2 && IsLeapYear(y) ? 1 : 0);
 }
 
-DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind) : kind_(kind) {
+DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind)
+    : kind_(kind) {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
         hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
         throw std::out_of_range("date or time does not exist");
@@ -174,7 +175,9 @@ int DateTime::DayOfYear() const {
 
 int DateTime::DayOfWeek() const { return static_cast<int>((ticks_ / TimeSpan::TicksPerDay + 1) % 7); }
 
-DateTime DateTime::Date() const { return FromTicks(ticks_ - ticks_ % TimeSpan::TicksPerDay, kind_, offsetMinutes_); }
+DateTime DateTime::Date() const {
+    return FromTicks(ticks_ - ticks_ % TimeSpan::TicksPerDay, kind_, offsetMinutes_);
+}
 
 DateTime DateTime::AddTicks(int64_t ticks) const {
     if ((ticks > 0 && ticks > MaxTicks - ticks_) || (ticks < 0 && -ticks > ticks_))
@@ -182,7 +185,9 @@ DateTime DateTime::AddTicks(int64_t ticks) const {
     return FromTicks(ticks_ + ticks, kind_, offsetMinutes_);
 }
 
-DateTime DateTime::AddMilliseconds(double v) const { return AddTicks(RoundedTicks(v, TimeSpan::TicksPerMillisecond)); }
+DateTime DateTime::AddMilliseconds(double v) const {
+    return AddTicks(RoundedTicks(v, TimeSpan::TicksPerMillisecond));
+}
 DateTime DateTime::AddSeconds(double v) const { return AddTicks(RoundedTicks(v, TimeSpan::TicksPerSecond)); }
 DateTime DateTime::AddMinutes(double v) const { return AddTicks(RoundedTicks(v, TimeSpan::TicksPerMinute)); }
 DateTime DateTime::AddHours(double v) const { return AddTicks(RoundedTicks(v, TimeSpan::TicksPerHour)); }
@@ -190,9 +195,12 @@ DateTime DateTime::AddDays(double v) const { return AddTicks(RoundedTicks(v, Tim
 
 DateTime DateTime::ToUniversalTime() const {
     switch (kind_) {
-        case DateTimeKind::Utc: return *this;
-        case DateTimeKind::Local: return FromTicks(ticks_ - offsetMinutes_ * TimeSpan::TicksPerMinute, DateTimeKind::Utc);
-        case DateTimeKind::Unspecified: break;
+        case DateTimeKind::Utc:
+            return *this;
+        case DateTimeKind::Local:
+            return FromTicks(ticks_ - offsetMinutes_ * TimeSpan::TicksPerMinute, DateTimeKind::Utc);
+        case DateTimeKind::Unspecified:
+            break;
     }
     return FromTicks(ticks_ - WallClock::UtcOffsetMinutes() * TimeSpan::TicksPerMinute, DateTimeKind::Utc);
 }
@@ -206,7 +214,8 @@ DateTime DateTime::ToLocalTime() const {
 int64_t DateTime::ToUnixSeconds() const {
     int64_t t = ToUniversalTime().ticks_ - kUnixEpochTicks;
     // Floor, so a moment before 1970 still falls in the second it belongs to.
-    return t >= 0 ? t / TimeSpan::TicksPerSecond : -((-t + TimeSpan::TicksPerSecond - 1) / TimeSpan::TicksPerSecond);
+    return t >= 0 ? t / TimeSpan::TicksPerSecond
+                  : -((-t + TimeSpan::TicksPerSecond - 1) / TimeSpan::TicksPerSecond);
 }
 
 DateTime DateTime::FromUnixSeconds(int64_t seconds) {
@@ -216,7 +225,8 @@ DateTime DateTime::FromUnixSeconds(int64_t seconds) {
 std::string DateTime::ToIso8601() const {
     Civil c = CivilFromDays(ticks_ / TimeSpan::TicksPerDay);
     char buf[48];
-    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", c.y, c.m, c.d, Hour(), Minute(), Second());
+    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", c.y, c.m, c.d, Hour(), Minute(),
+                          Second());
     std::string s(buf, n);
     int64_t frac = ticks_ % TimeSpan::TicksPerSecond;
     if (kind_ != DateTimeKind::Unspecified || frac != 0) {
@@ -238,10 +248,11 @@ std::string DateTime::ToIso8601() const {
 bool DateTime::ParseIso8601(const std::string& s, DateTime& out) {
     int y, mo, d, h, mi, sec;
     if (s.size() < 19 || !Digits(s, 0, 4, y) || s[4] != '-' || !Digits(s, 5, 2, mo) || s[7] != '-' ||
-        !Digits(s, 8, 2, d) || s[10] != 'T' || !Digits(s, 11, 2, h) || s[13] != ':' || !Digits(s, 14, 2, mi) ||
-        s[16] != ':' || !Digits(s, 17, 2, sec))
+        !Digits(s, 8, 2, d) || s[10] != 'T' || !Digits(s, 11, 2, h) || s[13] != ':' ||
+        !Digits(s, 14, 2, mi) || s[16] != ':' || !Digits(s, 17, 2, sec))
         return false;
-    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo) || h > 23 || mi > 59 || sec > 59) return false;
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo) || h > 23 || mi > 59 || sec > 59)
+        return false;
     size_t pos = 19;
     int64_t frac = 0;
     if (pos < s.size() && s[pos] == '.') {
@@ -266,8 +277,8 @@ bool DateTime::ParseIso8601(const std::string& s, DateTime& out) {
         return true;
     }
     int oh, om;
-    if ((s[pos] != '+' && s[pos] != '-') || s.size() != pos + 6 || !Digits(s, pos + 1, 2, oh) || s[pos + 3] != ':' ||
-        !Digits(s, pos + 4, 2, om) || oh > 14 || om > 59)
+    if ((s[pos] != '+' && s[pos] != '-') || s.size() != pos + 6 || !Digits(s, pos + 1, 2, oh) ||
+        s[pos + 3] != ':' || !Digits(s, pos + 4, 2, om) || oh > 14 || om > 59)
         return false;
     int offset = (oh * 60 + om) * (s[pos] == '-' ? -1 : 1);
     int64_t utc = ticks - offset * TimeSpan::TicksPerMinute;

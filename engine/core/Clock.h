@@ -73,7 +73,8 @@ public:
              DateTimeKind kind = DateTimeKind::Local);
     DateTime(int64_t ticks, DateTimeKind kind);
     // A local date with an explicit offset (what a parsed or stored local date carries).
-    static DateTime FromTicks(int64_t ticks, DateTimeKind kind = DateTimeKind::Unspecified, int utcOffsetMinutes = 0);
+    static DateTime FromTicks(int64_t ticks, DateTimeKind kind = DateTimeKind::Unspecified,
+                              int utcOffsetMinutes = 0);
 
     // The wall clock (WallClock::Now / UtcNow).
     static DateTime Now();

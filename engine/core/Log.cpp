@@ -1,12 +1,15 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace eng {
 namespace {
 Log::Sink g_sink;
 bool g_info = true;
 bool g_quiet = false;
+// Lines from a worker thread (a library callback) must not interleave or race the sink.
+std::recursive_mutex g_mutex;
 
 const char* LevelName(LogLevel l) {
     switch (l) {
@@ -20,6 +23,7 @@ const char* LevelName(LogLevel l) {
 
 void Log::Write(LogLevel level, const std::string& message) {
     if (level == LogLevel::Info && !g_info) return;
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
     if (g_sink) g_sink(level, message);
     if (!g_quiet) std::fprintf(stderr, "[%s] %s\n", LevelName(level), message.c_str());
 }

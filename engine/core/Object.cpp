@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 
 namespace eng {
@@ -17,9 +18,10 @@ Object::Object() : life_(std::make_shared<int>(0)), id_(g_nextId++) {}
 Object::~Object() = default;
 
 void Object::Destroy(Object* obj, float delay) {
-    if (!obj) return;
-    Engine& e = Engine::Get();
-    e.world().RequestDestroy(obj, delay, e.scaledTime);
+    // Without an engine everything is already gone (a late destructor asking, say).
+    Engine* e = Engine::TryGet();
+    if (!obj || !e) return;
+    e->world().RequestDestroy(obj, delay, e->scaledTime);
 }
 
 // ---- Component ----
@@ -43,6 +45,18 @@ void Component::set_enabled(bool on) {
     if (Engine* e = Engine::TryGet()) e->world().OnComponentEnabledChanged(*this);
 }
 
+namespace {
+// A free coroutine: its arguments live in its own frame, so nothing dangles.
+Routine DelayedCall(std::function<void()> fn, float seconds) {
+    co_await WaitForSeconds(seconds);
+    fn();
+}
+}  // namespace
+
+RoutineHandle Component::Invoke(std::function<void()> fn, float seconds, const std::string& name) {
+    return StartCoroutine(DelayedCall(std::move(fn), seconds), name);
+}
+
 RoutineHandle Component::StartCoroutine(Routine routine, const std::string& name) {
     if (!gameObject_ || !gameObject_->activeInHierarchy()) {
         Log::Warning("routine \"" + name + "\" not started: " + TypeName() + " on " +
@@ -52,10 +66,19 @@ RoutineHandle Component::StartCoroutine(Routine routine, const std::string& name
     return Engine::Get().routines().Start(*this, std::move(routine), name);
 }
 
-void Component::StopCoroutine(const RoutineHandle& h) { Engine::Get().routines().Stop(h); }
-void Component::StopCoroutineWithChildren(const RoutineHandle& h) { Engine::Get().routines().StopWithChildren(h); }
-void Component::StopCoroutine(const std::string& name) { Engine::Get().routines().StopNamed(this, name); }
-void Component::StopAllCoroutines() { Engine::Get().routines().StopAll(this); }
+// Stopping is a no-op without an engine: destructors may ask after teardown.
+void Component::StopCoroutine(const RoutineHandle& h) {
+    if (Engine* e = Engine::TryGet()) e->routines().Stop(h);
+}
+void Component::StopCoroutineWithChildren(const RoutineHandle& h) {
+    if (Engine* e = Engine::TryGet()) e->routines().StopWithChildren(h);
+}
+void Component::StopCoroutine(const std::string& name) {
+    if (Engine* e = Engine::TryGet()) e->routines().StopNamed(this, name);
+}
+void Component::StopAllCoroutines() {
+    if (Engine* e = Engine::TryGet()) e->routines().StopAll(this);
+}
 
 // ---- GameObject ----
 

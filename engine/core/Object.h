@@ -91,6 +91,9 @@ public:
 
     // Routines. Start runs the routine at once up to its first wait.
     RoutineHandle StartCoroutine(Routine routine, const std::string& name = "");
+    // Calls `fn` after `seconds` of game time (0: next frame), as a routine of this
+    // component: it dies with the object or when stopped by handle or name.
+    RoutineHandle Invoke(std::function<void()> fn, float seconds, const std::string& name = "");
     void StopCoroutine(const RoutineHandle& handle);
     // Also stops the sub-routines it is waiting on (a plain stop leaves them running).
     void StopCoroutineWithChildren(const RoutineHandle& handle);

@@ -26,10 +26,10 @@ public:
     static float Range(float a, float b);
     // Mixed argument types pick the float draw unless both are integers.
     template <class A, class B>
-        requires(std::is_arithmetic_v<A> && std::is_arithmetic_v<B> &&
-                 !(std::is_same_v<A, int> && std::is_same_v<B, int>) &&
-                 !(std::is_same_v<A, float> && std::is_same_v<B, float>))
-    static auto Range(A a, B b) {
+    requires(std::is_arithmetic_v<A>&& std::is_arithmetic_v<B> &&
+             !(std::is_same_v<A, int> &&
+               std::is_same_v<B, int>)&&!(std::is_same_v<A, float> &&
+                                          std::is_same_v<B, float>)) static auto Range(A a, B b) {
         if constexpr (std::is_integral_v<A> && std::is_integral_v<B>)
             return Range(static_cast<int>(a), static_cast<int>(b));
         else

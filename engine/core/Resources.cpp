@@ -84,6 +84,11 @@ std::any Resources::LoadAny(const std::string& path, const std::type_info& t) {
     return made;
 }
 
+void Resources::ForgetNull(const std::string& path, const std::type_info& t) {
+    Cache().erase(Key(path, t));
+    ReportMissing(path + " (" + TypeNameOf(t) + ")");
+}
+
 void Resources::ClearCache() {
     Cache().clear();
     Reported().clear();
@@ -104,7 +109,14 @@ GameObject* Build(const std::function<GameObject*()>& builder) {
     return root;
 }
 
-GameObject* Instantiate(const std::string& path, GameObject* parent) {
+namespace {
+struct Pose {
+    Vec3 position;
+    Quat rotation;
+};
+
+// The copy is named and placed before the creation calls run, as a copy would be.
+GameObject* Copy(const std::string& path, GameObject* parent, const Pose* pose) {
     auto it = Templates().find(path);
     if (it == Templates().end()) {
         ReportMissing(path + " (template)");
@@ -112,23 +124,25 @@ GameObject* Instantiate(const std::string& path, GameObject* parent) {
     }
     auto& fn = it->second;
     std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-    // Named and placed before the creation calls run, as a copy would be.
     return Build([&]() -> GameObject* {
         GameObject* root = fn(parent);
         if (!root) return nullptr;
         if (root->parent() != parent) root->SetParent(parent, false);
         root->set_name(base + "(Clone)");
+        if (pose) {
+            root->transform()->set_position(pose->position);
+            root->transform()->set_rotation(pose->rotation);
+        }
         return root;
     });
 }
+}  // namespace
+
+GameObject* Instantiate(const std::string& path, GameObject* parent) { return Copy(path, parent, nullptr); }
 
 GameObject* Instantiate(const std::string& path, const Vec3& position, const Quat& rotation, GameObject* parent) {
-    GameObject* root = Instantiate(path, parent);
-    if (root) {
-        root->transform()->set_position(position);
-        root->transform()->set_rotation(rotation);
-    }
-    return root;
+    Pose pose{position, rotation};
+    return Copy(path, parent, &pose);
 }
 
 }  // namespace eng

@@ -38,7 +38,9 @@ public:
         std::any a = LoadAny(path, typeid(T));
         if (!a.has_value()) return nullptr;
         auto p = std::any_cast<std::shared_ptr<T>>(&a);
-        return p ? *p : nullptr;
+        if (p && *p) return *p;
+        ForgetNull(path, typeid(T));  // a loader that made nothing counts as missing
+        return nullptr;
     }
     static void ClearCache();
 
@@ -47,7 +49,7 @@ private:
     static std::map<std::string, std::function<std::any()>>& Loaders();
     static std::map<std::string, std::function<std::any(const std::string&)>>& PrefixLoaders();
     static std::any LoadAny(const std::string& path, const std::type_info& t);
-    friend GameObject* Instantiate(const std::string& path, GameObject* parent);
+    static void ForgetNull(const std::string& path, const std::type_info& t);
 };
 
 // Copies a template. The copy is named after the template with "(Clone)" and its

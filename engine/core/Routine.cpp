@@ -119,7 +119,8 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
         } catch (...) {
         }
         Component* owner = s->owner.get();
-        Log::Error(std::string(s->sub ? "sub-routine of " : "") + "routine \"" + s->name + "\" of " + (owner ? owner->TypeName() : std::string("?")) + " on \"" +
+        Log::Error(std::string(s->sub ? "sub-routine of " : "") + "routine \"" + s->name + "\" of " +
+                   (owner ? owner->TypeName() : std::string("?")) + " on \"" +
                    (owner && owner->gameObject() ? owner->gameObject()->Path() : std::string("?")) +
                    "\" failed: " + what);
         Kill(*s);

@@ -27,8 +27,9 @@ int DecodeChar(unsigned char c) {
 std::string Base64Encode(const std::string& bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3), '\0');
     if (bytes.empty()) return out;
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    int n =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     out.resize(static_cast<size_t>(n));
     return out;
 }
@@ -72,13 +73,14 @@ std::string AesEcbEncrypt(const std::string& key32, const std::string& plain) {
     if (key32.size() != 32) throw std::invalid_argument("AES-256 key must be 32 bytes");
     Ctx ctx(EVP_CIPHER_CTX_new());
     if (!ctx) throw std::runtime_error("cipher context allocation failed");
-    if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, reinterpret_cast<const unsigned char*>(key32.data()),
-                           nullptr) != 1)
+    if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr,
+                           reinterpret_cast<const unsigned char*>(key32.data()), nullptr) != 1)
         throw std::runtime_error("AES init failed");
     std::string out(plain.size() + 16, '\0');
     int n1 = 0, n2 = 0;
     if (EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &n1,
-                          reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size())) != 1 ||
+                          reinterpret_cast<const unsigned char*>(plain.data()),
+                          static_cast<int>(plain.size())) != 1 ||
         EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + n1, &n2) != 1)
         throw std::runtime_error("AES encryption failed");
     out.resize(static_cast<size_t>(n1 + n2));
@@ -89,15 +91,16 @@ bool AesEcbDecrypt(const std::string& key32, const std::string& cipher, std::str
     if (key32.size() != 32 || cipher.empty() || cipher.size() % 16 != 0) return false;
     Ctx ctx(EVP_CIPHER_CTX_new());
     if (!ctx) return false;
-    if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, reinterpret_cast<const unsigned char*>(key32.data()),
-                           nullptr) != 1)
+    if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr,
+                           reinterpret_cast<const unsigned char*>(key32.data()), nullptr) != 1)
         return false;
     // Padding is checked by hand below: every pad byte, not only the last one.
     EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
     std::string plain(cipher.size(), '\0');
     int n1 = 0, n2 = 0;
     if (EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &n1,
-                          reinterpret_cast<const unsigned char*>(cipher.data()), static_cast<int>(cipher.size())) != 1 ||
+                          reinterpret_cast<const unsigned char*>(cipher.data()),
+                          static_cast<int>(cipher.size())) != 1 ||
         EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + n1, &n2) != 1)
         return false;
     plain.resize(static_cast<size_t>(n1 + n2));

@@ -57,7 +57,8 @@ public:
         for (const auto& h : headers) t->headers = curl_slist_append(t->headers, h.c_str());
         // No "Expect: 100-continue" round trip for larger bodies.
         t->headers = curl_slist_append(t->headers, "Expect:");
-        long timeoutMs = options.timeoutSeconds > 0 ? static_cast<long>(options.timeoutSeconds * 1000) : 30000;
+        long timeoutMs =
+            options.timeoutSeconds > 0 ? static_cast<long>(options.timeoutSeconds * 1000) : 30000;
         CURL* e = t->easy;
         curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
         curl_easy_setopt(e, CURLOPT_POST, 1L);
@@ -117,7 +118,8 @@ public:
             curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &r.status);
             r.body = std::move(t->received);
             if (result != CURLE_OK) {
-                r.error = t->errorBuffer[0] ? std::string(t->errorBuffer) : std::string(curl_easy_strerror(result));
+                r.error =
+                    t->errorBuffer[0] ? std::string(t->errorBuffer) : std::string(curl_easy_strerror(result));
                 r.status = r.status ? r.status : 0;
             }
             Release(*t);
@@ -173,8 +175,8 @@ struct HttpPostAwait::State {
     HttpResponse response;
 };
 
-HttpPostAwait::HttpPostAwait(const std::string& url, const std::string& body, const std::vector<std::string>& headers,
-                             HttpOptions options)
+HttpPostAwait::HttpPostAwait(const std::string& url, const std::string& body,
+                             const std::vector<std::string>& headers, HttpOptions options)
     : state_(std::make_shared<State>()) {
     std::weak_ptr<State> weak = state_;
     state_->id = Http::Post(

@@ -15,9 +15,9 @@
 namespace eng {
 
 struct HttpResponse {
-    long status = 0;     // 0 when no answer arrived
+    long status = 0;  // 0 when no answer arrived
     std::string body;
-    std::string error;   // transport error (time-out, refused, TLS...), empty otherwise
+    std::string error;  // transport error (time-out, refused, TLS...), empty otherwise
     bool ok() const { return error.empty() && status >= 200 && status < 300; }
 };
 

@@ -26,10 +26,12 @@ public:
     void Start() override;
     void OnDestroy() override { handle_.Kill(); }
 
-    void Restart();  // from the start values; makes the tween first if needed
-    void Pause() { handle_.Pause(); }
+    // The tween is made on the first frame (or by the first of these calls that needs it);
+    // a pause asked for before that is kept.
+    void Restart();  // from the start values
+    void Pause();
     void Play();
-    void Rewind() { handle_.Rewind(); }
+    void Rewind();
     void Kill() { handle_.Kill(); }
     const TweenHandle& handle() const { return handle_; }
 
@@ -37,6 +39,7 @@ private:
     void Create();
     TweenHandle handle_;
     bool created_ = false;
+    bool pausedEarly_ = false;
 };
 
 }  // namespace eng

@@ -247,8 +247,8 @@ TEST_F(DriverTest, UntilSceneWaitsForTheLoadAndFailsAfterItsTimeout) {
     EXPECT_EQ(r.answers[3]["error"], "scene \"never\" not active after 0.5 s (the active scene is \"game\")");
     EXPECT_EQ(r.answers[4]["error"], "scene \"nowhere\" is not registered");
     EXPECT_EQ(r.answers[5]["scene"], "game");
-    // Two frames for the tap, thirty for the timeout, one for the closing quit.
-    EXPECT_EQ(engine->frameCount - before, 2u + 30u + 1u);
+    // Two frames for the tap, thirty for the timeout; the closing quit needs no frame.
+    EXPECT_EQ(engine->frameCount - before, 2u + 30u);
     EXPECT_EQ(r.status, 1);
 }
 
@@ -267,8 +267,7 @@ TEST_F(DriverTest, FramesAndSecondsRunFixedSteps) {
     EXPECT_EQ(r.answers[0]["frames"], 5);
     EXPECT_EQ(r.answers[1]["frames"], 30);
     EXPECT_EQ(r.answers[2]["frames"], 0);
-    EXPECT_EQ(engine->frameCount - before, 35u + 1u);  // and the closing quit
-    // The quit frame ends before the clocks move.
+    EXPECT_EQ(engine->frameCount - before, 35u);
     EXPECT_NEAR(engine->realSinceStartup - realBefore, 35.0 / 60.0, 1e-9);
 }
 
@@ -394,11 +393,18 @@ TEST_F(DriverTest, ClockIsSetOrAdvancedAndThenRunsWithRealTime) {
 }
 
 TEST_F(DriverTest, CommandsAfterTheGameQuitItselfAreErrors) {
-    engine->Quit();
-    Result r = Drive("frames 3\nscene\nquit\n");
-    EXPECT_EQ(r.answers[0], json::parse(R"({"ok":true,"frames":1,"quit":true})"));
+    struct QuitOnTap : eng::Component {
+        void Update() override {
+            for (const auto& t : eng::Input::touches())
+                if (t.phase == eng::TouchPhase::Ended) eng::Engine::Get().Quit();
+        }
+    };
+    eng::GameObject::FindByName("From")->AddComponent<QuitOnTap>();
+    Result r = Drive("tap Canvas/From\nframes 3\nscene\nquit\n");
+    EXPECT_EQ(r.answers[0]["ok"], true) << "the tap itself went through";
     EXPECT_EQ(r.answers[1]["error"], "the game has quit");
-    EXPECT_EQ(r.answers[2]["ok"], true);
+    EXPECT_EQ(r.answers[2]["error"], "the game has quit");
+    EXPECT_EQ(r.answers[3]["ok"], true);
     EXPECT_EQ(g_record.notices, std::vector<std::string>{"quit"});
 }
 

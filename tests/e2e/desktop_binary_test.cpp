@@ -62,10 +62,13 @@ TEST_F(DesktopBinaryTest, GalleryPagesShowUnitsTextsInBothLanguagesAndDifferWher
         "gallery 1\n"
         "frames 3\n"
         "screenshot page1.png\n"
+        "gallery 2\n"
+        "frames 3\n"
+        "screenshot page2.png\n"
         "quit\n",
         answers);
     ASSERT_EQ(code, 0) << Log();
-    ASSERT_EQ(answers.size(), 7u) << Log();
+    ASSERT_EQ(answers.size(), 10u) << Log();
     for (const auto& a : answers) EXPECT_EQ(a.rfind("{\"ok\":true", 0), 0u) << a;
     EXPECT_NE(Log().find("desktop: window"), std::string::npos) << "the game did not open its window";
 
@@ -87,6 +90,16 @@ TEST_F(DesktopBinaryTest, GalleryPagesShowUnitsTextsInBothLanguagesAndDifferWher
     // The gift boxes stay.
     Region boxes = Area(40, 300, 680, 420);
     EXPECT_EQ(desktop_test::Differing(p0, p1, boxes.x, boxes.y, boxes.w, boxes.h), 0);
+
+    // The model page: lit 3D primitives under the same kind of titles.
+    desktop_test::Image p2;
+    ASSERT_TRUE(desktop_test::ReadPng((dir / "page2.png").string(), p2));
+    Region models = Area(0, 300, 720, 900);
+    auto m = desktop_test::Measure(p2, models.x, models.y, models.w, models.h);
+    EXPECT_GT(m.distinct, 60) << "shaded models show many tones";
+    EXPECT_GT(desktop_test::Differing(p0, p2, models.x, models.y, models.w, models.h), 100000);
+    Region title = Area(0, 1110, 720, 1180);
+    EXPECT_GT(desktop_test::Measure(p2, title.x, title.y, title.w, title.h).bright, 150) << "Chinese title missing";
 }
 
 TEST_F(DesktopBinaryTest, BadGalleryPageIsAnErrorAndTheRunGoesOn) {
@@ -95,6 +108,6 @@ TEST_F(DesktopBinaryTest, BadGalleryPageIsAnErrorAndTheRunGoesOn) {
     EXPECT_EQ(code, 1) << "a failed command makes the exit status 1";
     ASSERT_EQ(answers.size(), 3u) << Log();
     EXPECT_NE(answers[0].find("\"ok\":false"), std::string::npos);
-    EXPECT_NE(answers[0].find("page from 0 to 1"), std::string::npos) << answers[0];
+    EXPECT_NE(answers[0].find("page from 0 to 2"), std::string::npos) << answers[0];
     EXPECT_EQ(answers[1].rfind("{\"ok\":true", 0), 0u);
 }

@@ -1,12 +1,12 @@
 // The real game binary, driven headless, posting its online-time batches to a
 // loopback log server.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,12 +16,11 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -30,11 +29,13 @@ using Clock = std::chrono::steady_clock;
 // The game binary on pipes: one command line in, one JSON answer line out.
 class GameProcess {
 public:
-    GameProcess(const std::vector<std::string>& args, const std::string& logFile) {
+    GameProcess(const std::vector<std::string>& args, const std::string& logFile,
+                const std::vector<std::pair<std::string, std::string>>& env = {}) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
+            for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
             dup2(in[0], STDIN_FILENO);
             dup2(out[1], STDOUT_FILENO);
             FILE* log = std::fopen(logFile.c_str(), "w");
@@ -85,7 +86,8 @@ public:
                 buffer_.erase(0, nl + 1);
                 return nlohmann::json::parse(answer, nullptr, false);
             }
-            int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
+            int left = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
             if (left <= 0) return nullptr;
             pollfd p{fromGame_, POLLIN, 0};
             if (poll(&p, 1, left) <= 0) return nullptr;
@@ -172,11 +174,14 @@ struct ServicesLogServerTest : ::testing::Test {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "data");
         std::ofstream(dir / "settings.json")
-            << R"({"logserver":{"baseUrl":"http://127.0.0.1:)" << server.port() << R"(/event/"}})";
+            << R"({"logserver":{"baseUrl":"http://127.0.0.1:)" << server.port() << R"(/event/"},)"
+            << R"("deeplink":{"launch":"fenrally://open?from=launch"}})";
         game = std::make_unique<GameProcess>(
-            std::vector<std::string>{"--headless", "--drive", "-", "--data-dir", (dir / "data").string(), "--settings",
-                                     (dir / "settings.json").string(), "--clock", "2026-03-01T09:00:00"},
-            (dir / "game.log").string());
+            std::vector<std::string>{"--headless", "--drive", "-", "--data-dir", (dir / "data").string(),
+                                     "--settings", (dir / "settings.json").string(), "--clock",
+                                     "2026-03-01T09:00:00"},
+            (dir / "game.log").string(),
+            std::vector<std::pair<std::string, std::string>>{{"FEN_DATA_DIR", (dir / "data").string()}});
         ASSERT_TRUE(game->running());
     }
     void TearDown() override {
@@ -187,7 +192,8 @@ struct ServicesLogServerTest : ::testing::Test {
             std::string tail, line;
             std::vector<std::string> lines;
             while (std::getline(log, line)) lines.push_back(line);
-            for (size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i) tail += lines[i] + "\n";
+            for (size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i)
+                tail += lines[i] + "\n";
             ADD_FAILURE() << "last lines of the game's log:\n" << tail;
         }
         std::filesystem::remove_all(dir);
@@ -247,8 +253,8 @@ void ExpectBatch(const Received& r, size_t periods) {
     const auto& d = body["onlinedata"];
     std::vector<std::string> keys;
     for (auto it = d.begin(); it != d.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"times", "app_name", "phone_platform", "uid", "uid_field", "version",
-                                              "created"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"times", "app_name", "phone_platform", "uid", "uid_field",
+                                              "version", "created"}));
     EXPECT_EQ(d["app_name"], "Brasswick:Fenrally");
     EXPECT_EQ(d["phone_platform"], "android");
     EXPECT_EQ(d["uid_field"], "adid");
@@ -277,6 +283,33 @@ TEST_F(ServicesLogServerTest, ABatchArrivesAfterTenMinutesOfPlay) {
     ExpectBatch(posts[0], 1);
     auto times = nlohmann::json::parse(posts[0].body)["onlinedata"]["times"];
     EXPECT_GE(times[0]["end"].get<int64_t>() - times[0]["start"].get<int64_t>(), 600);
+
+    std::ifstream events(dir / "data" / "Platform" / "events.log");
+    std::string all((std::istreambuf_iterator<char>(events)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find(R"({"kind":"attribution","token":"y6dk4m","params":[]})"), std::string::npos)
+        << "the attribution stand-in writes under the data folder:\n"
+        << all;
+}
+
+TEST_F(ServicesLogServerTest, LaunchAndDriverLinksAreReportedOnceAndKeptInTheRecord) {
+    Ok("frames 30");
+    ASSERT_TRUE(ServicesRunning()) << "the launch sends the app-open event";
+    Ok("link fenrally://open?promo=e2e");
+    Ok("frames 2");
+    Ok("link fenrally://open?promo=e2e");
+    Ok("frames 2");
+    auto a = game->Command("events");
+    std::vector<nlohmann::json> reported;
+    for (const auto& e : a["events"])
+        if (e.value("token", "") == "w4jmx9") reported.push_back(e["params"]);
+    EXPECT_EQ(reported, (std::vector<nlohmann::json>{
+                            nlohmann::json::parse(R"([["link","fenrally://open?from=launch"]])"),
+                            nlohmann::json::parse(R"([["link","fenrally://open?promo=e2e"]])"),
+                        }));
+    auto save = game->Command("save");
+    ASSERT_TRUE(save.is_object()) << save.dump();
+    EXPECT_NE(save.dump().find(R"("DeepLinkUri":"fenrally://open?promo=e2e")"), std::string::npos)
+        << save.dump();
 }
 
 TEST_F(ServicesLogServerTest, ABatchTheServerMissedArrivesWithTheNextOne) {

@@ -22,13 +22,20 @@ TEST(ApplicationLanguage, OnlySimplifiedChineseLocalesGiveChineseSimplified) {
         const char* language;
     };
     const Case cases[] = {
-        {"zh_CN.UTF-8", "ChineseSimplified"}, {"zh_SG", "ChineseSimplified"},
-        {"zh-Hans", "ChineseSimplified"},     {"zh_Hans_HK", "ChineseSimplified"},
-        {"zh_TW.UTF-8", "ChineseTraditional"}, {"zh_HK", "ChineseTraditional"},
-        {"zh-Hant-TW", "ChineseTraditional"}, {"zh_MO", "ChineseTraditional"},
-        {"zh", "English"},                    {"en_US.UTF-8", "English"},
-        {"C", "English"},                     {"", "English"},
-        {"zu_ZA", "English"},                 {"zhx", "English"},
+        {"zh_CN.UTF-8", "ChineseSimplified"},
+        {"zh_SG", "ChineseSimplified"},
+        {"zh-Hans", "ChineseSimplified"},
+        {"zh_Hans_HK", "ChineseSimplified"},
+        {"zh_TW.UTF-8", "ChineseTraditional"},
+        {"zh_HK", "ChineseTraditional"},
+        {"zh-Hant-TW", "ChineseTraditional"},
+        {"zh_MO", "ChineseTraditional"},
+        {"zh", "English"},
+        {"en_US.UTF-8", "English"},
+        {"C", "English"},
+        {"", "English"},
+        {"zu_ZA", "English"},
+        {"zhx", "English"},
     };
     for (const auto& c : cases) EXPECT_EQ(Application::LanguageOfLocale(c.locale), c.language) << c.locale;
 }

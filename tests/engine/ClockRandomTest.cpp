@@ -34,7 +34,8 @@ TEST(DateTimeCalendar, TicksAndFieldsMatchTheProlepticCalendar) {
         {2000, 2, 29, 0, 0, 0, 630873792000000000, 60, 2},
         {2019, 1, 1, 0, 0, 0, 636818976000000000, 1, 2},
         {2024, 5, 6, 12, 34, 56, 638505504000000000 + (12 * 3600 + 34 * 60 + 56) * 10'000'000LL, 127, 1},
-        {2023, 12, 31, 23, 59, 59, DateTime(2024, 1, 1, 0, 0, 0, DateTimeKind::Utc).Ticks() - 10'000'000, 365, 0},
+        {2023, 12, 31, 23, 59, 59, DateTime(2024, 1, 1, 0, 0, 0, DateTimeKind::Utc).Ticks() - 10'000'000, 365,
+         0},
         {9999, 12, 31, 0, 0, 0, 3155378112000000000, 365, 5},
     };
     for (const auto& c : cases) {
@@ -101,13 +102,8 @@ TEST(TimeSpanParts, ComponentsTruncateTowardZeroAndKeepTheSign) {
         int days, hours, minutes, secs;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 0},
-        {59, 0, 0, 0, 59},
-        {3661, 0, 1, 1, 1},
-        {90061, 1, 1, 1, 1},
-        {-1, 0, 0, 0, -1},
-        {-3661, 0, -1, -1, -1},
-        {-90061, -1, -1, -1, -1},
+        {0, 0, 0, 0, 0},   {59, 0, 0, 0, 59},      {3661, 0, 1, 1, 1},       {90061, 1, 1, 1, 1},
+        {-1, 0, 0, 0, -1}, {-3661, 0, -1, -1, -1}, {-90061, -1, -1, -1, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
@@ -140,12 +136,14 @@ TEST_F(ClockFixture, IsoTextIsWrittenPerKind) {
         DateTime t;
         const char* text;
     };
-    DateTime local = DateTime::FromTicks(DateTime(2024, 5, 6, 12, 34, 56, DateTimeKind::Unspecified).Ticks() + 1234567,
-                                         DateTimeKind::Local, 8 * 60);
+    DateTime local =
+        DateTime::FromTicks(DateTime(2024, 5, 6, 12, 34, 56, DateTimeKind::Unspecified).Ticks() + 1234567,
+                            DateTimeKind::Local, 8 * 60);
     const Case cases[] = {
         {local, "2024-05-06T12:34:56.1234567+08:00"},
         {DateTime(2024, 5, 6, 12, 34, 56, DateTimeKind::Local), "2024-05-06T12:34:56.0000000+08:00"},
-        {DateTime::FromTicks(local.Ticks(), DateTimeKind::Local, -(3 * 60 + 30)), "2024-05-06T12:34:56.1234567-03:30"},
+        {DateTime::FromTicks(local.Ticks(), DateTimeKind::Local, -(3 * 60 + 30)),
+         "2024-05-06T12:34:56.1234567-03:30"},
         {DateTime(2019, 1, 1, 0, 0, 0, DateTimeKind::Unspecified), "2019-01-01T00:00:00"},
         {DateTime(), "0001-01-01T00:00:00"},
         {DateTime::FromTicks(local.Ticks(), DateTimeKind::Unspecified), "2024-05-06T12:34:56.1234567"},
@@ -162,7 +160,8 @@ TEST_F(ClockFixture, IsoTextParsesEveryFormWeWriteOrReceive) {
         int64_t ticks;
     };
     const Case cases[] = {
-        {"2019-01-01T00:00:00", DateTimeKind::Unspecified, DateTime(2019, 1, 1, 0, 0, 0, DateTimeKind::Unspecified).Ticks()},
+        {"2019-01-01T00:00:00", DateTimeKind::Unspecified,
+         DateTime(2019, 1, 1, 0, 0, 0, DateTimeKind::Unspecified).Ticks()},
         {"2024-05-06T12:34:56.1234567+08:00", DateTimeKind::Local, base + 1234567},
         {"2024-05-06T12:34:56.1+08:00", DateTimeKind::Local, base + 1000000},
         {"2024-05-06T12:34:56.123", DateTimeKind::Unspecified, base + 1230000},
@@ -216,7 +215,8 @@ TEST_F(ClockFixture, UnixSecondsRoundTripThroughTheOffset) {
     EXPECT_EQ(local.Hour(), 6);  // +08:00
     EXPECT_EQ(local.ToUnixSeconds(), 1700000000);
     EXPECT_EQ(DateTime::FromUnixSeconds(-1).ToUnixSeconds(), -1);
-    EXPECT_EQ(DateTime::FromTicks(DateTime::FromUnixSeconds(0).Ticks() - 1, DateTimeKind::Utc).ToUnixSeconds(), -1);
+    EXPECT_EQ(
+        DateTime::FromTicks(DateTime::FromUnixSeconds(0).Ticks() - 1, DateTimeKind::Utc).ToUnixSeconds(), -1);
 }
 
 // ---- wall clock ----
@@ -229,7 +229,7 @@ TEST_F(ClockFixture, SetClockAdvancesWithEngineRealTimeOnly) {
     EXPECT_EQ(WallClock::UtcNow().Hour(), 4);
     engine.StepFrames(60);  // one second of fixed frames, however long it really took
     EXPECT_NEAR((DateTime::Now() - start).TotalSeconds(), 1.0, 1e-6);
-    engine.timeScale = 0;   // game time stops, the wall clock does not
+    engine.timeScale = 0;  // game time stops, the wall clock does not
     engine.StepFrames(60);
     EXPECT_NEAR((DateTime::Now() - start).TotalSeconds(), 2.0, 1e-6);
     WallClock::Advance(86400);

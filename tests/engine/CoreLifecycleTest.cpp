@@ -114,8 +114,8 @@ TEST_F(Core, ExecutionOrderDecidesCreationStartAndUpdateOrder) {
     });
     EXPECT_EQ(Take(), (Calls{"early.Awake", "mid1.Awake", "mid2.Awake", "late.Awake"}));
     engine.StepFrames(1);
-    EXPECT_EQ(Take(), (Calls{"early.Start", "mid1.Start", "mid2.Start", "late.Start", "early.Update", "mid1.Update",
-                             "mid2.Update", "late.Update"}));
+    EXPECT_EQ(Take(), (Calls{"early.Start", "mid1.Start", "mid2.Start", "late.Start", "early.Update",
+                             "mid1.Update", "mid2.Update", "late.Update"}));
 }
 
 TEST_F(Core, AnObjectSavedInactiveIsCreatedWhenFirstSwitchedOn) {
@@ -184,8 +184,8 @@ TEST_F(Core, DestroyWaitsForTheEndOfTheFrameParentFirst) {
     EXPECT_TRUE(hp && hc && hr);  // usable until the frame ends
     EXPECT_EQ(GameObject::FindByPath("p/c"), child);
     engine.StepFrames(1);
-    EXPECT_EQ(Take(), (Calls{"p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate", "p.OnDisable", "c.OnDisable",
-                             "p.OnDestroy", "c.OnDestroy"}));
+    EXPECT_EQ(Take(), (Calls{"p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate", "p.OnDisable",
+                             "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
     EXPECT_FALSE(hp);
     EXPECT_FALSE(hc);
     EXPECT_FALSE(hr);
@@ -306,7 +306,8 @@ TEST_F(Core, NotificationsReachLiveComponentsInThePostedOrder) {
         for (auto [isFocus, v] : c.posts) isFocus ? engine.PostFocus(v) : engine.PostPause(v);
         engine.StepFrames(1);
         Calls got = Take();
-        got.erase(std::remove_if(got.begin(), got.end(), [](auto& s) { return s.find("Update") != std::string::npos; }),
+        got.erase(std::remove_if(got.begin(), got.end(),
+                                 [](auto& s) { return s.find("Update") != std::string::npos; }),
                   got.end());
         EXPECT_EQ(got, c.expected) << c.platform;
     }
@@ -347,8 +348,8 @@ TEST_F(Core, QuitRunsHandlersThenDestroysKeptObjectsLast) {
     EXPECT_FALSE(engine.hasQuit());
     engine.StepFrames(1);  // the next frame's notifications, then the quit
     EXPECT_TRUE(engine.hasQuit());
-    EXPECT_EQ(Take(), (Calls{"kept.Focus(false)", "scene.Focus(false)", "kept.Quit", "scene.Quit", "scene.OnDisable",
-                             "scene.OnDestroy", "kept.OnDisable", "kept.OnDestroy"}));
+    EXPECT_EQ(Take(), (Calls{"kept.Focus(false)", "scene.Focus(false)", "kept.Quit", "scene.Quit",
+                             "scene.OnDisable", "scene.OnDestroy", "kept.OnDisable", "kept.OnDestroy"}));
     engine.StepFrames(5);
     EXPECT_TRUE(Take().empty());
 }

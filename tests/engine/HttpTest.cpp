@@ -51,7 +51,9 @@ public:
         server_.stop();
         thread_.join();
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     void Release() {
         std::lock_guard<std::mutex> lock(mutex_);
         release_ = true;
@@ -88,7 +90,8 @@ struct HttpFixture : ::testing::Test {
     int StepUntil(const std::function<bool()>& done, double maxSeconds = 10) {
         auto start = std::chrono::steady_clock::now();
         int frames = 0;
-        while (!done() && std::chrono::steady_clock::now() - start < std::chrono::duration<double>(maxSeconds)) {
+        while (!done() &&
+               std::chrono::steady_clock::now() - start < std::chrono::duration<double>(maxSeconds)) {
             engine->StepFrames(1);
             ++frames;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -176,7 +179,8 @@ TEST_F(HttpFixture, FramesKeepSteppingWhileTheServerHoldsTheAnswer) {
 TEST_F(HttpFixture, ATimeOutReportsFailureWhileFramesGoOn) {
     std::optional<HttpResponse> got;
     Http::Post(
-        server.Url("/hold"), "{}", kJson, [&](const HttpResponse& r) { got = r; }, HttpOptions{.timeoutSeconds = 0.3});
+        server.Url("/hold"), "{}", kJson, [&](const HttpResponse& r) { got = r; },
+        HttpOptions{.timeoutSeconds = 0.3});
     int frames = StepUntil([&] { return got.has_value(); });
     ASSERT_TRUE(got.has_value());
     EXPECT_FALSE(got->ok());
@@ -204,7 +208,8 @@ TEST_F(HttpFixture, CancelledAndOrphanedRequestsNeverCallBack) {
 TEST_F(HttpFixture, ACallbackThatThrowsIsLoggedAndTheOthersStillRun) {
     LogCapture log;
     int good = 0;
-    Http::Post(server.Url("/event/"), "{}", kJson, [](const HttpResponse&) { throw std::runtime_error("boom"); });
+    Http::Post(server.Url("/event/"), "{}", kJson,
+               [](const HttpResponse&) { throw std::runtime_error("boom"); });
     Http::Post(server.Url("/event/"), "{}", kJson, [&](const HttpResponse&) { ++good; });
     StepUntil([&] { return good > 0; });
     EXPECT_EQ(good, 1);
@@ -267,8 +272,8 @@ struct SelfSignedServer {
         X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
         X509_set_pubkey(cert, key);
         X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
-                                   -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
         X509_set_issuer_name(cert, name);
         X509_sign(cert, key, EVP_sha256());
         server = std::make_unique<httplib::SSLServer>(cert, key);

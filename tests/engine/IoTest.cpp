@@ -15,7 +15,8 @@ namespace {
 
 std::string FromHex(const std::string& hex) {
     std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     return out;
 }
 
@@ -58,8 +59,13 @@ TEST(Base64, MatchesTheStandardVectors) {
         const char* plain;
         const char* encoded;
     };
-    const Case cases[] = {{"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-                          {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+    const Case cases[] = {{"", ""},
+                          {"f", "Zg=="},
+                          {"fo", "Zm8="},
+                          {"foo", "Zm9v"},
+                          {"foob", "Zm9vYg=="},
+                          {"fooba", "Zm9vYmE="},
+                          {"foobar", "Zm9vYmFy"}};
     for (const auto& c : cases) {
         EXPECT_EQ(crypto::Base64Encode(c.plain), c.encoded);
         std::string back = "untouched";
@@ -78,7 +84,15 @@ TEST(Base64, MatchesTheStandardVectors) {
 }
 
 TEST(Base64, RejectsTextThatIsNotBase64) {
-    const char* bad[] = {"Zg=",  "Zg", "Z===", "Zg==Zg==", "Zm9v!", "Zm-v", "Zm_v", "=Zm9", "Zm9v\x80\x81\x82\x83",
+    const char* bad[] = {"Zg=",
+                         "Zg",
+                         "Z===",
+                         "Zg==Zg==",
+                         "Zm9v!",
+                         "Zm-v",
+                         "Zm_v",
+                         "=Zm9",
+                         "Zm9v\x80\x81\x82\x83",
                          "{\"NowLevel\":1}"};
     for (const char* text : bad) {
         std::string out = "untouched";
@@ -155,7 +169,8 @@ TEST(AesEcb, RefusesBadKeysLengthsAndPadding) {
 // ---- files ----
 
 TEST_F(TempDir, WholeFilesReadBackByteForByte) {
-    const std::string data = std::string("\xef\xbb\xbf", 3) + std::string("中文\n\0tail", 12);  // bytes kept as given
+    const std::string data =
+        std::string("\xef\xbb\xbf", 3) + std::string("中文\n\0tail", 12);  // bytes kept as given
     EXPECT_FALSE(files::Exists(P("a")));
     ASSERT_TRUE(files::WriteAll(P("a"), data));
     EXPECT_TRUE(files::Exists(P("a")));

@@ -246,7 +246,8 @@ TEST_F(Routines, StopByHandleByNameAndAll) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"Update", "LateUpdate"}));
     h->StartCoroutine(h->StopsItself(), "self");
     engine.StepFrames(2);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"before", "same step", "Update", "LateUpdate", "Update", "LateUpdate"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"before", "same step", "Update", "LateUpdate", "Update",
+                                                "LateUpdate"}));
 }
 
 TEST_F(Routines, ARoutineEndsWithItsObjectAndIsFreed) {
@@ -308,8 +309,9 @@ TEST_F(Routines, AParentResumesInTheStepItsChildEnds) {
     engine.StepFrames(2);
     std::vector<std::string> got = Take();
     EXPECT_EQ(got.back(), "LateUpdate");
-    got.erase(std::remove_if(got.begin(), got.end(), [](auto& s) { return s == "Update" || s == "LateUpdate"; }),
-              got.end());
+    got.erase(
+        std::remove_if(got.begin(), got.end(), [](auto& s) { return s == "Update" || s == "LateUpdate"; }),
+        got.end());
     EXPECT_EQ(got, (std::vector<std::string>{"child end", "parent after child"}));
     EXPECT_EQ(h->resumedFrame, 2u);
 }
@@ -346,4 +348,26 @@ TEST_F(Routines, AFailingStepEndsOnlyThatRoutine) {
     EXPECT_TRUE(log.Contains("condition broke"));
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "never"), 0);
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "still"), 4);
+}
+
+TEST_F(Routines, ADelayedCallRunsOnceAfterGameTimeAndDiesWithItsObject) {
+    int calls = 0;
+    h->Invoke([&] { ++calls; }, 0.5f, "autoOpen");
+    engine.StepFrames(29);
+    EXPECT_EQ(calls, 0);
+    engine.StepFrames(1);
+    EXPECT_EQ(calls, 1);
+    engine.StepFrames(60);
+    EXPECT_EQ(calls, 1);
+
+    h->Invoke([&] { ++calls; }, 0);  // next frame
+    engine.StepFrames(1);
+    EXPECT_EQ(calls, 2);
+
+    h->Invoke([&] { ++calls; }, 0.1f, "autoOpen");
+    h->StopCoroutine("autoOpen");
+    h->Invoke([&] { ++calls; }, 0.1f);
+    Object::Destroy(go);
+    engine.StepFrames(30);
+    EXPECT_EQ(calls, 2);
 }

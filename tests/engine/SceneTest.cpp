@@ -16,6 +16,11 @@ namespace {
 
 std::vector<std::string> g_calls;
 
+struct PoseProbe : Component {
+    Vec3 seenInAwake{-1};
+    void Awake() override { seenInAwake = transform()->position(); }
+};
+
 struct Marker : Component {
     std::string id;
     explicit Marker(std::string i = "m") : id(std::move(i)) {}
@@ -45,7 +50,8 @@ struct Scenes : ::testing::Test {
             canvas->AddComponent<Marker>("menuA");
             GameObject::Create("Button", canvas)->AddComponent<Marker>("menuB");
         });
-        SceneManager::Register("battle", [] { GameObject::Create("Player")->AddComponent<Marker>("battle"); });
+        SceneManager::Register("battle",
+                               [] { GameObject::Create("Player")->AddComponent<Marker>("battle"); });
         engine = std::make_unique<Engine>();
     }
     void TearDown() override {
@@ -82,7 +88,8 @@ TEST_F(Scenes, ALoadTakesEffectAtTheEndOfTheFrameAndReplacesTheScene) {
     EXPECT_TRUE(button);  // the caller's frame still reads the old scene
     engine->StepFrames(1);
     EXPECT_FALSE(button);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"kept.Start", "menuA.OnDestroy", "menuB.OnDestroy", "battle.Awake"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"kept.Start", "menuA.OnDestroy", "menuB.OnDestroy", "battle.Awake"}));
     EXPECT_EQ(SceneManager::ActiveSceneName(), "battle");
     EXPECT_NE(GameObject::FindByName("PanelManager"), nullptr);
     EXPECT_NE(GameObject::FindObjectOfType<Marker>(), nullptr);
@@ -146,6 +153,16 @@ TEST_F(Scenes, TemplatesMakeNamedCopiesWhoseCreationRunsInsideTheCall) {
     GameObject* placed = Instantiate("Prefabs/Arrow", Vec3(5, 5, 5), Quat(1, 0, 0, 0));
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->transform()->position(), Vec3(5, 5, 5));
+
+    // A copy made at a pose is already there when its creation calls run.
+    Resources::RegisterTemplate("Prefabs/Probe", [](GameObject* parent) {
+        auto* root = GameObject::Create("Probe", parent);
+        root->AddComponent<PoseProbe>();
+        return root;
+    });
+    GameObject* probe = Instantiate("Prefabs/Probe", Vec3(7, 8, 9), Quat(1, 0, 0, 0), parent);
+    EXPECT_EQ(probe->GetComponent<PoseProbe>()->seenInAwake, Vec3(7, 8, 9));
+    EXPECT_EQ(probe->transform()->position(), Vec3(7, 8, 9));
 }
 
 TEST_F(Scenes, MissingResourcesGiveNullAndOneLogLineNamingThePath) {
@@ -153,7 +170,11 @@ TEST_F(Scenes, MissingResourcesGiveNullAndOneLogLineNamingThePath) {
         int rows = 3;
     };
     Resources::Register<Table>("Data/gameLevelPool", [] { return std::make_shared<Table>(); });
+    Resources::Register<Table>("Data/empty", [] { return std::shared_ptr<Table>(); });
     LogCapture log;
+    EXPECT_EQ(Resources::Load<Table>("Data/empty"), nullptr);
+    EXPECT_EQ(Resources::Load<Table>("Data/empty"), nullptr);
+    EXPECT_EQ(log.Count("Data/empty"), 1u);
     EXPECT_EQ(Instantiate("Prefabs/Nope"), nullptr);
     EXPECT_EQ(Resources::Load<Table>("Data/nope"), nullptr);
     EXPECT_EQ(Resources::Load<Table>("Data/nope"), nullptr);

@@ -10,7 +10,10 @@
 #include "foundation/IOHelper.h"
 #include "foundation/LaunchHooks.h"
 #include "foundation/SaveManagerCom.h"
+#include "foundation/MyShowFPS.h"
 #include "foundation/ShowFPS.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -192,6 +195,43 @@ TEST_F(SaveDriverTest, ALaunchOverAnUnfinishedTutorialFileStartsOver) {
     IOHelper::SetData(GetConst::SAVEDATA_FILENAME(), left);
     eng::GameObject::Create("SaveManager")->AddComponent<SaveManagerCom>();
     EXPECT_EQ(SaveDataCom::Instance().CoinsNum, 5);
+}
+
+}  // namespace
+
+namespace {
+
+class DebugCountersTest : public SaveDriverTest {};
+
+TEST_F(DebugCountersTest, DeleteSaveFlipsTheSwitchAndShowsIt) {
+    Launch();
+    auto* fps = eng::GameObject::Create("FPS")->AddComponent<ShowFPS>();
+    auto* label = eng::GameObject::Create("Label", fps->gameObject())->AddComponent<eng::Text>();
+    ASSERT_TRUE(FileExists());
+    fps->DeleteSave();
+    EXPECT_FALSE(FileExists());
+    EXPECT_FALSE(ShowFPS::needSave);
+    EXPECT_EQ(label->text(), "False");
+    fps->DeleteSave();
+    EXPECT_TRUE(ShowFPS::needSave);
+    EXPECT_EQ(label->text(), "True");
+    EXPECT_EQ(SaveDataCom::Instance().CoinsNum, 20000);  // the record is not touched
+}
+
+TEST_F(DebugCountersTest, CountersShowFramesPerSecondOfRealTime) {
+    auto* fps = eng::GameObject::Create("FPS")->AddComponent<ShowFPS>();
+    fps->fpsText = eng::Handle<eng::Text>(eng::GameObject::Create("Text")->AddComponent<eng::Text>());
+    auto* root = eng::GameObject::Create("Debug");
+    auto* mine = eng::GameObject::Create("Counter", root)->AddComponent<MyShowFPS>();
+    engine_->StepFrames(61);  // fixed 1/60 s frames
+    EXPECT_NEAR(fps->fps, 60, 0.5);
+    EXPECT_NEAR(mine->fps, 60, 0.5);
+    EXPECT_EQ(fps->fpsText->text().substr(0, 2), "60");
+    eng::SceneManager::Register("debug-next", [] {});
+    eng::SceneManager::LoadScene("debug-next");
+    engine_->StepFrames(2);
+    EXPECT_TRUE(eng::GameObject::FindByName("Debug"));  // kept across the load
+    EXPECT_FALSE(eng::GameObject::FindByName("FPS"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/io/Files.h"
 #include "foundation/IOHelper.h"
 #include "foundation/SaveDataJson.h"
+#include "foundation/SaveManagerCom.h"
 
 namespace {
 
@@ -129,6 +130,50 @@ TEST_F(SaveFileTest, DeletingTheFileLeavesTheRecordInMemory) {
     EXPECT_EQ(&SaveDataCom::Instance(), &r);
     EXPECT_EQ(SaveDataCom::Instance().CoinsNum, 9);
     EXPECT_EQ(SaveDataCom::Instance().DiamondNum, 3);
+}
+
+}  // namespace
+
+
+namespace {
+
+class SaveWriteFailureTest : public SaveFolderTest {};
+
+TEST_F(SaveWriteFailureTest, AFailedSaveIsLoggedAndTheGameGoesOn) {
+    IOHelper::CreateDirectory(GetConst::SAVEDATA_DIRECTORY());
+    SaveDataCom& r = SaveDataCom::Instance();  // first start: written at once
+    r.CoinsNum = 1;
+    SaveManagerCom::Save();
+    r.CoinsNum = 2;
+    eng::LogCapture log;
+    eng::files::FailNextWriteAfter(4);
+    EXPECT_NO_THROW(SaveManagerCom::Save());
+    EXPECT_TRUE(log.Contains("could not be written"));
+    EXPECT_EQ(IOHelper::GetData(GetConst::SAVEDATA_FILENAME())->CoinsNum, 1);
+    EXPECT_EQ(SaveDataCom::Instance().CoinsNum, 2);
+}
+
+TEST_F(SaveWriteFailureTest, NamedMembersAreSetAllOrNothing) {
+    SaveDataCom r = SaveDataCom::GetDefaultSaveData();
+    std::string error;
+    ASSERT_TRUE(save_json::SetMembers(
+        r, nlohmann::json::parse(R"({"CoinsNum":5e3,"HaveComputeEnterGame":true,"LastOpenGameTime":"2024-05-06T01:02:03+08:00"})"),
+        error))
+        << error;
+    EXPECT_EQ(r.CoinsNum, 5000);
+    EXPECT_TRUE(r.HaveComputeEnterGame);
+    EXPECT_EQ(save_json::FormatDate(r.LastOpenGameTime), "2024-05-06T01:02:03+08:00");
+
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"DiamondNum":3,"NoSuchMember":1})", "no member NoSuchMember"},
+        {R"({"DiamondNum":3,"TiLiCount":"many"})", "TiLiCount"},
+        {R"([1])", "JSON object"},
+    };
+    for (auto& [text, why] : bad) {
+        EXPECT_FALSE(save_json::SetMembers(r, nlohmann::json::parse(text), error)) << text;
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+        EXPECT_EQ(r.DiamondNum, 0) << text;  // nothing of a refused update is applied
+    }
 }
 
 }  // namespace

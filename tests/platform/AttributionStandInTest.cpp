@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/App.h"
 #include "engine/core/Automation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -20,7 +21,7 @@ struct PlatformStandInTest : ::testing::Test {
     PlatformStandInTest() {
         std::filesystem::remove_all(dir);
         eng::Settings::Clear();
-        eng::Settings::Set("app.dataDir", dir.string());
+        eng::Application::SetPersistentDataPath(dir.string());
     }
     ~PlatformStandInTest() override {
         eng::Settings::Clear();
@@ -49,7 +50,8 @@ TEST_F(PlatformStandInTest, TrackedEventsKeepTokenAndParameterOrderInMemoryFileA
     ASSERT_EQ(plat::Attribution::Tracked().size(), 2u);
     const std::string first =
         R"({"kind":"attribution","token":"u8gz3c","params":[["value","2.99"],["id","ads_package"],["name","去广告"]]})";
-    EXPECT_EQ(FileLines(), (std::vector<std::string>{first, R"({"kind":"attribution","token":"y6dk4m","params":[]})"}));
+    EXPECT_EQ(FileLines(),
+              (std::vector<std::string>{first, R"({"kind":"attribution","token":"y6dk4m","params":[]})"}));
 
     ASSERT_TRUE(eng::Automation::HasEventsSource());
     auto events = eng::Automation::Events();
@@ -77,7 +79,8 @@ TEST_F(PlatformStandInTest, LinksWaitForThePluginToStartAndArriveInOrder) {
     plat::DeepLinkPlugin::Start("DeepLink", [&](const std::string& uri) { got.push_back(uri); });
     EXPECT_TRUE(got.empty()) << "delivered during a frame, not inside Start";
     ASSERT_FALSE(plat::PlatformLog::Entries().empty());
-    EXPECT_EQ(plat::PlatformLog::Entries().back().dump(), R"({"kind":"deeplink","call":"start","object":"DeepLink"})");
+    EXPECT_EQ(plat::PlatformLog::Entries().back().dump(),
+              R"({"kind":"deeplink","call":"start","object":"DeepLink"})");
     engine.StepFrames(1);
     EXPECT_EQ(got, (std::vector<std::string>{"app://one", "app://two", "app://zero"}));
     plat::DeepLinkPlugin::Start("DeepLink", [&](const std::string& uri) { got.push_back(uri); });

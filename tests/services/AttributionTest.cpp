@@ -29,7 +29,9 @@ const std::vector<SenderCase>& Senders() {
     static const std::vector<SenderCase> cases = {
         {"LogEnterFirst", [](auto& m) { m.LogEnterFirst(); }, "open", {}},
         {"PurchaseFailed", [](auto& m) { m.PurchaseFailed(); }, "pay_fail", {}},
-        {"TX_IAP", [](auto& m) { m.TX_IAP("2.99", "ads_package", "去广告", "ads_package"); }, "payment",
+        {"TX_IAP",
+         [](auto& m) { m.TX_IAP("2.99", "ads_package", "去广告", "ads_package"); },
+         "payment",
          {{"value", "2.99"}, {"id", "ads_package"}, {"name", "去广告"}, {"order_id", "ads_package"}}},
         {"LogTaskGet1", [](auto& m) { m.LogTaskGet1(); }, "quest_complete", Guide("1", "广告任务")},
         {"LogTaskGet2", [](auto& m) { m.LogTaskGet2(); }, "quest_complete", Guide("2", "合成任务")},
@@ -38,11 +40,13 @@ const std::vector<SenderCase>& Senders() {
         {"LogXinShouGuai2", [](auto& m) { m.LogXinShouGuai2(); }, "guide_step", Guide("3", "僵尸2")},
         {"LogXinShouGuai3", [](auto& m) { m.LogXinShouGuai3(); }, "guide_step", Guide("4", "僵尸3")},
         {"LogJiaoChengBattle", [](auto& m) { m.LogJiaoChengBattle(); }, "guide_step", Guide("5", "完成战斗")},
-        {"LogBeginXinShouCompose", [](auto& m) { m.LogBeginXinShouCompose(); }, "guide_step", Guide("6", "开始合成")},
+        {"LogBeginXinShouCompose", [](auto& m) { m.LogBeginXinShouCompose(); }, "guide_step",
+         Guide("6", "开始合成")},
         {"LogJiaoChengBuy1", [](auto& m) { m.LogJiaoChengBuy1(); }, "guide_step", Guide("7", "快捷购买")},
         {"LogXinShouCompose", [](auto& m) { m.LogXinShouCompose(); }, "guide_step", Guide("8", "合成")},
         {"LogXinShouGet2Gun", [](auto& m) { m.LogXinShouGet2Gun(); }, "guide_step", Guide("9", "领取2级枪")},
-        {"LogJiaoChengCompose", [](auto& m) { m.LogJiaoChengCompose(); }, "guide_step", Guide("10", "全部完成")},
+        {"LogJiaoChengCompose", [](auto& m) { m.LogJiaoChengCompose(); }, "guide_step",
+         Guide("10", "全部完成")},
         {"LogQianDaoDouble", [](auto& m) { m.LogQianDaoDouble(); }, "ad", Ad("签到双倍")},
         {"LogZhuanPanFree", [](auto& m) { m.LogZhuanPanFree(); }, "ad", Ad("免费转盘")},
         {"LogLiXianDouble", [](auto& m) { m.LogLiXianDouble(); }, "ad", Ad("离线双倍")},
@@ -101,15 +105,25 @@ TEST_F(AttributionTest, StageEndReportsTimeResultAndNextStage) {
         Params expected;
     };
     const Case cases[] = {
-        {"cleared 125.9 s after the start", 5000.0 - 125.9, 3,
+        {"cleared 125.9 s after the start",
+         5000.0 - 125.9,
+         3,
          {{"id", "12"}, {"next_stage_id", "12"}, {"time", "125"}, {"result", "3"}}},
-        {"died after 40 s", 5000.0 - 40.0, 0,
+        {"died after 40 s",
+         5000.0 - 40.0,
+         0,
          {{"id", "12"}, {"next_stage_id", "121"}, {"time", "40"}, {"result", "0"}}},
-        {"no level driver (tutorial battle)", std::nullopt, 0,
+        {"no level driver (tutorial battle)",
+         std::nullopt,
+         0,
          {{"id", "12"}, {"next_stage_id", "121"}, {"time", "0"}, {"result", "0"}}},
-        {"clock set back: negative time kept", 5000.0 + 30.5, 3,
+        {"clock set back: negative time kept",
+         5000.0 + 30.5,
+         3,
          {{"id", "12"}, {"next_stage_id", "12"}, {"time", "-30"}, {"result", "3"}}},
-        {"absurd start saturates", -1e12, 3,
+        {"absurd start saturates",
+         -1e12,
+         3,
          {{"id", "12"}, {"next_stage_id", "12"}, {"time", "2147483647"}, {"result", "3"}}},
     };
     for (const auto& c : cases) {
@@ -124,10 +138,18 @@ TEST_F(AttributionTest, StageEndReportsTimeResultAndNextStage) {
 
 TEST_F(AttributionTest, TokensComeFromTheSettingsWithTheShippedDefaults) {
     const AdjustEventID::Table shipped = {
-        {"ad", "p7rk2d"},          {"deeplink", "w4jmx9"},      {"guide_step", "t5cq7e"},
-        {"item_change", "r9fu2b"}, {"money_change", "j3vw8q"},  {"open", "y6dk4m"},
-        {"pay_fail", "e2xp7w"},    {"payment", "u8gz3c"},       {"quest_complete", "b5ry9k"},
-        {"set_player_id", "f7mc2u"}, {"stage_start", "q4hw6t"}, {"stage_end", "d9jv5r"},
+        {"ad", "p7rk2d"},
+        {"deeplink", "w4jmx9"},
+        {"guide_step", "t5cq7e"},
+        {"item_change", "r9fu2b"},
+        {"money_change", "j3vw8q"},
+        {"open", "y6dk4m"},
+        {"pay_fail", "e2xp7w"},
+        {"payment", "u8gz3c"},
+        {"quest_complete", "b5ry9k"},
+        {"set_player_id", "f7mc2u"},
+        {"stage_start", "q4hw6t"},
+        {"stage_end", "d9jv5r"},
     };
     EXPECT_EQ(AdjustEventID::eventdic(), shipped);
 

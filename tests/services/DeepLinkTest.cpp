@@ -42,8 +42,8 @@ TEST_F(DeepLinkTest, EachNewLinkIsReportedOnceAndStored) {
         std::vector<std::string> reported;  // all link reports so far
         std::string stored;
     };
-    const std::string longOk = "app://h/" + std::string(2040, 'a');    // 2048 characters
-    const std::string tooLong = "app://h/" + std::string(2041, 'a');   // 2049 characters
+    const std::string longOk = "app://h/" + std::string(2040, 'a');   // 2048 characters
+    const std::string tooLong = "app://h/" + std::string(2041, 'a');  // 2049 characters
     const std::string wideOk = "app://h/" + std::string(2040 / 2, 'a') + [] {
         std::string s;
         for (int i = 0; i < 1020; ++i) s += "\xe4\xb8\xad";  // 中: one character, three bytes
@@ -51,22 +51,42 @@ TEST_F(DeepLinkTest, EachNewLinkIsReportedOnceAndStored) {
     }();
     const Step steps[] = {
         {"empty", "", {}, ""},
-        {"new", "fenrally://open?promo=spring", {"fenrally://open?promo=spring"}, "fenrally://open?promo=spring"},
-        {"repeated", "fenrally://open?promo=spring", {"fenrally://open?promo=spring"}, "fenrally://open?promo=spring"},
-        {"different", "fenrally://open?promo=summer",
-         {"fenrally://open?promo=spring", "fenrally://open?promo=summer"}, "fenrally://open?promo=summer"},
-        {"control character", "fenrally://open?x=1\nFORGED LOG LINE",
-         {"fenrally://open?promo=spring", "fenrally://open?promo=summer"}, "fenrally://open?promo=summer"},
-        {"C1 control character", "fenrally://open?x=\xc2\x85",
-         {"fenrally://open?promo=spring", "fenrally://open?promo=summer"}, "fenrally://open?promo=summer"},
-        {"not UTF-8", "fenrally://open?x=\xff\xfe",
-         {"fenrally://open?promo=spring", "fenrally://open?promo=summer"}, "fenrally://open?promo=summer"},
-        {"longer than 2048 characters", tooLong,
-         {"fenrally://open?promo=spring", "fenrally://open?promo=summer"}, "fenrally://open?promo=summer"},
-        {"2048 characters", longOk,
-         {"fenrally://open?promo=spring", "fenrally://open?promo=summer", longOk}, longOk},
-        {"2048 characters in more bytes", wideOk,
-         {"fenrally://open?promo=spring", "fenrally://open?promo=summer", longOk, wideOk}, wideOk},
+        {"new",
+         "fenrally://open?promo=spring",
+         {"fenrally://open?promo=spring"},
+         "fenrally://open?promo=spring"},
+        {"repeated",
+         "fenrally://open?promo=spring",
+         {"fenrally://open?promo=spring"},
+         "fenrally://open?promo=spring"},
+        {"different",
+         "fenrally://open?promo=summer",
+         {"fenrally://open?promo=spring", "fenrally://open?promo=summer"},
+         "fenrally://open?promo=summer"},
+        {"control character",
+         "fenrally://open?x=1\nFORGED LOG LINE",
+         {"fenrally://open?promo=spring", "fenrally://open?promo=summer"},
+         "fenrally://open?promo=summer"},
+        {"C1 control character",
+         "fenrally://open?x=\xc2\x85",
+         {"fenrally://open?promo=spring", "fenrally://open?promo=summer"},
+         "fenrally://open?promo=summer"},
+        {"not UTF-8",
+         "fenrally://open?x=\xff\xfe",
+         {"fenrally://open?promo=spring", "fenrally://open?promo=summer"},
+         "fenrally://open?promo=summer"},
+        {"longer than 2048 characters",
+         tooLong,
+         {"fenrally://open?promo=spring", "fenrally://open?promo=summer"},
+         "fenrally://open?promo=summer"},
+        {"2048 characters",
+         longOk,
+         {"fenrally://open?promo=spring", "fenrally://open?promo=summer", longOk},
+         longOk},
+        {"2048 characters in more bytes",
+         wideOk,
+         {"fenrally://open?promo=spring", "fenrally://open?promo=summer", longOk, wideOk},
+         wideOk},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);

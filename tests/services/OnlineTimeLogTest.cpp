@@ -210,10 +210,11 @@ TEST_F(OnlineTimeLogTest, BatchBodyIsByteExactInMemberOrder) {
     std::vector<TimeLogEntry> data = {{1'700'000'000, 1'700'000'060}, {1'700'000'100, 1'700'000'700}};
     m->SendUrlPostOnlineTimeLog(data);
     ASSERT_EQ(posts.size(), 1u);
-    EXPECT_EQ(posts[0].body,
-              R"({"onlinedata":{"times":[{"start":1700000000,"end":1700000060},{"start":1700000100,"end":1700000700}],)"
-              R"("app_name":"Brasswick:Fenrally","phone_platform":"android","uid":"dev-42","uid_field":"adid",)"
-              R"("version":"1.0.7","created":1700000777}})");
+    EXPECT_EQ(
+        posts[0].body,
+        R"({"onlinedata":{"times":[{"start":1700000000,"end":1700000060},{"start":1700000100,"end":1700000700}],)"
+        R"("app_name":"Brasswick:Fenrally","phone_platform":"android","uid":"dev-42","uid_field":"adid",)"
+        R"("version":"1.0.7","created":1700000777}})");
 }
 
 TEST_F(OnlineTimeLogTest, TheBatchLogLineMasksTheDeviceIdentifier) {
@@ -313,7 +314,8 @@ TEST_F(OnlineTimeLogTest, BaseAddressComesFromTheSettings) {
         {"nothing set", "", "", ""},
         {"host", "logserver.host", "logs.example", "https://logs.example/event/"},
         {"full https address", "logserver.baseUrl", "https://h.example/event", "https://h.example/event/"},
-        {"loopback http for tests", "logserver.baseUrl", "http://127.0.0.1:8080/event/", "http://127.0.0.1:8080/event/"},
+        {"loopback http for tests", "logserver.baseUrl", "http://127.0.0.1:8080/event/",
+         "http://127.0.0.1:8080/event/"},
         {"plain http elsewhere refused", "logserver.baseUrl", "http://logs.example/event/", ""},
         {"host with a path refused", "logserver.host", "evil.example/x?", ""},
     };
@@ -345,8 +347,9 @@ TEST_F(OnlineTimeLogTest, EventAndStagePostsCarryTheirRecords) {
     m->SentMessage("hello");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0].url, "https://logs.test/event/");
-    EXPECT_EQ(posts[0].body, R"({"event":{"name":"hello","uid":"dev-42","uid_field":"adid","app_name":"Brasswick:Fenrally",)"
-                             R"("phone_platform":"android","value":7,"income":9,"version":"1.0.7","created":1700000000}})");
+    EXPECT_EQ(posts[0].body,
+              R"({"event":{"name":"hello","uid":"dev-42","uid_field":"adid","app_name":"Brasswick:Fenrally",)"
+              R"("phone_platform":"android","value":7,"income":9,"version":"1.0.7","created":1700000000}})");
     EXPECT_EQ(m->EventValue, 0);
     EXPECT_EQ(m->EventIncome, 0);
     eng::LogCapture log;
@@ -357,9 +360,10 @@ TEST_F(OnlineTimeLogTest, EventAndStagePostsCarryTheirRecords) {
     m->EventValue = 3;
     m->SendUrlLevelMessage();
     ASSERT_EQ(posts.size(), 2u);
-    EXPECT_EQ(posts[1].body, R"({"stage":{"sid":null,"uid":"dev-42","app_name":"Brasswick:Fenrally","uid_field":"adid",)"
-                             R"("created":1700000000,"phone_platform":"android","stage_version":"1.0.7","time":42,)"
-                             R"("result":3,"custom":{}}})");
+    EXPECT_EQ(posts[1].body,
+              R"({"stage":{"sid":null,"uid":"dev-42","app_name":"Brasswick:Fenrally","uid_field":"adid",)"
+              R"("created":1700000000,"phone_platform":"android","stage_version":"1.0.7","time":42,)"
+              R"("result":3,"custom":{}}})");
 }
 
 TEST_F(OnlineTimeLogTest, AServerThatStaysDownCannotGrowTheRecordWithoutEnd) {

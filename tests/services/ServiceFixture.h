@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/App.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Settings.h"
 #include "platform/Attribution.h"
@@ -39,7 +40,7 @@ struct ServiceFixture : ::testing::Test {
 
     ServiceFixture() {
         eng::Settings::Clear();
-        eng::Settings::Set("app.dataDir", ::testing::TempDir() + "fen_services_data");
+        eng::Application::SetPersistentDataPath(::testing::TempDir() + "fen_services_data");
         auto& l = ServiceLinks::Get();
         l.unixNow = [this] { return unixNow; };
         l.localNow = [this] { return localNow; };

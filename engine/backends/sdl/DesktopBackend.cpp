@@ -11,7 +11,9 @@
 #include "engine/backends/sdl/Renderer.h"
 #include "engine/audio/Audio.h"
 #include "engine/backends/sdl/SdlAudioDevice.h"
+#include "engine/backends/sdl/SceneDrawer.h"
 #include "engine/backends/sdl/UiDrawer.h"
+#include "engine/scene3d/RenderSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -27,6 +29,8 @@ struct DesktopBackend::State {
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
     std::unique_ptr<Renderer> renderer;
+    SceneDrawer scene;
+    bool immediateHooked = false;
     struct Layer {
         int order;
         Drawer draw;
@@ -43,6 +47,7 @@ DesktopBackend::DesktopBackend() : state_(std::make_unique<State>()) { SetScreen
 
 DesktopBackend::~DesktopBackend() {
     State& s = *state_;
+    if (s.immediateHooked && RenderSystem::TryGet()) RenderSystem::TryGet()->immediateRenderer = nullptr;
     s.renderer.reset();  // needs the context still current
     if (s.gl) SDL_GL_DeleteContext(s.gl);
     if (s.window) SDL_DestroyWindow(s.window);
@@ -102,7 +107,17 @@ std::unique_ptr<Backend> CreateDesktopBackend(const DesktopOptions& options) {
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     // The mixer becomes the running engine's audio device; it lives as long as the engine.
     if (options.audio && Engine::TryGet()) Audio::SetDevice(std::make_unique<SdlAudioDevice>());
+    DesktopBackend::State* state = &s;
+    b->AddDrawer(DesktopBackend::kSceneLayer, [state](Renderer& r, Engine&) { state->scene.Draw(r); });
     b->AddDrawer(DesktopBackend::kUiLayer, [](Renderer& r, Engine&) { DrawUi(r); });
+    if (Engine::TryGet()) {
+        // Cameras rendered from game code draw at once, into their target.
+        RenderSystem::Get().immediateRenderer = [state](Camera& cam, const std::vector<DrawItem>&) {
+            SDL_GL_MakeCurrent(state->window, state->gl);
+            state->scene.DrawCamera(*state->renderer, cam);
+        };
+        s.immediateHooked = true;
+    }
     s.lastFrame = s.nextDue = Clock::now();
     return b;
 }

@@ -229,6 +229,7 @@ struct CachedMesh {
     uint64_t version = 0;
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
+    bool broken = false;  // an index past the vertices: not drawn
 };
 
 bool SameOwner(const std::weak_ptr<const void>& a, const std::shared_ptr<const void>& b) {
@@ -270,6 +271,7 @@ struct Renderer::Impl {
     std::vector<GlyphQuad> glyphs;
 
     GLint Loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+    void DrawWorld(const std::vector<float>& v, const std::vector<uint32_t>& idx, GLuint tex, bool additive);
 
     GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool smooth, bool flipRows) {
         GLuint id = 0;
@@ -539,6 +541,14 @@ void Renderer::DrawMesh(const MeshDraw& d) {
         c.owner = d.mesh.owner;
         c.version = d.mesh.version;
         size_t n = d.mesh.vertexCount;
+        c.broken = false;
+        for (size_t i = 0; i < d.mesh.indexCount; ++i)
+            if (d.mesh.indices[i] >= n) {
+                c.broken = true;
+                Log::Warning("renderer: a mesh indexes vertex " + std::to_string(d.mesh.indices[i]) + " of " +
+                             std::to_string(n) + "; it is not drawn");
+                break;
+            }
         std::vector<float> v(n * 8);
         for (size_t i = 0; i < n; ++i) {
             const Vec3& p = d.mesh.positions[i];
@@ -561,6 +571,7 @@ void Renderer::DrawMesh(const MeshDraw& d) {
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
         c.indexCount = static_cast<GLsizei>(d.mesh.indexCount);
     }
+    if (c.broken) return;
     GLuint p = m.meshProgram;
     glUseProgram(p);
     glUniformMatrix4fv(m.Loc(p, "uModel"), 1, GL_FALSE, &d.model[0][0]);
@@ -621,11 +632,35 @@ void Renderer::DrawParticles(const std::vector<Particle>& ps, const TextureView&
                                p.color.b, p.color.a});
         idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
+    m.DrawWorld(v, idx, texture.empty() ? m.dot : m.TextureOf(texture), additive);
+}
+
+void Renderer::DrawWorldTriangles(const std::vector<WorldVertex>& vs, const std::vector<uint32_t>& indices,
+                                  const TextureView& texture, bool additive) {
+    Impl& m = *impl_;
+    if (!m.inCamera || vs.empty() || indices.empty()) return;
+    std::vector<float> v;
+    v.reserve(vs.size() * 9);
+    for (const auto& w : vs)
+        v.insert(v.end(), {w.position.x, w.position.y, w.position.z, w.uv.x, w.uv.y, w.color.r, w.color.g, w.color.b,
+                           w.color.a});
+    std::vector<uint32_t> idx;
+    idx.reserve(indices.size());
+    for (uint32_t i : indices)
+        if (i < vs.size()) idx.push_back(i);
+    idx.resize(idx.size() - idx.size() % 3);
+    m.DrawWorld(v, idx, m.TextureOf(texture), additive);
+}
+
+void Renderer::Impl::DrawWorld(const std::vector<float>& v, const std::vector<uint32_t>& idx, GLuint tex,
+                               bool additive) {
+    Impl& m = *this;
+    if (idx.empty()) return;
     glUseProgram(m.worldProgram);
     glUniformMatrix4fv(m.Loc(m.worldProgram, "uViewProj"), 1, GL_FALSE, &m.viewProj[0][0]);
     glUniform1i(m.Loc(m.worldProgram, "uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture.empty() ? m.dot : m.TextureOf(texture));
+    glBindTexture(GL_TEXTURE_2D, tex);
     glEnable(GL_BLEND);
     if (additive)
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -639,8 +674,8 @@ void Renderer::DrawParticles(const std::vector<Particle>& ps, const TextureView&
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * sizeof(uint32_t), idx.data(), GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
     glDepthMask(GL_TRUE);
-    ++stats_.drawCalls;
-    stats_.triangles += static_cast<int>(idx.size() / 3);
+    ++stats->drawCalls;
+    stats->triangles += static_cast<int>(idx.size() / 3);
 }
 
 void Renderer::EndCamera() {
@@ -822,6 +857,14 @@ void Renderer::DrawPass(const FullScreenPass& pass) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
     ++stats_.triangles;
+}
+
+void Renderer::ReleaseTarget(int id) {
+    Impl& m = *impl_;
+    auto it = m.targets.find(id);
+    if (it == m.targets.end()) return;
+    it->second.Destroy();
+    m.targets.erase(it);
 }
 
 Vec2 Renderer::MeasureText(const std::vector<TextRun>& runs, const std::string& font, float maxWidth, bool wrap) {

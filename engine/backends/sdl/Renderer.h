@@ -49,6 +49,7 @@ struct TextRun {
     std::string text;  // UTF-8
     int size = 14;     // pixels
     Color color;
+    bool bold = false, italic = false;
 };
 
 enum class TextAnchor {
@@ -158,6 +159,14 @@ public:
     void DrawMesh(const MeshDraw& draw);
     // Camera-facing quads; `texture` empty: soft round dots.
     void DrawParticles(const std::vector<Particle>& particles, const TextureView& texture, bool additive);
+    // Unlit triangles in world space with their own colours (lines, trails).
+    struct WorldVertex {
+        Vec3 position;
+        Vec2 uv;
+        Color color;
+    };
+    void DrawWorldTriangles(const std::vector<WorldVertex>& vertices, const std::vector<uint32_t>& indices,
+                            const TextureView& texture, bool additive);
     void EndCamera();
 
     void DrawImage(const ImageDraw& draw);
@@ -167,6 +176,9 @@ public:
 
     // Size of laid-out text in canvas pixels (width of the widest line, total height).
     Vec2 MeasureText(const std::vector<TextRun>& runs, const std::string& font, float maxWidth, bool wrap);
+
+    // Frees a render target's buffers (its id may be used again later).
+    void ReleaseTarget(int id);
 
     // The finished frame: draws it letter-boxed into a window framebuffer of that size.
     void Present(int windowWidth, int windowHeight);

@@ -1,0 +1,28 @@
+#pragma once
+// Composite models for the enemies, bosses and guns, made of the 3D side's primitives.
+// Each kind has its own silhouette and colour; limbs carry the roles the animation poses.
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene3d/RenderSystem.h"
+
+namespace fen::art {
+
+// Zombie kinds by their table type ("Normal_Walk_Zombie", "Crawl_Run_Zombie", "Shield_Zombie",
+// "FallZombie", "FlyZombie", "JumpZombie"...); an unknown type gets the walker.
+std::vector<eng::ModelPart> ZombieParts(const std::string& type, eng::Color clothes);
+// The boss of a level: a big horned brute.
+std::vector<eng::ModelPart> BossParts(eng::Color clothes);
+// "Spider", "Bat", "Wolf", "Dragon", "地龙"; empty for other names.
+std::vector<eng::ModelPart> CreatureParts(const std::string& kind);
+// A gun for unit level 1..50 (clamped): longer, with more parts and a richer colour as it grows.
+std::vector<eng::ModelPart> GunParts(int level);
+// Colour names of the enemy tables ("white", "green", "blue", "purple", "orange", "gold").
+eng::Color TableColor(const std::string& name);
+
+// Registers the showcase gun templates "ComResources/New3DItemCaiZhi/1".."50" and
+// "ComResources/New3DItemCaiZhi2/1".."50".
+void RegisterModels();
+
+}  // namespace fen::art

@@ -1,0 +1,212 @@
+#include "engine/backends/sdl/SceneDrawer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "engine/backends/sdl/Renderer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/scene3d/Camera.h"
+#include "engine/scene3d/ParticleSystem.h"
+#include "engine/scene3d/RenderSystem.h"
+#include "engine/scene3d/Renderer.h"
+
+namespace eng::sdl {
+
+namespace {
+
+// Meshes carry no change counter, so their contents are fingerprinted once a frame.
+uint64_t Fingerprint(const Mesh& m) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const void* data, size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    mix(m.vertices.data(), m.vertices.size() * sizeof(Vec3));
+    mix(m.normals.data(), m.normals.size() * sizeof(Vec3));
+    mix(m.uv.data(), m.uv.size() * sizeof(Vec2));
+    mix(m.triangles.data(), m.triangles.size() * sizeof(int));
+    return h;
+}
+
+TextureView ViewOf(const std::shared_ptr<Texture>& t) {
+    TextureView v;
+    if (!t || t->width <= 0 || t->height <= 0 || t->pixels.size() < static_cast<size_t>(t->width) * t->height * 4)
+        return v;
+    v.owner = t;
+    v.width = t->width;
+    v.height = t->height;
+    v.rgba = t->pixels.data();
+    v.bottomUp = true;
+    return v;
+}
+
+bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+}  // namespace
+
+struct SceneDrawer::State {
+    struct MeshEntry {
+        uint64_t frame = ~0ull;
+        uint64_t version = 0;
+    };
+    std::map<const Mesh*, MeshEntry> versions;
+    std::map<const RenderTexture*, std::pair<std::weak_ptr<RenderTexture>, int>> targets;
+    int nextTarget = 1;
+
+    uint64_t VersionOf(const Mesh& m, uint64_t frame) {
+        auto& e = versions[&m];
+        if (e.frame != frame) {
+            e.frame = frame;
+            e.version = Fingerprint(m);
+        }
+        return e.version;
+    }
+    int TargetOf(const std::shared_ptr<RenderTexture>& t) {
+        auto& e = targets[t.get()];
+        if (e.first.lock() != t || e.second == 0) {
+            e.first = t;
+            e.second = nextTarget++;
+        }
+        return e.second;
+    }
+};
+
+SceneDrawer::SceneDrawer() : state_(std::make_unique<State>()) {}
+SceneDrawer::~SceneDrawer() = default;
+
+void SceneDrawer::Draw(Renderer& r) {
+    if (!Engine::TryGet() || !RenderSystem::TryGet()) return;
+    ApplyPoses();
+    for (Camera* cam : RenderSystem::Get().Cameras()) DrawCamera(r, *cam);
+    // Targets of render textures that are gone.
+    for (auto it = state_->targets.begin(); it != state_->targets.end();) {
+        if (it->second.first.expired()) {
+            r.ReleaseTarget(it->second.second);
+            it = state_->targets.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    uint64_t frame = Engine::Get().frameCount;
+    for (auto it = state_->versions.begin(); it != state_->versions.end();)
+        it = it->second.frame + 2 < frame ? state_->versions.erase(it) : std::next(it);
+}
+
+void SceneDrawer::DrawCamera(Renderer& r, Camera& cam) {
+    State& s = *state_;
+    uint64_t frame = Engine::Get().frameCount;
+    CameraPass pass;
+    pass.view = cam.glViewMatrix();
+    pass.projection = cam.glProjectionMatrix();
+    pass.clearColor = cam.clearFlags == CameraClearFlags::SolidColor || cam.clearFlags == CameraClearFlags::Skybox;
+    pass.clearDepth = cam.clearFlags != CameraClearFlags::Nothing;
+    pass.background = cam.backgroundColor;
+    if (cam.clearFlags == CameraClearFlags::Skybox) pass.background.a = 1;
+    pass.viewport = cam.rect;
+    if (cam.targetTexture) {
+        pass.target = s.TargetOf(cam.targetTexture);
+        pass.targetWidth = cam.targetTexture->width;
+        pass.targetHeight = cam.targetTexture->height;
+    }
+    for (Light* l : GameObject::FindObjectsOfType<Light>()) {
+        if (!l->isActiveAndEnabled()) continue;
+        if (l->type == LightType::Directional) {
+            pass.lights.push_back({l->transform()->forward(), l->color, l->intensity});
+        } else {
+            // Point and spot lights brighten the scene around them a little, evenly.
+            pass.ambient.r += l->color.r * l->intensity * 0.05f;
+            pass.ambient.g += l->color.g * l->intensity * 0.05f;
+            pass.ambient.b += l->color.b * l->intensity * 0.05f;
+        }
+    }
+    if (pass.lights.empty()) pass.lights.push_back({{0.3f, -1, 0.4f}, Color::White(), 0.8f});
+    r.BeginCamera(pass);
+    Mat4 inv = glm::inverse(pass.view);
+    Vec3 camPos = Vec3(inv[3]);
+    for (const DrawItem& item : RenderSystem::Get().CollectDrawItems(cam)) {
+        std::shared_ptr<Material> mat = item.materials.empty() ? nullptr : item.materials[0];
+        Color color = mat && mat->HasProperty("_Color") ? mat->color() : Color::White();
+        std::string shader = mat ? mat->shaderName : "";
+        bool additive = Contains(shader, "Additive");
+        switch (item.kind) {
+            case DrawItem::Kind::Mesh: {
+                if (!item.mesh || item.mesh->vertices.empty() || item.mesh->triangles.empty()) break;
+                const Mesh& m = *item.mesh;
+                MeshDraw d;
+                d.mesh.owner = item.mesh;
+                d.mesh.version = s.VersionOf(m, frame);
+                d.mesh.positions = m.vertices.data();
+                d.mesh.normals = m.normals.size() == m.vertices.size() ? m.normals.data() : nullptr;
+                d.mesh.uvs = m.uv.size() == m.vertices.size() ? m.uv.data() : nullptr;
+                d.mesh.vertexCount = m.vertices.size();
+                static_assert(sizeof(int) == sizeof(uint32_t));
+                // Negative indices read as huge ones and are refused by the renderer.
+                d.mesh.indices = reinterpret_cast<const uint32_t*>(m.triangles.data());
+                d.mesh.indexCount = m.triangles.size() - m.triangles.size() % 3;
+                // Engine matrices are left-handed; the view flips z, so models go in unchanged.
+                d.model = item.world;
+                d.color = color;
+                if (mat) d.texture = ViewOf(mat->mainTexture());
+                d.unlit = Contains(shader, "Unlit") || additive;
+                if (item.tinted) d.emission = item.tint;
+                r.DrawMesh(d);
+                break;
+            }
+            case DrawItem::Kind::Particles: {
+                if (!item.particles) break;
+                std::vector<Particle> ps;
+                ps.reserve(item.particles->particles().size());
+                for (const auto& p : item.particles->particles()) {
+                    Color c{p.color.r * color.r, p.color.g * color.g, p.color.b * color.b, p.color.a * color.a};
+                    ps.push_back({p.position, p.size, c, 0});
+                }
+                r.DrawParticles(ps, mat ? ViewOf(mat->mainTexture()) : TextureView{}, additive);
+                break;
+            }
+            case DrawItem::Kind::Line:
+            case DrawItem::Kind::Trail: {
+                std::vector<Vec3> pts;
+                float w0 = 0.1f, w1 = 0.1f;
+                Color c0 = color, c1 = color;
+                if (auto* line = dynamic_cast<const LineRenderer*>(item.renderer)) {
+                    pts = line->WorldPositions();
+                    w0 = line->startWidth;
+                    w1 = line->endWidth;
+                    c0 = {color.r * line->startColor.r, color.g * line->startColor.g, color.b * line->startColor.b,
+                          color.a * line->startColor.a};
+                    c1 = {color.r * line->endColor.r, color.g * line->endColor.g, color.b * line->endColor.b,
+                          color.a * line->endColor.a};
+                } else if (auto* trail = dynamic_cast<const TrailRenderer*>(item.renderer)) {
+                    // Oldest first, so the trail narrows towards its tail.
+                    for (const auto& p : trail->points) pts.push_back(p.position);
+                    w0 = trail->endWidth;
+                    w1 = trail->startWidth;
+                    c0.a = 0;
+                }
+                if (pts.size() < 2) break;
+                std::vector<Renderer::WorldVertex> vs;
+                std::vector<uint32_t> idx;
+                for (size_t i = 0; i < pts.size(); ++i) {
+                    float t = static_cast<float>(i) / (pts.size() - 1);
+                    Vec3 along = pts[std::min(i + 1, pts.size() - 1)] - pts[i > 0 ? i - 1 : 0];
+                    Vec3 side = math::Normalize(glm::cross(along, pts[i] - camPos)) * ((w0 + (w1 - w0) * t) * 0.5f);
+                    Color c{c0.r + (c1.r - c0.r) * t, c0.g + (c1.g - c0.g) * t, c0.b + (c1.b - c0.b) * t,
+                            c0.a + (c1.a - c0.a) * t};
+                    vs.push_back({pts[i] - side, {t, 0}, c});
+                    vs.push_back({pts[i] + side, {t, 1}, c});
+                    if (i > 0) {
+                        uint32_t b = static_cast<uint32_t>(i * 2);
+                        idx.insert(idx.end(), {b - 2, b - 1, b + 1, b - 2, b + 1, b});
+                    }
+                }
+                r.DrawWorldTriangles(vs, idx, mat ? ViewOf(mat->mainTexture()) : TextureView{}, additive);
+                break;
+            }
+        }
+    }
+    r.EndCamera();
+}
+
+}  // namespace eng::sdl
