@@ -163,6 +163,7 @@ bool Listed(const std::string& key, const std::string& id) {
 
 void Complete(const std::string& id) {
     State& s = S();
+    if (auto& watch = Store::completionObserver()) watch(id);
     s.completed.push_back(id);
     Record("complete", {{"product", id}});
     eng::Log::Info("store stand-in: purchase of \"" + id + "\" completed");
@@ -376,11 +377,17 @@ bool Store::Answer(bool buy) {
 const std::vector<std::string>& Store::completed() { return S().completed; }
 size_t Store::pendingCount() { return S().pending.size(); }
 
+std::function<void(const std::string&)>& Store::completionObserver() {
+    static std::function<void(const std::string&)> f;
+    return f;
+}
+
 void Store::Reset() {
     State& s = S();
     const uint64_t gen = s.generation + 1;
     s = State{};
     s.generation = gen;
+    completionObserver() = nullptr;
 }
 
 std::optional<ValidatedPurchase> ReceiptValidator::Validate(const std::string& receipt, std::string& error) const {

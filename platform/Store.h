@@ -131,6 +131,8 @@ public:
     // Purchases told complete, oldest first (product ids).
     static const std::vector<std::string>& completed();
     static size_t pendingCount();  // delivered and not yet completed
+    // Called as the store takes each completion (tests look at the game's state then).
+    static std::function<void(const std::string& productId)>& completionObserver();
     static void Reset();
 };
 
