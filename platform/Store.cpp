@@ -209,7 +209,7 @@ void Fail(const std::string& id, PurchaseFailureReason reason) {
     s.listener->OnPurchaseFailed(copy, reason);
 }
 
-void Resolve(const std::string& id, bool buy) {
+void Resolve(std::string id, bool buy) {  // a copy: the caller may pass the sheet's own field
     State& s = S();
     if (auto* sheet = s.sheet.get()) sheet->Close();
     s.sheet.reset();

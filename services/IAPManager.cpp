@@ -13,6 +13,7 @@
 #include "foundation/LoadSceneManager.h"
 #include "foundation/SaveDataCom.h"
 #include "foundation/SaveManagerCom.h"
+#include "merge/ComposeGameController.h"
 #include "services/LogServerManager.h"
 
 namespace fen {
@@ -283,14 +284,17 @@ void IAPManager::SetProductSuccess(const std::string& id) {
 }
 
 void IAPManager::CreditDiamonds(int diamonds) {
-    // Credited at once; the fly-in, where there is one, only shows it.
+    // Credited at once, in every scene. ComposeGameController::AddDiamond would leave the
+    // credit to the reward panel's icons, after the store was told the purchase is
+    // complete; the fly-in, where there is one, only shows what is already here.
     SaveDataCom::Instance().DiamondNum += diamonds;
     Broadcast(ComEventTypeEnum::FreshDiamond);
     if (auto& fly = Merge().showDiamondFlyIn) fly(diamonds);
 }
 
 void IAPManager::RefreshADstate() {
-    if (auto& refresh = Merge().refreshADstate) refresh();
+    // Outside the merge scene there is no button to refresh; the merge start does it.
+    if (ComposeGameController* merge = ComposeGameController::Instance()) merge->RefreshADstate();
 }
 
 void IAPManager::OnPurchaseFailed(const plat::Product& product, plat::PurchaseFailureReason reason) {

@@ -41,12 +41,11 @@ public:
     static constexpr const char* product_store_8999_ads = "store_8999_ads_package";
     static constexpr const char* product_store_19999_ads = "store_19999_ads_package";
 
-    // The merge screen's side of a grant, filled in by the merge controller while it
-    // lives: show the diamond fly-in of an amount already credited, and show or hide the
-    // no-ads button. Empty outside the merge scene; the grant does not depend on them.
+    // The merge screen's side of a grant: the diamond fly-in of an amount that is
+    // already credited (the reward panel fills it in while it can show one). Empty
+    // outside the merge scene; the grant never depends on it.
     struct MergeLinks {
         std::function<void(int diamonds)> showDiamondFlyIn;
-        std::function<void()> refreshADstate;
     };
     static MergeLinks& Merge();
 

@@ -304,12 +304,9 @@ TEST_F(IAPManagerTest, ThePetIsOwnedAndOutBeforeItsEventIsHeard) {
 
 TEST_F(IAPManagerTest, TheMergeScreenOnlyShowsDiamondsAlreadyCredited) {
     std::vector<std::pair<int, int>> flyIns;  // amount, balance when the fly-in started
-    int refreshes = 0;
     IAPManager::Merge().showDiamondFlyIn = [&](int n) { flyIns.push_back({n, SaveDataCom::Instance().DiamondNum}); };
-    IAPManager::Merge().refreshADstate = [&] { ++refreshes; };
     Open();
     Buy("store_3999_package");
     EXPECT_EQ(flyIns, (std::vector<std::pair<int, int>>{{2500, 2500}}));
-    EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(save().DiamondNum, 2500);
 }
