@@ -27,6 +27,7 @@
 #include "engine/core/TypeName.h"
 #include "services/AnalyticsRecords.h"
 #include "services/AppLogManager.h"
+#include "services/IronSourceManager.h"
 #include "services/LogServerManager.h"
 
 eng::Handle<ComposeGameController> ComposeGameController::instance;
@@ -577,6 +578,10 @@ void ComposeGameController::testBtn() {
     save.RotateTimes = 3;
     save.PlayerExp += 1000;
     save.KillZombieNum = 300;
+}
+
+void ComposeGameController::testguanggao() {
+    if (auto* ads = fen::IronSourceManager::Instance()) ads->ShowVideo(1);
 }
 
 void ComposeGameController::ChangeLevel(const std::string& str) {

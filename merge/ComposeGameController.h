@@ -153,6 +153,7 @@ public:
 
     // Test operations bound to no shipped control.
     void testBtn();
+    void testguanggao();
     void ChangeLevel(const std::string& str);
 
     void Awake() override;
