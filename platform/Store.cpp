@@ -223,12 +223,38 @@ void Resolve(std::string id, bool buy) {  // a copy: the caller may pass the she
         Later(1, [id] { Fail(id, PurchaseFailureReason::PaymentDeclined); });
 }
 
-// The store console's listing of a product: settings store.product.<id>.title and
-// .price, else the id and a price in the listing's own form.
+// The store console's listing of this app's products, as the store shows them on its
+// sheet (the store's own texts and prices; the game never reads them).
+struct ListingRow {
+    const char* id;
+    const char* title;
+    const char* price;
+};
+const ListingRow kConsoleListing[] = {
+    {"lava_hound_package", "Lava Hound", "$6.99"},
+    {"ads_package", "Remove Ads", "$1.99"},
+    {"store_299_package", "100 Diamonds", "$2.99"},
+    {"store_999_package", "500 Diamonds", "$9.99"},
+    {"store_1999_package", "1200 Diamonds", "$19.99"},
+    {"store_3999_package", "2500 Diamonds", "$39.99"},
+    {"store_8999_package", "6600 Diamonds", "$89.99"},
+    {"store_19999_package", "16000 Diamonds", "$199.99"},
+    {"store_299_ads_package", "100 Diamonds + No Ads", "$2.99"},
+    {"store_999_ads_package", "500 Diamonds + No Ads", "$9.99"},
+    {"store_1999_ads_package", "1200 Diamonds + No Ads", "$19.99"},
+    {"store_3999_ads_package", "2500 Diamonds + No Ads", "$39.99"},
+    {"store_8999_ads_package", "6600 Diamonds + No Ads", "$89.99"},
+    {"store_19999_ads_package", "16000 Diamonds + No Ads", "$199.99"},
+};
+
+// Settings store.product.<id>.title and .price override the console's listing; a
+// product the console does not list shows its id.
 ProductMetadata Listing(const ProductDefinition& d) {
-    ProductMetadata m;
-    m.localizedTitle = eng::Settings::Get("store.product." + d.id + ".title", d.id);
-    m.localizedPriceString = eng::Settings::Get("store.product." + d.id + ".price", "$0.99");
+    ProductMetadata m{d.id, "$0.99"};
+    for (const auto& row : kConsoleListing)
+        if (d.id == row.id) m = {row.title, row.price};
+    m.localizedTitle = eng::Settings::Get("store.product." + d.id + ".title", m.localizedTitle);
+    m.localizedPriceString = eng::Settings::Get("store.product." + d.id + ".price", m.localizedPriceString);
     return m;
 }
 }  // namespace

@@ -301,3 +301,14 @@ TEST_F(IronSourceManagerTest, TheRunLongManagerAnswersGameManagerAndLetsGoWhenDe
     gm->ShowAdVideo(7);
     EXPECT_TRUE(log.Contains("no rewarded-video manager"));
 }
+
+TEST_F(IronSourceManagerTest, TheSdkHearsWhenTheAppPausesAndResumes) {
+    engine.PostPause(true);
+    engine.PostPause(false);
+    engine.StepFrames(1);
+    std::vector<bool> told;
+    for (const auto& e : plat::PlatformLog::Entries())
+        if (e.value("kind", "") == "ads.first" && e.value("call", "") == "onApplicationPause")
+            told.push_back(e["paused"].get<bool>());
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
