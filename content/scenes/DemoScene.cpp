@@ -153,6 +153,7 @@ GameObject* BuildParticle(GameObject* parent, eng::Color color) {
     GameObject* go = GameObject::Create("Particle", parent);
     auto* ps = go->AddComponent<eng::ParticleSystem>();
     ps->loop = false;
+    ps->playOnAwake = false;  // whoever takes a copy plays it
     ps->duration = 0.5f;
     ps->startColor = color;
     ps->emissionRate = 40;
@@ -225,8 +226,8 @@ void BuildDemo() {
     sun->transform()->set_eulerAngles({50, -30, 0});
     sun->AddComponent<eng::Light>()->type = eng::LightType::Directional;
     GameObject* display = GameObject::Create("Display");
-    display->transform()->set_position({0, 2.4f, 0});
-    display->transform()->set_localScale({0.8f, 0.8f, 0.8f});
+    display->transform()->set_position({0.4f, 2.7f, 0});
+    display->transform()->set_localScale({0.6f, 0.6f, 0.6f});
     auto* showcase = display->AddComponent<DisplayManager>();
     showcase->PointLight = light;
 
@@ -239,9 +240,9 @@ void BuildDemo() {
     GameObject* ui = eng::ui::CreateUIObject("UI", compose);
     eng::ui::RectOf(ui)->Stretch();
     GameObject* top = UI("Top", ui, {0.5f, 1}, {0, -60}, {720, 110});
-    Counter(top, "text_Gold", "Coin", 120, "0.00");
-    Counter(top, "text_Diamond", "Diamond", 360, "0");
-    GameObject* level = UI("LevelDisplay", top, {0, 0.5f}, {600, 0}, {200, 64});
+    Counter(top, "text_Gold", "Coin", 20, "0.00");
+    Counter(top, "text_Diamond", "Diamond", 260, "0");
+    GameObject* level = UI("LevelDisplay", top, {0, 0.5f}, {500, 0}, {200, 64});
     AddImage(UI("LevelBack", level, {0.5f, 0.5f}, {0, -22}, {180, 16}), "BarBack")->raycastTarget = false;
     auto* bar = AddImage(UI("LevelSlider", level, {0.5f, 0.5f}, {0, -22}, {180, 16}), "BarFill");
     bar->raycastTarget = false;
@@ -249,23 +250,23 @@ void BuildDemo() {
     bar->fillMethod = eng::Image::FillMethod::Horizontal;
     AddText(level, "text_Level", {0.5f, 0.5f}, {0, 10}, {180, 40}, 30, "1");
     GameObject* rates = UI("Rates", ui, {0.5f, 1}, {0, -140}, {720, 40});
-    AddText(rates, "text_GoldSecond", {0, 0.5f}, {130, 0}, {240, 40}, 26, "0.00/s");
-    AddText(rates, "text_Income", {0, 0.5f}, {370, 0}, {220, 40}, 24, "");
-    AddText(rates, "text_Speed", {0, 0.5f}, {590, 0}, {200, 40}, 24, "");
+    AddText(rates, "text_GoldSecond", {0, 0.5f}, {20, 0}, {220, 40}, 26, "0.00/s");
+    AddText(rates, "text_Income", {0, 0.5f}, {250, 0}, {220, 40}, 24, "");
+    AddText(rates, "text_Speed", {0, 0.5f}, {480, 0}, {220, 40}, 24, "");
     compose->AddComponent<MergeCounters>();
 
     // The model area (presses turn and fire the showcase) and the car that equips.
-    GameObject* modelArea = UI("ModelArea", canvasObject, {0.5f, 0}, {60, 880}, {520, 320});
+    GameObject* modelArea = UI("ModelArea", canvasObject, {0.5f, 0}, {0, 780}, {480, 320});
     AddImage(modelArea, "", eng::Color(1, 1, 1, 0));
     modelArea->AddComponent<Clickable>();
-    GameObject* car = UI("CarBg", canvasObject, {0, 0}, {110, 760}, {170, 110});
+    GameObject* car = UI("CarBg", canvasObject, {0, 0}, {24, 770}, {170, 100});
     AddImage(car, "ButtonBlue");
     car->AddComponent<CompoundInterface::Droppable>();
     AddText(car, "CarText", {0.5f, 0.5f}, {0, 0}, {160, 40}, 26, "EQUIP");
 
     // The board.
-    GameObject* board = UI("Board", canvasObject, {0.5f, 0}, {0, 470}, {650, 440});
-    GameObject* spaces = UI("Spaces", board, {0.5f, 0.5f}, {0, 0}, {650, 440});
+    GameObject* board = UI("Board", canvasObject, {0.5f, 0}, {0, 290}, {650, 460});
+    GameObject* spaces = UI("Spaces", board, {0.5f, 0.5f}, {0, 0}, {650, 460});
     auto* grid = spaces->AddComponent<eng::GridLayoutGroup>();
     grid->cellSize = {150, 150};
     grid->spacing = {12, 12};
@@ -273,7 +274,7 @@ void BuildDemo() {
     grid->childAlignment = eng::TextAnchor::UpperCenter;
     auto* spacesManager = spaces->AddComponent<CompoundInterface::SpacesManager>();
     spacesManager->spacePrefab = kSpaceTemplate;
-    GameObject* units = UI("Bows", board, {0.5f, 0.5f}, {0, 0}, {650, 440});
+    GameObject* units = UI("Bows", board, {0.5f, 0.5f}, {0, 0}, {650, 460});
     auto* bows = units->AddComponent<CompoundInterface::BowsManager>();
     bows->unitTemplate = kUnitTemplate;
     auto* fit = spaces->AddComponent<FitWidth>();
@@ -285,7 +286,7 @@ void BuildDemo() {
     bows->Image_Drag = dragImage;
 
     // The sell button.
-    GameObject* recycle = UI("RecycleButton", canvasObject, {0.5f, 0}, {0, 140}, {200, 110});
+    GameObject* recycle = UI("RecycleButton", canvasObject, {0.5f, 0}, {0, 110}, {200, 110});
     auto* recycleImage = AddImage(recycle, "ButtonRed", eng::Color(1, 1, 1, 200.0f / 255.0f));
     recycle->AddComponent<CompoundInterface::Droppable>();
     AddText(recycle, "RecycleText", {0.5f, 0.5f}, {0, 0}, {190, 40}, 28, "SELL");
