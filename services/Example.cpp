@@ -361,14 +361,15 @@ void Example::OnClose(bool super) {
         superRewardAD.reset();
     else
         rewardAd.reset();
-    // Every close grants; the super slot's reward goes to the super-reward panel.
+    // The game is given back before the reward, so a handler that resumes on its own
+    // keeps its word. Every close grants; the super slot's goes to the super-reward panel.
+    Restore();
     if (super) {
         const ComEventTypeEnum superEvent = ComEventTypeEnum::SuperRewardCallBack;
         GrantRewardedClose(&superEvent);
     } else {
         GrantRewardedClose();
     }
-    Restore();
     if (super) {
         ReloadSuperVideo();
         isPlaySuperVideo = false;

@@ -147,11 +147,13 @@ void IronSourceManager::ShowNotReadyTip(bool reachable) {
 }
 
 void IronSourceManager::RewardedVideoAdClosedEvent() {
+    // The game is given back before the reward: a handler that resumes on its own
+    // (the revive) must not be paused again by the restore of the scale found.
+    Restore();
     if (isGetReward) {
         GrantRewardedClose();
         isGetReward = false;
     }
-    Restore();
 }
 
 void IronSourceManager::Restore() {

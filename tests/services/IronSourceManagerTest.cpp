@@ -312,3 +312,16 @@ TEST_F(IronSourceManagerTest, TheSdkHearsWhenTheAppPausesAndResumes) {
             told.push_back(e["paused"].get<bool>());
     EXPECT_EQ(told, (std::vector<bool>{true, false}));
 }
+
+TEST_F(IronSourceManagerTest, ARewardHandlerThatResumesTheBattleIsNotPausedAgain) {
+    // The revive offer: the battle stands at 0 behind it, and its handler resumes.
+    struct Revive {
+        void On() { eng::Time::set_timeScale(1); }
+    } revive;
+    ComEventCenter::AddListener(E::ReSpawnAdCallBack, &revive, &Revive::On);
+    GameManager::MyPauseGame();
+    Watch(8);
+    ComEventCenter::RemoveListener(E::ReSpawnAdCallBack, &revive, &Revive::On);
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.0f);
+    EXPECT_TRUE(musicPlaying());
+}
