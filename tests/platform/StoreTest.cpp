@@ -61,7 +61,8 @@ TEST_F(StoreTest, InitialisationAnswersAsTheSettingsSay) {
         const char* call;
     };
     for (Case c : {Case{"ok", "initialized"}, Case{"unavailable", "initFailed PurchasingUnavailable"},
-                   Case{"no-products", "initFailed NoProductsAvailable"}, Case{"app-unknown", "initFailed AppNotKnown"}}) {
+                   Case{"no-products", "initFailed NoProductsAvailable"},
+                   Case{"app-unknown", "initFailed AppNotKnown"}}) {
         SCOPED_TRACE(c.how);
         l = std::make_shared<Listener>();
         eng::Settings::Set("store.initialize", c.how);
@@ -153,7 +154,8 @@ TEST_F(StoreTest, ReceiptsProveTheStoreSignedThem) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(validator.Validate(bad, why));
     }
-    EXPECT_FALSE(plat::ReceiptValidator("not a key").Validate(plat::Store::MakeReceipt("gem_pack", "GPA.4"), why));
+    EXPECT_FALSE(
+        plat::ReceiptValidator("not a key").Validate(plat::Store::MakeReceipt("gem_pack", "GPA.4"), why));
 
     // A store with a key of the test's own: the game's copy must match it.
     Init();
