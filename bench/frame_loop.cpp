@@ -52,6 +52,38 @@ void BM_FrameLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameLoop)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// Destroying many objects at once (a scene unload) while a quarter of them run
+// routines: each destroy stops its owner's routines, which must not cost a pass over
+// every routine in the game.
+void BM_DestroyMany(benchmark::State& state) {
+    eng::Log::SetQuiet(true);
+    const int components = static_cast<int>(state.range(0));
+    eng::Engine engine;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<eng::GameObject*> made;
+        for (int i = 0; i < components; ++i) {
+            auto* go = eng::GameObject::Create("obj");
+            go->AddComponent<Spinner>();
+            if (i % 4 == 0) {
+                auto* t = go->AddComponent<Ticker>();
+                t->StartCoroutine(t->Tick(), "Tick");
+                t->StartCoroutine(t->Blink(), "Blink");
+            }
+            made.push_back(go);
+        }
+        engine.Step(1.0 / 60.0);
+        state.ResumeTiming();
+        for (auto* go : made) eng::Object::Destroy(go);
+        engine.Step(1.0 / 60.0);
+    }
+    state.counters["per_component"] =
+        benchmark::Counter(static_cast<double>(components),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    eng::Log::SetQuiet(false);
+}
+BENCHMARK(BM_DestroyMany)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

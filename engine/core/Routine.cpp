@@ -95,6 +95,7 @@ std::shared_ptr<RoutineState> RoutineScheduler::Launch(Component& owner, Routine
     s->id = nextId_++;
     coro.promise().state = s.get();
     routines_.push_back(s);
+    byOwner_[s->ownerKey].push_back(s);
     Resume(s);
     return s;
 }
@@ -179,22 +180,26 @@ void RoutineScheduler::StopWithChildren(const RoutineHandle& h) {
 }
 
 void RoutineScheduler::StopNamed(const Component* owner, const std::string& name) {
-    for (size_t i = 0; i < routines_.size(); ++i) {
-        auto s = routines_[i];
-        if (s->ownerKey == owner && !s->sub && s->name == name && !s->done) Kill(*s);
-    }
+    auto it = byOwner_.find(owner);
+    if (it == byOwner_.end()) return;
+    auto list = it->second;  // a kill may start routines of this owner
+    for (auto& w : list)
+        if (auto s = w.lock(); s && !s->sub && s->name == name && !s->done) Kill(*s);
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
-    for (size_t i = 0; i < routines_.size(); ++i) {
-        auto s = routines_[i];
-        if (s->ownerKey == owner && !s->done) Kill(*s);
-    }
+    auto it = byOwner_.find(owner);
+    if (it == byOwner_.end()) return;
+    auto list = std::move(it->second);
+    byOwner_.erase(it);
+    for (auto& w : list)
+        if (auto s = w.lock(); s && !s->done) Kill(*s);
 }
 
 void RoutineScheduler::StopAllEverywhere() {
     for (size_t i = 0; i < routines_.size(); ++i) Kill(*routines_[i]);
     routines_.clear();
+    byOwner_.clear();
 }
 
 size_t RoutineScheduler::runningCount() const {
@@ -203,8 +208,17 @@ size_t RoutineScheduler::runningCount() const {
 
 void RoutineScheduler::Compact() {
     if (depth_ > 0) return;
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& s) { return s->done; }),
-                    routines_.end());
+    auto firstDone = std::stable_partition(routines_.begin(), routines_.end(), [](auto& s) { return !s->done; });
+    for (auto it = firstDone; it != routines_.end(); ++it) {
+        auto owned = byOwner_.find((*it)->ownerKey);
+        if (owned == byOwner_.end()) continue;
+        auto& list = owned->second;
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](auto& w) { auto s = w.lock(); return !s || s == *it; }),
+                   list.end());
+        if (list.empty()) byOwner_.erase(owned);
+    }
+    routines_.erase(firstDone, routines_.end());
 }
 
 void RoutineScheduler::RunPhase(uint64_t frame, double scaledTime, double realTime) {

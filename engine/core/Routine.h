@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -167,6 +168,9 @@ private:
     void Kill(RoutineState& s);
     void Compact();
     std::vector<std::shared_ptr<RoutineState>> routines_;
+    // The routines of each owner, so stopping an owner's routines (every destroy and
+    // switch-off does) costs what that owner has, not what the whole game has.
+    std::unordered_map<const Component*, std::vector<std::weak_ptr<RoutineState>>> byOwner_;
     uint64_t nextId_ = 1;
     int depth_ = 0;
 };

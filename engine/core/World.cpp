@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 #include <set>
+#include <unordered_set>
+#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -141,8 +143,13 @@ void World::RunEach(const char* what, void (Component::*call)()) {
     size_t n = live_.size();  // components added during the pass wait for their Start
     for (size_t i = 0; i < n; ++i) {
         Component* c = live_[i];
-        if (c && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_)
-            Call(*c, what, [c, call] { (c->*call)(); });
+        if (!c || !c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
+        // The barrier inline: this is the hottest loop of the frame.
+        try {
+            (c->*call)();
+        } catch (...) {
+            Call(*c, what, [] { throw; });
+        }
     }
 }
 
@@ -302,17 +309,21 @@ void World::DestroyNow(std::vector<Object*>& batchIn) {
         Unregister(c);
         list.erase(it);
     }
-    std::vector<Handle<GameObject>> objHandles(objects.begin(), objects.end());
-    for (auto& h : objHandles) {
-        GameObject* g = h.get();
-        if (!g) continue;
-        auto& list = g->parent() ? g->parent()->children_ : g->scene()->roots_;
-        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == g; });
-        if (it == list.end()) continue;
-        auto owned = std::move(*it);
-        list.erase(it);
-        owned.reset();
+    // One pass over each sibling list, so unloading a scene of many roots stays linear.
+    std::unordered_map<std::vector<std::unique_ptr<GameObject>>*, std::unordered_set<GameObject*>> byList;
+    for (GameObject* g : objects) {
+        Handle<GameObject> h(g);
+        if (!h) continue;
+        byList[g->parent() ? &g->parent()->children_ : &g->scene()->roots_].insert(g);
     }
+    std::vector<std::unique_ptr<GameObject>> freed;
+    for (auto& [list, doomed] : byList) {
+        auto keep = std::stable_partition(list->begin(), list->end(),
+                                          [&](auto& p) { return !doomed.count(p.get()); });
+        for (auto it = keep; it != list->end(); ++it) freed.push_back(std::move(*it));
+        list->erase(keep, list->end());
+    }
+    freed.clear();
 }
 
 void World::RequestLoad(const std::string& name, std::shared_ptr<AsyncOperation> op) {

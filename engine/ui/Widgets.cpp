@@ -216,9 +216,26 @@ void GridLayoutGroup::Arrange() {
     }
 }
 
+namespace {
+std::vector<Handle<LayoutGroup>>& ActiveGroups() {
+    static std::vector<Handle<LayoutGroup>> groups;
+    return groups;
+}
+}  // namespace
+
+void LayoutGroup::OnEnable() { ActiveGroups().emplace_back(this); }
+
+void LayoutGroup::OnDisable() {
+    auto& g = ActiveGroups();
+    g.erase(std::remove_if(g.begin(), g.end(), [this](auto& h) { return !h || h.get() == this; }), g.end());
+}
+
 void ui::ApplyLayouts() {
-    for (auto* g : GameObject::FindObjectsOfType<LayoutGroup>())
-        if (g->enabled()) g->Arrange();
+    auto groups = ActiveGroups();  // arranging may switch groups on or off
+    for (auto& h : groups)
+        if (LayoutGroup* g = h.get(); g && g->isActiveAndEnabled()) g->Arrange();
+    auto& live = ActiveGroups();
+    live.erase(std::remove_if(live.begin(), live.end(), [](auto& h) { return !h; }), live.end());
 }
 
 }  // namespace eng

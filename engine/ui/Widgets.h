@@ -150,6 +150,10 @@ public:
     float paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
     virtual void Arrange() = 0;
+    // Groups that are switched on are kept in one list, so the layout pass touches
+    // only them instead of searching every object each frame.
+    void OnEnable() override;
+    void OnDisable() override;
 
 protected:
     std::vector<RectTransform*> ActiveChildren() const;
