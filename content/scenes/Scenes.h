@@ -6,5 +6,8 @@ namespace fen::content {
 void RegisterStartScene();
 // "demo": a minimal merge scene until the merge game provides the real one.
 void RegisterDemoPlaceholder();
+// Every battle scene name: a stand-in that returns to "demo" with a result
+// (see docs/merge-hud.md).
+void RegisterBattlePlaceholders();
 
 }  // namespace fen::content
