@@ -4,8 +4,6 @@
 // the same periods, while the two ints are copied back when the manager saves.
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json.hpp>
-#include <string>
 #include <vector>
 
 namespace fen {
@@ -28,14 +26,5 @@ struct OnlineTimeLogdata {
         return *time_log_list;
     }
 };
-
-// The record's member as the save file holds it:
-// {"OnlineTimeLogSendTime":0,"online_time_log_index":0,"time_log_list":[{"start":1,"end":2}]}
-// An absent list is written as null.
-nlohmann::ordered_json OnlineTimeLogToJson(const OnlineTimeLogdata& d);
-// Reads that member back; absent members keep zero, a null list stays absent. Returns
-// false with a reason when a member has the wrong type (the caller logs it and keeps
-// the first-start value).
-bool OnlineTimeLogFromJson(const nlohmann::json& j, OnlineTimeLogdata& out, std::string& error);
 
 }  // namespace fen

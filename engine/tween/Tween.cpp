@@ -135,7 +135,8 @@ void Sequence::Shift(float seconds) {
 
 void Sequence::RewindVisual() {
     for (auto it = items.rbegin(); it != items.rend(); ++it)
-        if (it->tween && it->tween->started && !it->tween->killed) it->tween->RewindVisual();
+        if (it->tween && it->tween->started && !it->tween->killed && it->tween->LifelinesOk())
+            it->tween->RewindVisual();
     prevPos_ = -1;
     lastLoop = -1;
     lastGoto = -1;
@@ -147,7 +148,8 @@ void Sequence::ApplyAt(int loop, float frac) {
     if (loop != lastLoop && lastLoop >= 0) {
         if (loopType != LoopType::Yoyo) {
             for (auto it = items.rbegin(); it != items.rend(); ++it)
-                if (it->tween && it->tween->started && !it->tween->killed) it->tween->RewindVisual();
+                if (it->tween && it->tween->started && !it->tween->killed && it->tween->LifelinesOk())
+                    it->tween->RewindVisual();
         }
         prevPos_ = backward ? duration + 1 : -1;
     }
@@ -207,51 +209,47 @@ bool TweenHandle::IsComplete() const {
     return t && t->completed;
 }
 
-#define FEN_TWEEN_SET(body)   \
+#define FEN_TWEEN_SET(body) \
     if (Tween* t = get()) { \
         body;               \
     }                       \
     return *this;
 
-TweenHandle& TweenHandle::SetEase(Ease e, float p) {
-    FEN_TWEEN_SET({
-        t->ease = e;
-        if (p >= 0) {
-            if (e == Ease::InElastic || e == Ease::OutElastic || e == Ease::InOutElastic)
-                t->period = p;
-            else
-                t->overshoot = p;
-        }
-    })
-}
-TweenHandle& TweenHandle::SetDelay(float s) { FEN_TWEEN_SET(t->delay = std::max(0.0f, s)) }
-TweenHandle& TweenHandle::SetLoops(int n, LoopType type) {
+TweenHandle& TweenHandle::SetEase(Ease e, float p){FEN_TWEEN_SET({
+    t->ease = e;
+    if (p >= 0) {
+        if (e == Ease::InElastic || e == Ease::OutElastic || e == Ease::InOutElastic)
+            t->period = p;
+        else
+            t->overshoot = p;
+    }
+})} TweenHandle& TweenHandle::SetDelay(float s){
+    FEN_TWEEN_SET(t->delay = std::max(0.0f, s))} TweenHandle& TweenHandle::SetLoops(int n, LoopType type){
     FEN_TWEEN_SET({
         t->loops = n < 0 ? -1 : n;
         t->loopType = type;
-    })
+    })} TweenHandle& TweenHandle::SetRelative(bool r){
+    FEN_TWEEN_SET(t->relative = r)} TweenHandle& TweenHandle::SetUpdate(bool u){
+    FEN_TWEEN_SET(t->unscaled = u)} TweenHandle& TweenHandle::SetSpeedBased(bool on){
+    FEN_TWEEN_SET(t->speedBased = on)} TweenHandle& TweenHandle::SetAutoKill(bool on){
+    FEN_TWEEN_SET(t->autoKill = on)} TweenHandle& TweenHandle::SetTarget(Object* target){FEN_TWEEN_SET({
+    t->target = target;
+    if (target) t->lifelines.push_back(target->Life());
+})} TweenHandle& TweenHandle::SetLink(Object* owner) {
+    FEN_TWEEN_SET(if (owner) t->lifelines.push_back(owner->Life()))
 }
-TweenHandle& TweenHandle::SetRelative(bool r) { FEN_TWEEN_SET(t->relative = r) }
-TweenHandle& TweenHandle::SetUpdate(bool u) { FEN_TWEEN_SET(t->unscaled = u) }
-TweenHandle& TweenHandle::SetSpeedBased(bool on) { FEN_TWEEN_SET(t->speedBased = on) }
-TweenHandle& TweenHandle::SetAutoKill(bool on) { FEN_TWEEN_SET(t->autoKill = on) }
-TweenHandle& TweenHandle::SetTarget(Object* target) {
-    FEN_TWEEN_SET({
-        t->target = target;
-        if (target) t->lifelines.push_back(target->Life());
-    })
-}
-TweenHandle& TweenHandle::SetLink(Object* owner) { FEN_TWEEN_SET(if (owner) t->lifelines.push_back(owner->Life())) }
 TweenHandle& TweenHandle::FromAny(const std::any& v) {
     FEN_TWEEN_SET(if (!t->SetFrom(v)) Log::Error("tween From value does not match the tweened property"))
 }
-TweenHandle& TweenHandle::OnStart(std::function<void()> fn) { FEN_TWEEN_SET(t->onStart = std::move(fn)) }
-TweenHandle& TweenHandle::OnPlay(std::function<void()> fn) { FEN_TWEEN_SET(t->onPlay = std::move(fn)) }
-TweenHandle& TweenHandle::OnUpdate(std::function<void()> fn) { FEN_TWEEN_SET(t->onUpdate = std::move(fn)) }
-TweenHandle& TweenHandle::OnStepComplete(std::function<void()> fn) {
-    FEN_TWEEN_SET(t->onStepComplete = std::move(fn))
+TweenHandle& TweenHandle::OnStart(std::function<void()> fn){
+    FEN_TWEEN_SET(t->onStart = std::move(fn))} TweenHandle& TweenHandle::OnPlay(std::function<void()> fn){
+    FEN_TWEEN_SET(t->onPlay = std::move(fn))} TweenHandle& TweenHandle::OnUpdate(std::function<void()> fn){
+    FEN_TWEEN_SET(
+        t->onUpdate = std::move(fn))} TweenHandle& TweenHandle::OnStepComplete(std::function<void()> fn){
+    FEN_TWEEN_SET(
+        t->onStepComplete = std::move(fn))} TweenHandle& TweenHandle::OnComplete(std::function<void()> fn) {
+    FEN_TWEEN_SET(t->onComplete = std::move(fn))
 }
-TweenHandle& TweenHandle::OnComplete(std::function<void()> fn) { FEN_TWEEN_SET(t->onComplete = std::move(fn)) }
 #undef FEN_TWEEN_SET
 
 void TweenHandle::Complete() {
@@ -263,8 +261,10 @@ void TweenHandle::Complete() {
         t->playing = true;
         t->Goto(t->elapsed, true);
     } else {
+        // An endless tween completes where its current leg ends.
         if (!t->started) t->Goto(t->delay, true);
-        t->RewindVisual();
+        if (t->killed) return;
+        t->ApplyAt(std::max(t->lastLoop, 0), 1.0f);
         t->completed = true;
         t->Fire(t->onComplete, "OnComplete");
     }
@@ -384,7 +384,8 @@ SequenceHandle& SequenceHandle::PrependInterval(float seconds) {
     return *this;
 }
 SequenceHandle& SequenceHandle::AppendCallback(std::function<void()> fn) {
-    if (Sequence* s = SeqOf(*this); s && !s->started) s->items.push_back({s->duration, nullptr, std::move(fn)});
+    if (Sequence* s = SeqOf(*this); s && !s->started)
+        s->items.push_back({s->duration, nullptr, std::move(fn)});
     return *this;
 }
 SequenceHandle& SequenceHandle::InsertCallback(float at, std::function<void()> fn) {

@@ -16,24 +16,43 @@ void TweenAnimation::Create() {
     Transform* t = transform();
     Vec3 v3(endValue);
     switch (kind) {
-        case Kind::LocalMove: handle_ = tween::MoveLocal(t, v3, duration); break;
-        case Kind::AnchorPos: handle_ = tween::AnchorPos(ui::RectOf(gameObject()), Vec2(endValue), duration); break;
-        case Kind::LocalRotate: handle_ = tween::RotateLocal(t, v3, duration, RotateMode::FastBeyond360); break;
-        case Kind::Scale: handle_ = tween::Scale(t, v3, duration); break;
+        case Kind::LocalMove:
+            handle_ = tween::MoveLocal(t, v3, duration);
+            break;
+        case Kind::AnchorPos:
+            handle_ = tween::AnchorPos(ui::RectOf(gameObject()), Vec2(endValue), duration);
+            break;
+        case Kind::LocalRotate:
+            handle_ = tween::RotateLocal(t, v3, duration, RotateMode::FastBeyond360);
+            break;
+        case Kind::Scale:
+            handle_ = tween::Scale(t, v3, duration);
+            break;
         case Kind::Color:
             handle_ = tween::Color(GetComponent<Graphic>(), {endValue.x, endValue.y, endValue.z, endValue.w},
                                    duration);
             break;
-        case Kind::Fade: handle_ = tween::Fade(GetComponent<Graphic>(), endValue.x, duration); break;
-        case Kind::CanvasGroupFade: handle_ = tween::Fade(GetComponent<CanvasGroup>(), endValue.x, duration); break;
-        case Kind::Fill: handle_ = tween::Fill(GetComponent<Image>(), endValue.x, duration); break;
+        case Kind::Fade:
+            handle_ = tween::Fade(GetComponent<Graphic>(), endValue.x, duration);
+            break;
+        case Kind::CanvasGroupFade:
+            handle_ = tween::Fade(GetComponent<CanvasGroup>(), endValue.x, duration);
+            break;
+        case Kind::Fill:
+            handle_ = tween::Fill(GetComponent<Image>(), endValue.x, duration);
+            break;
     }
     if (!handle_) {
         Log::Error("tween animation on \"" + gameObject()->Path() + "\" has nothing to animate");
         return;
     }
-    handle_.SetDelay(delay).SetEase(ease).SetLoops(loops, loopType).SetRelative(relative).SetUpdate(unscaledTime)
-        .SetAutoKill(autoKill).SetLink(gameObject());
+    handle_.SetDelay(delay)
+        .SetEase(ease)
+        .SetLoops(loops, loopType)
+        .SetRelative(relative)
+        .SetUpdate(unscaledTime)
+        .SetAutoKill(autoKill)
+        .SetLink(gameObject());
     if (!autoPlay || pausedEarly_) handle_.Pause();
 }
 

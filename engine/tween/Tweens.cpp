@@ -84,8 +84,8 @@ TweenHandle Start(std::shared_ptr<Tween> t) {
 
 template <class T>
 TweenHandle MakeValue(const void* target, const Object* life, std::function<T()> get,
-                  std::function<void(const T&)> set, T to, float duration,
-                  std::function<T(const T&, const T&)> fixEnd = nullptr) {
+                      std::function<void(const T&)> set, T to, float duration,
+                      std::function<T(const T&, const T&)> fixEnd = nullptr) {
     auto t = Make(duration, target, life);
     auto tr = std::make_unique<ValueTrack<T>>();
     tr->get = std::move(get);
@@ -133,7 +133,8 @@ struct PathTrack : Track {
         path = {s};
         for (auto& p : points) path.push_back(relative ? s + p : p);
         cum = {0};
-        for (size_t i = 1; i < path.size(); ++i) cum.push_back(cum.back() + glm::length(path[i] - path[i - 1]));
+        for (size_t i = 1; i < path.size(); ++i)
+            cum.push_back(cum.back() + glm::length(path[i] - path[i - 1]));
     }
     void Apply(float e, int) override {
         if (path.size() < 2 || cum.back() <= 0) {
@@ -179,66 +180,112 @@ struct PunchTrack : Track {
 
 TweenHandle Move(Transform* t, Vec3 to, float d) {
     if (!t) return Missing("position");
-    return MakeValue<Vec3>(t, t, [t] { return t->position(); }, [t](const Vec3& v) { t->set_position(v); }, to, d);
+    return MakeValue<Vec3>(
+        t, t, [t] { return t->position(); }, [t](const Vec3& v) { t->set_position(v); }, to, d);
 }
 TweenHandle MoveX(Transform* t, float to, float d) {
     if (!t) return Missing("position");
-    return MakeValue<float>(t, t, [t] { return t->position().x; },
-                        [t](const float& v) { auto p = t->position(); p.x = v; t->set_position(p); }, to, d);
+    return MakeValue<float>(
+        t, t, [t] { return t->position().x; },
+        [t](const float& v) {
+            auto p = t->position();
+            p.x = v;
+            t->set_position(p);
+        },
+        to, d);
 }
 TweenHandle MoveY(Transform* t, float to, float d) {
     if (!t) return Missing("position");
-    return MakeValue<float>(t, t, [t] { return t->position().y; },
-                        [t](const float& v) { auto p = t->position(); p.y = v; t->set_position(p); }, to, d);
+    return MakeValue<float>(
+        t, t, [t] { return t->position().y; },
+        [t](const float& v) {
+            auto p = t->position();
+            p.y = v;
+            t->set_position(p);
+        },
+        to, d);
 }
 TweenHandle MoveZ(Transform* t, float to, float d) {
     if (!t) return Missing("position");
-    return MakeValue<float>(t, t, [t] { return t->position().z; },
-                        [t](const float& v) { auto p = t->position(); p.z = v; t->set_position(p); }, to, d);
+    return MakeValue<float>(
+        t, t, [t] { return t->position().z; },
+        [t](const float& v) {
+            auto p = t->position();
+            p.z = v;
+            t->set_position(p);
+        },
+        to, d);
 }
 TweenHandle MoveLocal(Transform* t, Vec3 to, float d) {
     if (!t) return Missing("local position");
-    return MakeValue<Vec3>(t, t, [t] { return t->localPosition(); },
-                       [t](const Vec3& v) { t->set_localPosition(v); }, to, d);
+    return MakeValue<Vec3>(
+        t, t, [t] { return t->localPosition(); }, [t](const Vec3& v) { t->set_localPosition(v); }, to, d);
 }
 TweenHandle MoveLocalX(Transform* t, float to, float d) {
     if (!t) return Missing("local position");
-    return MakeValue<float>(t, t, [t] { return t->localPosition().x; },
-                        [t](const float& v) { auto p = t->localPosition(); p.x = v; t->set_localPosition(p); },
-                        to, d);
+    return MakeValue<float>(
+        t, t, [t] { return t->localPosition().x; },
+        [t](const float& v) {
+            auto p = t->localPosition();
+            p.x = v;
+            t->set_localPosition(p);
+        },
+        to, d);
 }
 TweenHandle MoveLocalY(Transform* t, float to, float d) {
     if (!t) return Missing("local position");
-    return MakeValue<float>(t, t, [t] { return t->localPosition().y; },
-                        [t](const float& v) { auto p = t->localPosition(); p.y = v; t->set_localPosition(p); },
-                        to, d);
+    return MakeValue<float>(
+        t, t, [t] { return t->localPosition().y; },
+        [t](const float& v) {
+            auto p = t->localPosition();
+            p.y = v;
+            t->set_localPosition(p);
+        },
+        to, d);
 }
 TweenHandle MoveLocalZ(Transform* t, float to, float d) {
     if (!t) return Missing("local position");
-    return MakeValue<float>(t, t, [t] { return t->localPosition().z; },
-                        [t](const float& v) { auto p = t->localPosition(); p.z = v; t->set_localPosition(p); },
-                        to, d);
+    return MakeValue<float>(
+        t, t, [t] { return t->localPosition().z; },
+        [t](const float& v) {
+            auto p = t->localPosition();
+            p.z = v;
+            t->set_localPosition(p);
+        },
+        to, d);
 }
 TweenHandle AnchorPos(RectTransform* t, Vec2 to, float d) {
     if (!t) return Missing("anchored position");
-    return MakeValue<Vec2>(t, t, [t] { return t->anchoredPosition(); },
-                       [t](const Vec2& v) { t->set_anchoredPosition(v); }, to, d);
+    return MakeValue<Vec2>(
+        t, t, [t] { return t->anchoredPosition(); }, [t](const Vec2& v) { t->set_anchoredPosition(v); }, to,
+        d);
 }
 TweenHandle AnchorPosX(RectTransform* t, float to, float d) {
     if (!t) return Missing("anchored position");
-    return MakeValue<float>(t, t, [t] { return t->anchoredPosition().x; },
-                        [t](const float& v) { auto p = t->anchoredPosition(); p.x = v; t->set_anchoredPosition(p); },
-                        to, d);
+    return MakeValue<float>(
+        t, t, [t] { return t->anchoredPosition().x; },
+        [t](const float& v) {
+            auto p = t->anchoredPosition();
+            p.x = v;
+            t->set_anchoredPosition(p);
+        },
+        to, d);
 }
 TweenHandle AnchorPosY(RectTransform* t, float to, float d) {
     if (!t) return Missing("anchored position");
-    return MakeValue<float>(t, t, [t] { return t->anchoredPosition().y; },
-                        [t](const float& v) { auto p = t->anchoredPosition(); p.y = v; t->set_anchoredPosition(p); },
-                        to, d);
+    return MakeValue<float>(
+        t, t, [t] { return t->anchoredPosition().y; },
+        [t](const float& v) {
+            auto p = t->anchoredPosition();
+            p.y = v;
+            t->set_anchoredPosition(p);
+        },
+        to, d);
 }
 TweenHandle SizeDelta(RectTransform* t, Vec2 to, float d) {
     if (!t) return Missing("size");
-    return MakeValue<Vec2>(t, t, [t] { return t->sizeDelta(); }, [t](const Vec2& v) { t->set_sizeDelta(v); }, to, d);
+    return MakeValue<Vec2>(
+        t, t, [t] { return t->sizeDelta(); }, [t](const Vec2& v) { t->set_sizeDelta(v); }, to, d);
 }
 
 TweenHandle Path(Transform* t, std::vector<Vec3> points, float d, bool local) {
@@ -254,13 +301,15 @@ TweenHandle Path(Transform* t, std::vector<Vec3> points, float d, bool local) {
 
 TweenHandle Rotate(Transform* t, Vec3 e, float d, RotateMode mode) {
     if (!t) return Missing("rotation");
-    return MakeValue<Vec3>(t, t, [t] { return t->eulerAngles(); }, [t](const Vec3& v) { t->set_eulerAngles(v); }, e,
-                       d, TurnFix(mode));
+    return MakeValue<Vec3>(
+        t, t, [t] { return t->eulerAngles(); }, [t](const Vec3& v) { t->set_eulerAngles(v); }, e, d,
+        TurnFix(mode));
 }
 TweenHandle RotateLocal(Transform* t, Vec3 e, float d, RotateMode mode) {
     if (!t) return Missing("rotation");
-    return MakeValue<Vec3>(t, t, [t] { return t->localEulerAngles(); },
-                       [t](const Vec3& v) { t->set_localEulerAngles(v); }, e, d, TurnFix(mode));
+    return MakeValue<Vec3>(
+        t, t, [t] { return t->localEulerAngles(); }, [t](const Vec3& v) { t->set_localEulerAngles(v); }, e, d,
+        TurnFix(mode));
 }
 TweenHandle LookAt(Transform* t, Vec3 point, float d, Vec3 up) {
     if (!t) return Missing("rotation");
@@ -276,22 +325,41 @@ TweenHandle LookAt(Transform* t, Vec3 point, float d, Vec3 up) {
 TweenHandle Scale(Transform* t, float to, float d) { return Scale(t, Vec3(to), d); }
 TweenHandle Scale(Transform* t, Vec3 to, float d) {
     if (!t) return Missing("scale");
-    return MakeValue<Vec3>(t, t, [t] { return t->localScale(); }, [t](const Vec3& v) { t->set_localScale(v); }, to, d);
+    return MakeValue<Vec3>(
+        t, t, [t] { return t->localScale(); }, [t](const Vec3& v) { t->set_localScale(v); }, to, d);
 }
 TweenHandle ScaleX(Transform* t, float to, float d) {
     if (!t) return Missing("scale");
-    return MakeValue<float>(t, t, [t] { return t->localScale().x; },
-                        [t](const float& v) { auto s = t->localScale(); s.x = v; t->set_localScale(s); }, to, d);
+    return MakeValue<float>(
+        t, t, [t] { return t->localScale().x; },
+        [t](const float& v) {
+            auto s = t->localScale();
+            s.x = v;
+            t->set_localScale(s);
+        },
+        to, d);
 }
 TweenHandle ScaleY(Transform* t, float to, float d) {
     if (!t) return Missing("scale");
-    return MakeValue<float>(t, t, [t] { return t->localScale().y; },
-                        [t](const float& v) { auto s = t->localScale(); s.y = v; t->set_localScale(s); }, to, d);
+    return MakeValue<float>(
+        t, t, [t] { return t->localScale().y; },
+        [t](const float& v) {
+            auto s = t->localScale();
+            s.y = v;
+            t->set_localScale(s);
+        },
+        to, d);
 }
 TweenHandle ScaleZ(Transform* t, float to, float d) {
     if (!t) return Missing("scale");
-    return MakeValue<float>(t, t, [t] { return t->localScale().z; },
-                        [t](const float& v) { auto s = t->localScale(); s.z = v; t->set_localScale(s); }, to, d);
+    return MakeValue<float>(
+        t, t, [t] { return t->localScale().z; },
+        [t](const float& v) {
+            auto s = t->localScale();
+            s.z = v;
+            t->set_localScale(s);
+        },
+        to, d);
 }
 
 TweenHandle PunchPosition(Transform* t, Vec3 punch, float d, int vibrato) {
@@ -321,52 +389,74 @@ TweenHandle PunchScale(Transform* t, Vec3 punch, float d, int vibrato) {
 
 TweenHandle Color(Graphic* g, eng::Color to, float d) {
     if (!g) return Missing("colour");
-    return MakeValue<eng::Color>(g, g, [g] { return g->color(); }, [g](const eng::Color& c) { g->set_color(c); }, to,
-                             d);
+    return MakeValue<eng::Color>(
+        g, g, [g] { return g->color(); }, [g](const eng::Color& c) { g->set_color(c); }, to, d);
 }
 TweenHandle Fade(Graphic* g, float a, float d) {
     if (!g) return Missing("alpha");
-    return MakeValue<float>(g, g, [g] { return g->color().a; },
-                        [g](const float& v) { auto c = g->color(); c.a = v; g->set_color(c); }, a, d);
+    return MakeValue<float>(
+        g, g, [g] { return g->color().a; },
+        [g](const float& v) {
+            auto c = g->color();
+            c.a = v;
+            g->set_color(c);
+        },
+        a, d);
 }
 TweenHandle Fade(CanvasGroup* g, float a, float d) {
     if (!g) return Missing("alpha");
-    return MakeValue<float>(g, g, [g] { return g->alpha; }, [g](const float& v) { g->alpha = v; }, a, d);
+    return MakeValue<float>(
+        g, g, [g] { return g->alpha; }, [g](const float& v) { g->alpha = v; }, a, d);
 }
 TweenHandle Fill(Image* img, float to, float d) {
     if (!img) return Missing("fill");
-    return MakeValue<float>(img, img, [img] { return img->fillAmount(); },
-                        [img](const float& v) { img->set_fillAmount(v); }, to, d);
+    return MakeValue<float>(
+        img, img, [img] { return img->fillAmount(); }, [img](const float& v) { img->set_fillAmount(v); }, to,
+        d);
 }
 TweenHandle Value(Slider* s, float to, float d) {
     if (!s) return Missing("slider value");
-    return MakeValue<float>(s, s, [s] { return s->value(); }, [s](const float& v) { s->set_value(v); }, to, d);
+    return MakeValue<float>(
+        s, s, [s] { return s->value(); }, [s](const float& v) { s->set_value(v); }, to, d);
 }
 TweenHandle FontSize(Text* text, int to, float d) {
     if (!text) return Missing("font size");
-    return MakeValue<float>(text, text, [text] { return float(text->fontSize); },
-                        [text](const float& v) { text->fontSize = static_cast<int>(std::lround(v)); }, float(to), d);
+    return MakeValue<float>(
+        text, text, [text] { return float(text->fontSize); },
+        [text](const float& v) { text->fontSize = static_cast<int>(std::lround(v)); }, float(to), d);
 }
 
 TweenHandle To(std::function<float()> get, std::function<void(float)> set, float to, float d) {
-    return MakeValue<float>(nullptr, nullptr, std::move(get), [set](const float& v) { set(v); }, to, d);
+    return MakeValue<float>(
+        nullptr, nullptr, std::move(get), [set](const float& v) { set(v); }, to, d);
 }
 TweenHandle To(std::function<int()> get, std::function<void(int)> set, int to, float d) {
-    return MakeValue<float>(nullptr, nullptr, [get] { return float(get()); },
-                        [set](const float& v) { set(static_cast<int>(std::lround(v))); }, float(to), d);
+    return MakeValue<float>(
+        nullptr, nullptr, [get] { return float(get()); },
+        [set](const float& v) { set(static_cast<int>(std::lround(v))); }, float(to), d);
 }
 TweenHandle To(std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 to, float d) {
-    return MakeValue<Vec2>(nullptr, nullptr, std::move(get), [set](const Vec2& v) { set(v); }, to, d);
+    return MakeValue<Vec2>(
+        nullptr, nullptr, std::move(get), [set](const Vec2& v) { set(v); }, to, d);
 }
 TweenHandle To(std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 to, float d) {
-    return MakeValue<Vec3>(nullptr, nullptr, std::move(get), [set](const Vec3& v) { set(v); }, to, d);
+    return MakeValue<Vec3>(
+        nullptr, nullptr, std::move(get), [set](const Vec3& v) { set(v); }, to, d);
 }
 TweenHandle To(std::function<eng::Color()> get, std::function<void(eng::Color)> set, eng::Color to, float d) {
-    return MakeValue<eng::Color>(nullptr, nullptr, std::move(get), [set](const eng::Color& v) { set(v); }, to, d);
+    return MakeValue<eng::Color>(
+        nullptr, nullptr, std::move(get), [set](const eng::Color& v) { set(v); }, to, d);
 }
-TweenHandle FadeTo(std::function<eng::Color()> get, std::function<void(eng::Color)> set, float alpha, float d) {
-    return MakeValue<float>(nullptr, nullptr, [get] { return get().a; },
-                        [get, set](const float& v) { auto c = get(); c.a = v; set(c); }, alpha, d);
+TweenHandle FadeTo(std::function<eng::Color()> get, std::function<void(eng::Color)> set, float alpha,
+                   float d) {
+    return MakeValue<float>(
+        nullptr, nullptr, [get] { return get().a; },
+        [get, set](const float& v) {
+            auto c = get();
+            c.a = v;
+            set(c);
+        },
+        alpha, d);
 }
 
 SequenceHandle Sequence() {

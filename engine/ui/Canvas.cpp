@@ -7,8 +7,9 @@ namespace eng {
 
 void Canvas::Awake() {
     if (!ui::RectOf(gameObject()))
-        Log::Warning("canvas on \"" + gameObject()->Path() +
-                     "\" has no rect transform (make UI objects with ui::CreateUIObject); it lays out at the origin");
+        Log::Warning(
+            "canvas on \"" + gameObject()->Path() +
+            "\" has no rect transform (make UI objects with ui::CreateUIObject); it lays out at the origin");
     FitToScreen();
 }
 

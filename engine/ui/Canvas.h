@@ -42,8 +42,8 @@ public:
 class CanvasGroup : public UIBehaviour {
 public:
     Kind uiKind() const override { return Kind::CanvasGroup; }
-    float alpha = 1;           // multiplies every graphic below
-    bool interactable = true;  // selectables below ignore presses when false
+    float alpha = 1;             // multiplies every graphic below
+    bool interactable = true;    // selectables below ignore presses when false
     bool blocksRaycasts = true;  // false: the subtree is transparent to touches
     bool ignoreParentGroups = false;
 };

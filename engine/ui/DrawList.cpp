@@ -15,14 +15,16 @@ struct Group {
     int order;
     size_t seq;
     std::vector<DrawItem> items;
+    int layer = 1;  // 0: drawn by a camera (camera and world canvases), 1: overlay, on top
 };
 
 struct Walker {
     std::vector<Group> groups;
     bool worldSpace = false;
+    int layer = 1;
 
-    void Visit(GameObject* go, const Mat4& parentToScreen, const Rect* parentRect, size_t group, GroupState gs,
-               const Component* cam, bool isRoot = false) {
+    void Visit(GameObject* go, const Mat4& parentToScreen, const Rect* parentRect, size_t group,
+               GroupState gs, const Component* cam, bool isRoot = false) {
         if (!go->activeInHierarchy()) return;
         Transform* t = go->transform();
         auto* rt = dynamic_cast<RectTransform*>(t);
@@ -30,7 +32,8 @@ struct Walker {
         Mat4 local;
         if (rt && parentRect) {
             own = rt->RectIn(*parentRect);
-            local = glm::translate(Mat4(1), rt->LocalPositionIn(*parentRect)) * glm::mat4_cast(rt->localRotation());
+            local = glm::translate(Mat4(1), rt->LocalPositionIn(*parentRect)) *
+                    glm::mat4_cast(rt->localRotation());
             local = glm::scale(local, rt->localScale());
         } else {
             if (rt) own = rt->rect();
@@ -62,13 +65,14 @@ struct Walker {
                 case UIBehaviour::Kind::Graphic:
                     if (ng < 4 && ub->enabled()) graphics[ng++] = static_cast<Graphic*>(ub);
                     break;
-                case UIBehaviour::Kind::Other: break;
+                case UIBehaviour::Kind::Other:
+                    break;
             }
         }
         if (cv && !isRoot) {
             if (!cv->enabled()) return;  // a switched-off canvas draws nothing below it
             if (cv->overrideSorting) {
-                groups.push_back({cv, cv->sortingOrder, groups.size(), {}});
+                groups.push_back({cv, cv->sortingOrder, groups.size(), {}, layer});
                 group = groups.size() - 1;
             }
         }
@@ -94,12 +98,14 @@ struct Walker {
             it.bounds = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
             it.color = g->color();
             it.color.a *= gs.alpha;
+            it.groupAlpha = gs.alpha;
             it.raycastable = g->raycastTarget && gs.blocksRaycasts;
             it.eventCamera = cam;
             it.worldSpace = worldSpace;
             groups[group].items.push_back(it);
         }
-        for (size_t i = 0; i < go->childCount(); ++i) Visit(go->child(i), m, rt ? &own : nullptr, group, gs, cam);
+        for (size_t i = 0; i < go->childCount(); ++i)
+            Visit(go->child(i), m, rt ? &own : nullptr, group, gs, cam);
     }
 };
 
@@ -136,12 +142,15 @@ std::vector<DrawItem> CollectDrawList() {
         GameObject* go = cv->gameObject();
         Transform* parent = go->transform()->parent();
         Mat4 parentToScreen = parent ? parent->localToWorldMatrix() : Mat4(1);
-        w.groups.push_back({cv, cv->sortingOrder, w.groups.size(), {}});
         w.worldSpace = cv->renderMode == RenderMode::WorldSpace;
-        w.Visit(go, parentToScreen, nullptr, w.groups.size() - 1, GroupStateOf(go->parent()), cv->eventCamera(),
-                true);
+        w.layer = cv->renderMode == RenderMode::ScreenSpaceOverlay ? 1 : 0;
+        w.groups.push_back({cv, cv->sortingOrder, w.groups.size(), {}, w.layer});
+        w.Visit(go, parentToScreen, nullptr, w.groups.size() - 1, GroupStateOf(go->parent()),
+                cv->eventCamera(), true);
     }
+    // Overlay canvases draw after everything the cameras draw, whatever their orders.
     std::stable_sort(w.groups.begin(), w.groups.end(), [](const Group& a, const Group& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
         return a.order != b.order ? a.order < b.order : a.seq < b.seq;
     });
     for (auto& g : w.groups)
@@ -171,7 +180,8 @@ std::vector<RaycastResult> RaycastAll(Vec2 screen) {
         const DrawItem& it = list[i];
         if (!it.raycastable || it.worldSpace || !Inside(it, screen)) continue;
         bool valid = false;
-        World::Call(*it.graphic, "touch filter", [&] { valid = it.graphic->IsRaycastLocationValid(screen, it.eventCamera); });
+        World::Call(*it.graphic, "touch filter",
+                    [&] { valid = it.graphic->IsRaycastLocationValid(screen, it.eventCamera); });
         if (!valid) continue;
         RaycastResult r;
         r.gameObject = it.object;

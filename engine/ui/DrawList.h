@@ -16,13 +16,15 @@ namespace eng::ui {
 struct DrawItem {
     Graphic* graphic = nullptr;
     GameObject* object = nullptr;
-    Canvas* canvas = nullptr;       // the canvas that sorts it (root or overriding)
+    Canvas* canvas = nullptr;  // the canvas that sorts it (root or overriding)
     int sortingOrder = 0;
     Mat4 localToScreen{1};          // graphic local space -> screen pixels (z ignored)
     Rect rect;                      // the graphic's rectangle in its local space
     std::array<Vec2, 4> corners{};  // on screen: bottom-left, top-left, top-right, bottom-right
     Rect bounds;                    // screen bounds of the corners
     Color color;                    // graphic colour with canvas-group alpha multiplied in
+    float groupAlpha = 1;           // the canvas groups' part alone (custom meshes carry their
+                                    // own vertex colours and take only this)
     bool raycastable = false;       // raycast target, under groups that block raycasts
     const Component* eventCamera = nullptr;
     // World-space canvases are laid out in world units for a camera to draw; they take no
@@ -30,8 +32,9 @@ struct DrawItem {
     bool worldSpace = false;
 };
 
-// Root canvases by sorting order (ties: scene order), then each canvas's graphics in
-// hierarchy order; a nested canvas that overrides sorting draws with its own order.
+// Canvases drawn by cameras first, then overlay canvases; within each, root canvases by
+// sorting order (ties: scene order), then each canvas's graphics in hierarchy order; a
+// nested canvas that overrides sorting draws with its own order among its kind.
 std::vector<DrawItem> CollectDrawList();
 
 // Graphics that take the touch at `screen`, top-most first.

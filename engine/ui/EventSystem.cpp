@@ -71,17 +71,28 @@ bool Execute(GameObject* go, PointerEventData& e, PointerEvent kind) {
 bool CanHandle(const GameObject* go, PointerEvent kind) {
     if (!go || !go->activeInHierarchy()) return false;
     switch (kind) {
-        case PointerEvent::Down: return Has<IPointerDownHandler>(go);
-        case PointerEvent::Up: return Has<IPointerUpHandler>(go);
-        case PointerEvent::Click: return Has<IPointerClickHandler>(go);
-        case PointerEvent::Enter: return Has<IPointerEnterHandler>(go);
-        case PointerEvent::Exit: return Has<IPointerExitHandler>(go);
-        case PointerEvent::InitializePotentialDrag: return Has<IInitializePotentialDragHandler>(go);
-        case PointerEvent::BeginDrag: return Has<IBeginDragHandler>(go);
-        case PointerEvent::Drag: return Has<IDragHandler>(go);
-        case PointerEvent::EndDrag: return Has<IEndDragHandler>(go);
-        case PointerEvent::Drop: return Has<IDropHandler>(go);
-        case PointerEvent::Submit: return Has<ISubmitHandler>(go);
+        case PointerEvent::Down:
+            return Has<IPointerDownHandler>(go);
+        case PointerEvent::Up:
+            return Has<IPointerUpHandler>(go);
+        case PointerEvent::Click:
+            return Has<IPointerClickHandler>(go);
+        case PointerEvent::Enter:
+            return Has<IPointerEnterHandler>(go);
+        case PointerEvent::Exit:
+            return Has<IPointerExitHandler>(go);
+        case PointerEvent::InitializePotentialDrag:
+            return Has<IInitializePotentialDragHandler>(go);
+        case PointerEvent::BeginDrag:
+            return Has<IBeginDragHandler>(go);
+        case PointerEvent::Drag:
+            return Has<IDragHandler>(go);
+        case PointerEvent::EndDrag:
+            return Has<IEndDragHandler>(go);
+        case PointerEvent::Drop:
+            return Has<IDropHandler>(go);
+        case PointerEvent::Submit:
+            return Has<ISubmitHandler>(go);
     }
     return false;
 }
@@ -198,7 +209,8 @@ void EventSystem::UpdateHover(Pointer& p, GameObject* over) {
     Handle<GameObject> target(over);
     for (GameObject* g = old; g && g != common; g = g->parent()) ui::Execute(g, d, PointerEvent::Exit);
     d.pointerEnter = target;
-    for (GameObject* g = target.get(); g && g != common; g = g->parent()) ui::Execute(g, d, PointerEvent::Enter);
+    for (GameObject* g = target.get(); g && g != common; g = g->parent())
+        ui::Execute(g, d, PointerEvent::Enter);
 }
 
 void EventSystem::Down(Pointer& p, Vec2 pos) {

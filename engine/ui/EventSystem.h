@@ -19,7 +19,19 @@
 
 namespace eng {
 
-enum class PointerEvent { Down, Up, Click, Enter, Exit, InitializePotentialDrag, BeginDrag, Drag, EndDrag, Drop, Submit };
+enum class PointerEvent {
+    Down,
+    Up,
+    Click,
+    Enter,
+    Exit,
+    InitializePotentialDrag,
+    BeginDrag,
+    Drag,
+    EndDrag,
+    Drop,
+    Submit
+};
 
 namespace ui {
 // Calls the handlers of `kind` on every enabled component of `go`; false when it has none.

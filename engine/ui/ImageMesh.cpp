@@ -64,10 +64,12 @@ void Fan(UIMesh& m, const Rect& r, Vec2 pivot, float start, float sweep, const U
         // Distance along the sweep from the start, in the sweep's direction.
         float along = sweep > 0 ? c - start : start - c;
         along = std::fmod(std::fmod(along, 360.0f) + 360.0f, 360.0f);
-        if (along > 1e-4f && along < std::fabs(sweep) - 1e-4f) angles.push_back(sweep > 0 ? start + along : start - along);
+        if (along > 1e-4f && along < std::fabs(sweep) - 1e-4f)
+            angles.push_back(sweep > 0 ? start + along : start - along);
     }
     angles.push_back(start + sweep);
-    std::sort(angles.begin() + 1, angles.end() - 1, [&](float a, float b) { return sweep > 0 ? a < b : a > b; });
+    std::sort(angles.begin() + 1, angles.end() - 1,
+              [&](float a, float b) { return sweep > 0 ? a < b : a > b; });
     int centre = static_cast<int>(m.vertices.size());
     m.AddVert({Vec3(pivot, 0), Color::White(), uv(pivot)});
     for (size_t i = 0; i < angles.size(); ++i) {
@@ -182,14 +184,18 @@ void BuildImageMesh(const Image& img, const Rect& rect, UIMesh& out) {
     Rect uvr = SpriteUv(img);
     UvMap uv{r, uvr};
     switch (img.type) {
-        case Image::Type::Filled: Filled(img, r, uv, out); break;
+        case Image::Type::Filled:
+            Filled(img, r, uv, out);
+            break;
         case Image::Type::Sliced:
             if (s && s->border != Vec4(0)) {
                 Sliced(img, r, uvr, out);
                 break;
             }
             [[fallthrough]];
-        default: Quad(out, r.min(), r.max(), uvr.min(), uvr.max()); break;
+        default:
+            Quad(out, r.min(), r.max(), uvr.min(), uvr.max());
+            break;
     }
 }
 

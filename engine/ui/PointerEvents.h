@@ -23,16 +23,16 @@ struct RaycastResult {
 enum class InputButton { Left, Right, Middle };
 
 struct PointerEventData {
-    int pointerId = 0;           // the finger id
-    Vec2 position{0, 0};         // pixels, bottom-left origin
-    Vec2 delta{0, 0};            // since the previous event of this pointer
+    int pointerId = 0;    // the finger id
+    Vec2 position{0, 0};  // pixels, bottom-left origin
+    Vec2 delta{0, 0};     // since the previous event of this pointer
     Vec2 pressPosition{0, 0};
     InputButton button = InputButton::Left;
     Handle<GameObject> pointerPress;     // the object that received the down (or would click)
     Handle<GameObject> rawPointerPress;  // the raycast hit at the press
     Handle<GameObject> lastPress;
-    Handle<GameObject> pointerDrag;      // the object being dragged
-    Handle<GameObject> pointerEnter;     // the object under the pointer
+    Handle<GameObject> pointerDrag;   // the object being dragged
+    Handle<GameObject> pointerEnter;  // the object under the pointer
     RaycastResult pointerCurrentRaycast;
     RaycastResult pointerPressRaycast;
     Handle<Component> enterEventCamera;

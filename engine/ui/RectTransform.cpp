@@ -104,11 +104,13 @@ bool LocalHit(const RectTransform* rt, Vec2 screen, Vec2& local) {
 }
 }  // namespace
 
-bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vec2 screen, const Component*, Vec2& local) {
+bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vec2 screen, const Component*,
+                                        Vec2& local) {
     return LocalHit(rect, screen, local);
 }
 
-bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, Vec2 screen, const Component*, Vec3& world) {
+bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, Vec2 screen, const Component*,
+                                        Vec3& world) {
     Vec2 local;
     if (!LocalHit(rect, screen, local)) return false;
     world = rect->TransformPoint(Vec3(local, 0));

@@ -26,13 +26,14 @@ struct Sprite {
     std::string name;
     std::shared_ptr<SpriteTexture> texture;
     Vec2 textureSize{0, 0};
-    Rect rect;                     // the sprite's part of its texture, in texture pixels
+    Rect rect;  // the sprite's part of its texture, in texture pixels
     Vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100;
-    Vec4 border{0, 0, 0, 0};       // left, bottom, right, top (sliced images)
+    Vec4 border{0, 0, 0, 0};  // left, bottom, right, top (sliced images)
 
     // A sprite of a whole w x h picture, optionally with its pixels.
-    static std::shared_ptr<Sprite> Make(const std::string& name, int w, int h, std::vector<uint8_t> rgba = {});
+    static std::shared_ptr<Sprite> Make(const std::string& name, int w, int h,
+                                        std::vector<uint8_t> rgba = {});
     // A w x h picture of one colour (procedural art).
     static std::shared_ptr<Sprite> Solid(const std::string& name, int w, int h, Color c);
 };

@@ -30,11 +30,16 @@ size_t ReadTag(const std::string& text, size_t i, ParsedTag& tag) {
     if (!body.empty() && body[0] == '/') {
         tag.closing = true;
         body = body.substr(1);
-        if (body == "color") tag.kind = TagKind::Color;
-        else if (body == "size") tag.kind = TagKind::Size;
-        else if (body == "b") tag.kind = TagKind::Bold;
-        else if (body == "i") tag.kind = TagKind::Italic;
-        else return 0;
+        if (body == "color")
+            tag.kind = TagKind::Color;
+        else if (body == "size")
+            tag.kind = TagKind::Size;
+        else if (body == "b")
+            tag.kind = TagKind::Bold;
+        else if (body == "i")
+            tag.kind = TagKind::Italic;
+        else
+            return 0;
         return end - i + 1;
     }
     if (body == "b") {
@@ -63,7 +68,8 @@ void Push(std::vector<TextRun>& runs, const std::string& s, const Style& st) {
     if (s.empty()) return;
     if (!runs.empty()) {
         TextRun& last = runs.back();
-        if (last.color == st.color && last.size == st.size && last.bold == st.bold && last.italic == st.italic) {
+        if (last.color == st.color && last.size == st.size && last.bold == st.bold &&
+            last.italic == st.italic) {
             last.text += s;
             return;
         }

@@ -9,7 +9,9 @@
 
 namespace eng {
 
-void ui::LogListenerFailure(const char* what) { Log::Error(std::string("UI event listener failed: ") + what); }
+void ui::LogListenerFailure(const char* what) {
+    Log::Error(std::string("UI event listener failed: ") + what);
+}
 
 bool Selectable::IsInteractable() const {
     return interactable && ui::GroupStateOf(gameObject()).interactable;
@@ -150,7 +152,8 @@ void PlaceChild(RectTransform* parent, RectTransform* k, Vec2 corner, Vec2 size)
     k->set_anchorMin(parent->pivot());
     k->set_anchorMax(parent->pivot());
     k->set_sizeDelta(size);
-    k->set_localPosition({corner.x + size.x * k->pivot().x, corner.y + size.y * k->pivot().y, k->localPosition().z});
+    k->set_localPosition(
+        {corner.x + size.x * k->pivot().x, corner.y + size.y * k->pivot().y, k->localPosition().z});
 }
 }  // namespace
 
@@ -160,7 +163,8 @@ void HorizontalLayoutGroup::Line(int axis) {
     auto kids = ActiveChildren();
     if (reverseArrangement) std::reverse(kids.begin(), kids.end());
     Rect r = self->rect();
-    Vec2 lo{r.x + paddingLeft, r.y + paddingBottom}, hi{r.x + r.width - paddingRight, r.y + r.height - paddingTop};
+    Vec2 lo{r.x + paddingLeft, r.y + paddingBottom},
+        hi{r.x + r.width - paddingRight, r.y + r.height - paddingTop};
     int a = static_cast<int>(childAlignment);
     // Alignment along x: 0 left, 0.5 centre, 1 right; along y: 0 bottom ... 1 top.
     Vec2 align{(a % 3) * 0.5f, 1 - (a / 3) * 0.5f};
@@ -169,7 +173,8 @@ void HorizontalLayoutGroup::Line(int axis) {
     if (!kids.empty()) total += spacing * float(kids.size() - 1);
     int cross = 1 - axis;
     // A row runs left to right, a column top to bottom.
-    float cursor = axis == 0 ? lo.x + (hi.x - lo.x - total) * align.x : hi.y - (hi.y - lo.y - total) * (1 - align.y);
+    float cursor =
+        axis == 0 ? lo.x + (hi.x - lo.x - total) * align.x : hi.y - (hi.y - lo.y - total) * (1 - align.y);
     for (auto* k : kids) {
         Vec2 size = k->rect().size();
         Vec2 corner;
@@ -193,10 +198,12 @@ void GridLayoutGroup::Arrange() {
     Rect r = self->rect();
     float innerW = r.width - paddingLeft - paddingRight;
     int cols = constraintCount;
-    if (cols <= 0) cols = std::max(1, int(std::floor((innerW + spacing.x) / std::max(1e-3f, cellSize.x + spacing.x))));
+    if (cols <= 0)
+        cols = std::max(1, int(std::floor((innerW + spacing.x) / std::max(1e-3f, cellSize.x + spacing.x))));
     cols = std::max(1, std::min(cols, std::max(1, int(kids.size()))));
     int rows = kids.empty() ? 0 : int((kids.size() + cols - 1) / cols);
-    Vec2 block{cols * cellSize.x + (cols - 1) * spacing.x, rows * cellSize.y + std::max(0, rows - 1) * spacing.y};
+    Vec2 block{cols * cellSize.x + (cols - 1) * spacing.x,
+               rows * cellSize.y + std::max(0, rows - 1) * spacing.y};
     int a = static_cast<int>(childAlignment);
     Vec2 align{(a % 3) * 0.5f, 1 - (a / 3) * 0.5f};
     float left = r.x + paddingLeft + (innerW - block.x) * align.x;

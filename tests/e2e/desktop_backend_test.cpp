@@ -274,6 +274,10 @@ TEST_F(DesktopTest, TextWrapsAtTheRectangleAndRunsKeepTheirColours) {
     Vec2 h = r.MeasureText(hanzi, "NotoSansHans-Regular", 150, true);
     EXPECT_LE(h.x, 150.5f);
     EXPECT_GT(h.y, r.MeasureText(hanzi, "NotoSansHans-Regular", 0, false).y * 2.5f);
+    // Bold runs are drawn heavier, and so take more room.
+    sdl::TextRun bold{"merge the guns", 32, Color::White()};
+    bold.bold = true;
+    EXPECT_GT(r.MeasureText({bold}, "", 0, false).x, r.MeasureText({{"merge the guns", 32, Color::White()}}, "", 0, false).x);
     // A bigger run makes a taller line.
     Vec2 big = r.MeasureText({{"a", 20, Color::White()}, {"b", 60, Color::White()}}, "", 0, false);
     EXPECT_GT(big.y, r.MeasureText({{"ab", 20, Color::White()}}, "", 0, false).y * 2);

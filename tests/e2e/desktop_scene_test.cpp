@@ -13,6 +13,9 @@
 #include "engine/scene3d/ParticleSystem.h"
 #include "engine/scene3d/RenderSystem.h"
 #include "engine/scene3d/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace eng;
 
@@ -151,4 +154,25 @@ TEST_F(DesktopSceneTest, AMeshWithAnIndexPastItsVerticesIsSkippedWithAWarning) {
     bad->triangles = {0, 1, 2};
     Shoot();
     EXPECT_EQ(log.Count("not drawn"), 1u);
+}
+
+TEST_F(DesktopSceneTest, AWorldSpaceCanvasIsSeenThroughTheCamera) {
+    GameObject* canvas = ui::CreateUIObject("HealthBar");
+    auto* cv = canvas->AddComponent<Canvas>();
+    cv->renderMode = RenderMode::WorldSpace;
+    auto* rt = ui::RectOf(canvas);
+    rt->set_sizeDelta({2, 1});  // two metres by one, centred on the canvas's position
+    rt->set_position({0, 0, 0});
+    GameObject* bar = ui::CreateUIObject("Fill", canvas);
+    ui::RectOf(bar)->Stretch();
+    bar->AddComponent<Image>()->set_color({1, 0, 0, 1});
+    auto seen = Centre(Shoot(), 20);
+    EXPECT_GT(seen.mean[0], 200) << "the bar faces the camera five metres away";
+    // Two metres across at five metres with a 60 degree view: about a third of the frame's height.
+    auto img = Shoot();
+    int red = 0;
+    for (int x = 0; x < 720; ++x) red += img.at(x, 640)[0] > 200;
+    EXPECT_NEAR(red, 2 * 1280 / (2 * 5 * std::tan(glm::radians(30.0f))), 20);
+    rt->set_position({0, 0, -10});  // behind the camera
+    EXPECT_LT(Centre(Shoot(), 20).mean[0], 5);
 }

@@ -174,7 +174,8 @@ struct ServicesLogServerTest : ::testing::Test {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "data");
         std::ofstream(dir / "settings.json")
-            << R"({"logserver":{"baseUrl":"http://127.0.0.1:)" << server.port() << R"(/event/"}})";
+            << R"({"logserver":{"baseUrl":"http://127.0.0.1:)" << server.port() << R"(/event/"},)"
+            << R"("deeplink":{"launch":"fenrally://open?from=launch"}})";
         game = std::make_unique<GameProcess>(
             std::vector<std::string>{"--headless", "--drive", "-", "--data-dir", (dir / "data").string(),
                                      "--settings", (dir / "settings.json").string(), "--clock",
@@ -290,7 +291,7 @@ TEST_F(ServicesLogServerTest, ABatchArrivesAfterTenMinutesOfPlay) {
         << all;
 }
 
-TEST_F(ServicesLogServerTest, ALinkFromTheDriverIsReportedOnceAndKeptInTheRecord) {
+TEST_F(ServicesLogServerTest, LaunchAndDriverLinksAreReportedOnceAndKeptInTheRecord) {
     Ok("frames 30");
     ASSERT_TRUE(ServicesRunning()) << "the launch sends the app-open event";
     Ok("link fenrally://open?promo=e2e");
@@ -298,16 +299,17 @@ TEST_F(ServicesLogServerTest, ALinkFromTheDriverIsReportedOnceAndKeptInTheRecord
     Ok("link fenrally://open?promo=e2e");
     Ok("frames 2");
     auto a = game->Command("events");
-    int reported = 0;
+    std::vector<nlohmann::json> reported;
     for (const auto& e : a["events"])
-        if (e.value("token", "") == "w4jmx9") {
-            ++reported;
-            EXPECT_EQ(e["params"], nlohmann::json::parse(R"([["link","fenrally://open?promo=e2e"]])"));
-        }
-    EXPECT_EQ(reported, 1);
+        if (e.value("token", "") == "w4jmx9") reported.push_back(e["params"]);
+    EXPECT_EQ(reported, (std::vector<nlohmann::json>{
+                            nlohmann::json::parse(R"([["link","fenrally://open?from=launch"]])"),
+                            nlohmann::json::parse(R"([["link","fenrally://open?promo=e2e"]])"),
+                        }));
     auto save = game->Command("save");
     ASSERT_TRUE(save.is_object()) << save.dump();
-    EXPECT_NE(save.dump().find("fenrally://open?promo=e2e"), std::string::npos) << save.dump();
+    EXPECT_NE(save.dump().find(R"("DeepLinkUri":"fenrally://open?promo=e2e")"), std::string::npos)
+        << save.dump();
 }
 
 TEST_F(ServicesLogServerTest, ABatchTheServerMissedArrivesWithTheNextOne) {

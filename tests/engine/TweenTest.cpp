@@ -47,15 +47,26 @@ TEST(EaseTest, CurvesHaveTheirKnownShapes) {
         float t, expect;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.3f, 0.3f},       {Ease::InQuad, 0.5f, 0.25f},     {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InCubic, 0.5f, 0.125f},   {Ease::OutCubic, 0.5f, 0.875f},
-        {Ease::InQuart, 0.5f, 0.0625f},   {Ease::OutQuart, 0.5f, 0.9375f}, {Ease::OutQuint, 0.5f, 0.96875f},
-        {Ease::InOutQuint, 0.5f, 0.5f},   {Ease::InSine, 0.5f, 1 - std::sqrt(0.5f)},
-        {Ease::OutSine, 0.5f, std::sqrt(0.5f)}, {Ease::InOutSine, 0.5f, 0.5f},
-        {Ease::InExpo, 0.5f, 1.0f / 32},  {Ease::OutExpo, 0.5f, 1 - 1.0f / 32},
-        {Ease::InOutCirc, 0.5f, 0.5f},    {Ease::OutBounce, 0.5f, 0.765625f},
+        {Ease::Linear, 0.3f, 0.3f},
+        {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InCubic, 0.5f, 0.125f},
+        {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::InQuart, 0.5f, 0.0625f},
+        {Ease::OutQuart, 0.5f, 0.9375f},
+        {Ease::OutQuint, 0.5f, 0.96875f},
+        {Ease::InOutQuint, 0.5f, 0.5f},
+        {Ease::InSine, 0.5f, 1 - std::sqrt(0.5f)},
+        {Ease::OutSine, 0.5f, std::sqrt(0.5f)},
+        {Ease::InOutSine, 0.5f, 0.5f},
+        {Ease::InExpo, 0.5f, 1.0f / 32},
+        {Ease::OutExpo, 0.5f, 1 - 1.0f / 32},
+        {Ease::InOutCirc, 0.5f, 0.5f},
+        {Ease::OutBounce, 0.5f, 0.765625f},
     };
-    for (const Case& c : cases) EXPECT_NEAR(tween::Evaluate(c.e, c.t), c.expect, 1e-5f) << tween::EaseName(c.e);
+    for (const Case& c : cases)
+        EXPECT_NEAR(tween::Evaluate(c.e, c.t), c.expect, 1e-5f) << tween::EaseName(c.e);
 }
 
 TEST(EaseTest, BackEasesOvershootAndElasticRings) {
@@ -112,9 +123,11 @@ TEST_F(TweenTest, LoopsOfEachKind) {
     const std::vector<Case> cases = {
         {"once", 1, LoopType::Restart, {0.25f, 0.5f, 0.75f, 1, 1, 1}},
         {"restart twice", 2, LoopType::Restart, {0.25f, 0.5f, 0.75f, 0, 0.25f, 0.5f, 0.75f, 1, 1}},
-        {"yoyo: two legs, there and back", 2, LoopType::Yoyo, {0.25f, 0.5f, 0.75f, 1, 0.75f, 0.5f, 0.25f, 0, 0}},
-        {"yoyo: three legs end at the far side", 3, LoopType::Yoyo,
-         {0.5f, 1, 0.5f, 0, 0.5f, 1, 1}, 2},
+        {"yoyo: two legs, there and back",
+         2,
+         LoopType::Yoyo,
+         {0.25f, 0.5f, 0.75f, 1, 0.75f, 0.5f, 0.25f, 0, 0}},
+        {"yoyo: three legs end at the far side", 3, LoopType::Yoyo, {0.5f, 1, 0.5f, 0, 0.5f, 1, 1}, 2},
         {"incremental", 3, LoopType::Incremental, {0.5f, 1, 1.5f, 2, 2.5f, 3, 3}, 2},
     };
     for (const Case& c : cases) {
@@ -147,6 +160,9 @@ TEST_F(TweenTest, EndlessLoopsNeverComplete) {
     EXPECT_FLOAT_EQ(v, 0.5f);  // on the way back
     EXPECT_TRUE(h.IsPlaying());
     EXPECT_FALSE(done);
+    h.Kill(true);  // completes where the current leg (going back) ends
+    EXPECT_FLOAT_EQ(v, 0);
+    EXPECT_TRUE(done);
 }
 
 TEST_F(TweenTest, ScaledTweensFreezeAtTimeScaleZeroWhileUnscaledOnesRun) {
@@ -201,8 +217,9 @@ TEST_F(TweenTest, CallbacksComeInOrderAndNeverOnKill) {
     // Kill(true) completes first: the end value and the completion.
     calls.clear();
     float w = 0;
-    auto finished = tween::To([&] { return w; }, [&](float x) { w = x; }, 5.0f, 1.0f)
-                        .OnComplete([&] { calls.push_back("complete"); });
+    auto finished = tween::To([&] { return w; }, [&](float x) { w = x; }, 5.0f, 1.0f).OnComplete([&] {
+        calls.push_back("complete");
+    });
     Frames(1);
     finished.Kill(true);
     EXPECT_FLOAT_EQ(w, 5);
@@ -239,9 +256,9 @@ TEST_F(TweenTest, TweenDiesSilentlyWhenItsTargetIsDestroyed) {
     GameObject* box = GameObject::Create("Box");
     int updates = 0;
     bool done = false;
-    auto h = tween::MoveLocalX(box->transform(), 100, 1)
-                 .OnUpdate([&] { ++updates; })
-                 .OnComplete([&] { done = true; });
+    auto h = tween::MoveLocalX(box->transform(), 100, 1).OnUpdate([&] { ++updates; }).OnComplete([&] {
+        done = true;
+    });
     Frames(1);
     Object::Destroy(box);  // the box lives until the end of the next frame
     Frames(8);
@@ -266,10 +283,18 @@ TEST_F(TweenTest, HandleOfATweenWhoseTargetJustDiedTouchesNothing) {
         Object::Destroy(box);
         Frames(1);
         switch (op) {
-            case 0: h.Kill(true); break;
-            case 1: h.Complete(); break;
-            case 2: h.Restart(); break;
-            case 3: h.Rewind(); break;
+            case 0:
+                h.Kill(true);
+                break;
+            case 1:
+                h.Complete();
+                break;
+            case 2:
+                h.Restart();
+                break;
+            case 3:
+                h.Rewind();
+                break;
         }
         EXPECT_FALSE(done) << op;
         EXPECT_FALSE(h.IsActive()) << op;
@@ -339,9 +364,10 @@ TEST_F(TweenTest, KeptTweenRestartsAndRewindsToItsFirstStartValues) {
 TEST_F(TweenTest, PauseHoldsAndPlayGoesOnWithAnotherPlayCallback) {
     float v = 0;
     int plays = 0;
-    auto h = tween::To([&] { return v; }, [&](float x) { v = x; }, 1.0f, 1.0f)
-                 .SetEase(Ease::Linear)
-                 .OnPlay([&] { ++plays; });
+    auto h =
+        tween::To([&] { return v; }, [&](float x) { v = x; }, 1.0f, 1.0f).SetEase(Ease::Linear).OnPlay([&] {
+            ++plays;
+        });
     Frames(1);
     h.Pause();
     Frames(3);
@@ -397,9 +423,9 @@ TEST_F(TweenTest, RotationsTurnTheShortWayUnlessAskedToSpin) {
 TEST_F(TweenTest, PathGoesThroughEveryPointAtAnEvenSpeed) {
     Transform* t = GameObject::Create("Part")->transform();
     bool done = false;
-    tween::Path(t, {{10, 0, 0}, {10, 10, 0}, {10, 10, 20}}, 0.5f)
-        .SetEase(Ease::Linear)
-        .OnComplete([&] { done = true; });
+    tween::Path(t, {{10, 0, 0}, {10, 10, 0}, {10, 10, 20}}, 0.5f).SetEase(Ease::Linear).OnComplete([&] {
+        done = true;
+    });
     // 40 units in all: each quarter of the time covers 10.
     engine.Step(0.125);
     EXPECT_TRUE(math::Approximately(t->position(), {10, 0, 0}));
@@ -430,7 +456,8 @@ TEST_F(TweenTest, SequenceRunsItsPartsOnOneTimeLine) {
     Transform* t = GameObject::Create("Counter")->transform();
     std::vector<std::string> calls;
     auto seq = tween::Sequence();
-    seq.Append(tween::Scale(t, 1.2f, 0.5f).SetEase(Ease::Linear).OnComplete([&] { calls.push_back("grown"); }))
+    seq.Append(
+           tween::Scale(t, 1.2f, 0.5f).SetEase(Ease::Linear).OnComplete([&] { calls.push_back("grown"); }))
         .Join(tween::MoveLocalX(t, 10, 0.25f).SetEase(Ease::Linear))
         .AppendInterval(0.25f)
         .AppendCallback([&] { calls.push_back("middle"); })
@@ -466,6 +493,27 @@ TEST_F(TweenTest, YoyoSequenceGoesBackThroughItsParts) {
     Frames(3);
     EXPECT_FLOAT_EQ(a, 0);
     EXPECT_FLOAT_EQ(b, 0);
+}
+
+TEST_F(TweenTest, SequenceGoesOnWithoutAPartWhoseTargetDied) {
+    GameObject* a = GameObject::Create("A");
+    Transform* b = GameObject::Create("B")->transform();
+    auto seq = tween::Sequence();
+    seq.Append(tween::Scale(a->transform(), 2.0f, 0.5f).SetEase(Ease::Linear))
+        .Append(tween::Scale(b, 2.0f, 0.5f).SetEase(Ease::Linear))
+        .SetLoops(3, LoopType::Restart)
+        .SetAutoKill(false);
+    Frames(3);
+    Object::Destroy(a);
+    Frames(1);
+    seq.Restart();
+    Frames(2);
+    EXPECT_FLOAT_EQ(b->localScale().x, 1);
+    Frames(1);
+    EXPECT_FLOAT_EQ(b->localScale().x, 1.5f);
+    Frames(12);
+    EXPECT_TRUE(seq.IsComplete());
+    EXPECT_FLOAT_EQ(b->localScale().x, 2);
 }
 
 TEST_F(TweenTest, ACallbackThatThrowsIsLoggedAndTheTweenFinishes) {

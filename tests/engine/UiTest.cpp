@@ -61,6 +61,22 @@ struct CameraProbe : Component, IPointerDownHandler {
     void OnPointerDown(PointerEventData& e) override { camera = e.pressEventCamera.get(); }
 };
 
+// A custom graphic: one triangle per `corners` value, rebuilt only when marked dirty.
+struct Fan : MeshGraphic {
+    int corners = 1;
+    int builds = 0;
+    void OnPopulateMesh(UIMesh& m) override {
+        ++builds;
+        for (int i = 0; i < corners; ++i) {
+            int b = static_cast<int>(m.vertices.size());
+            m.AddVert({{0, 0, 0}, color(), {0, 0}});
+            m.AddVert({{10, float(i), 0}, color(), {0, 0}});
+            m.AddVert({{0, 10, 0}, color(), {0, 0}});
+            m.AddTriangle(b, b + 2, b + 1);  // either winding is drawn
+        }
+    }
+};
+
 struct Thrower : Component, IPointerDownHandler {
     void OnPointerDown(PointerEventData&) override { throw std::runtime_error("handler blew up"); }
 };
@@ -117,8 +133,22 @@ TEST_F(UiTest, RectTransformPlacesByAnchorsPivotAndSize) {
     };
     // Parent: 200 x 100 centred at (360, 640), so its corners are (260, 590) - (460, 690).
     const Case cases[] = {
-        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {50, 40}, {-25, -20, 50, 40}, {345, 640}},
-        {"stretched with margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {-90, -40, 180, 80}, {270, 600}},
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {10, 20},
+         {50, 40},
+         {-25, -20, 50, 40},
+         {345, 640}},
+        {"stretched with margin",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-20, -20},
+         {-90, -40, 180, 80},
+         {270, 600}},
         {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {5, 5}, {10, 10}, {0, 0, 10, 10}, {265, 595}},
         {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {0, 0}, {30, 30}, {-30, -30, 30, 30}, {430, 660}},
         {"bottom strip", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 12}, {-100, 0, 200, 12}, {260, 590}},
@@ -220,12 +250,12 @@ TEST_F(UiTest, TopMostTargetFollowsCanvasOrderThenHierarchy) {
         const char* top;
     };
     const Case cases[] = {
-        {{600, 100}, "Back"},    // only the back
-        {{100, 100}, "Front"},   // later sibling over the back
-        {{300, 640}, "Badge"},   // nested override canvas (5) over the higher canvas (1)
-        {{400, 640}, "Popup"},   // canvas order 1 over order 0
-        {{400, 900}, "Back"},    // not a raycast target: the touch falls through
-        {{300, 200}, "Front"},   // the touch filter lets it through
+        {{600, 100}, "Back"},   // only the back
+        {{100, 100}, "Front"},  // later sibling over the back
+        {{300, 640}, "Badge"},  // nested override canvas (5) over the higher canvas (1)
+        {{400, 640}, "Popup"},  // canvas order 1 over order 0
+        {{400, 900}, "Back"},   // not a raycast target: the touch falls through
+        {{300, 200}, "Front"},  // the touch filter lets it through
         {{400, 200}, "Holed"},
     };
     for (const Case& c : cases) EXPECT_EQ(TopAt(c.point), c.top) << c.point.x << "," << c.point.y;
@@ -252,6 +282,7 @@ TEST_F(UiTest, DrawListIsInDrawOrderWithGroupAlphaMultipliedIn) {
         names.push_back(it.object->name());
         if (it.object == s.popup) {
             EXPECT_FLOAT_EQ(it.color.a, 0.4f);
+            EXPECT_FLOAT_EQ(it.groupAlpha, 0.5f);
             EXPECT_FLOAT_EQ(it.bounds.x, 260);
             EXPECT_FLOAT_EQ(it.bounds.width, 200);
         }
@@ -280,8 +311,11 @@ TEST_F(UiTest, ClickNeedsDownAndUpOnTheSameObjectWithoutDrag) {
     const std::vector<Case> cases = {
         {"tap", {{100, 100}, {100, 100}}, {"A.Down", "A.Up", "A.Click"}},
         {"small wobble stays a tap", {{100, 100}, {105, 103}, {104, 100}}, {"A.Down", "A.Up", "A.Click"}},
-        {"released elsewhere", {{100, 100}, {300, 100}}, {"A.Down", "A.BeginDrag", "A.Drag", "A.Up", "A.EndDrag"}},
-        {"dragged back to itself", {{100, 100}, {120, 100}, {100, 100}},
+        {"released elsewhere",
+         {{100, 100}, {300, 100}},
+         {"A.Down", "A.BeginDrag", "A.Drag", "A.Up", "A.EndDrag"}},
+        {"dragged back to itself",
+         {{100, 100}, {120, 100}, {100, 100}},
          {"A.Down", "A.BeginDrag", "A.Drag", "A.Drag", "A.Up", "A.EndDrag"}},
         {"press on nothing", {{600, 600}, {100, 100}}, {}},
     };
@@ -368,6 +402,11 @@ TEST_F(UiTest, PressesOnACameraCanvasCarryItsCamera) {
     Tap({100, 100});
     EXPECT_EQ(probe->camera, cam);
     EXPECT_EQ(overlayProbe->camera, nullptr);
+
+    // Overlay canvases lie over camera canvases whatever their sorting orders.
+    cv->sortingOrder = 50;
+    Box("Cover", overlay, {360, 640}, {20, 20});
+    EXPECT_EQ(TopAt({360, 640}), "Cover");
 }
 
 TEST_F(UiTest, ToggleAndDropdownReportChanges) {
@@ -513,8 +552,8 @@ TEST_F(UiTest, FillAmountIsClampedToZeroOne) {
     struct Case {
         float in, out;
     };
-    const Case cases[] = {{-0.5f, 0}, {0, 0}, {0.25f, 0.25f}, {1, 1}, {1.0001f, 1}, {7, 1}, {NAN, 0},
-                          {INFINITY, 1}, {-INFINITY, 0}};
+    const Case cases[] = {{-0.5f, 0}, {0, 0},   {0.25f, 0.25f}, {1, 1},        {1.0001f, 1},
+                          {7, 1},     {NAN, 0}, {INFINITY, 1},  {-INFINITY, 0}};
     GameObject* go = ui::CreateUIObject("Fill");
     auto* img = go->AddComponent<Image>();
     for (const Case& c : cases) {
@@ -531,8 +570,8 @@ TEST_F(UiTest, FilledImagesCoverTheirShareOfTheRectangleFromTheirOrigin) {
         int origin;
         bool clockwise;
         float fill;
-        float area;       // share of the rectangle covered
-        Vec2 centroid;    // where the covered part's centre lies, rectangle from -50 to 50
+        float area;     // share of the rectangle covered
+        Vec2 centroid;  // where the covered part's centre lies, rectangle from -50 to 50
     };
     const Case cases[] = {
         {"horizontal from the left", M::Horizontal, 0, true, 0.3f, 0.3f, {-35, 0}},
@@ -609,6 +648,23 @@ TEST_F(UiTest, SliderClampsItsValueAndStretchesItsFill) {
     EXPECT_FLOAT_EQ(s->normalizedValue(), 0.5f);
 }
 
+TEST_F(UiTest, CustomMeshRebuildsOnlyWhenMarkedDirty) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* go = ui::CreateUIObject("GuideMask", canvas);
+    auto* fan = go->AddComponent<Fan>();
+    EXPECT_EQ(fan->mesh().indices.size(), 3u);
+    fan->mesh();
+    EXPECT_EQ(fan->builds, 1);
+    uint64_t v = fan->meshVersion();
+    fan->corners = 3;
+    fan->SetVerticesDirty();
+    EXPECT_EQ(fan->mesh().indices.size(), 9u);
+    EXPECT_GT(fan->meshVersion(), v);
+    auto list = ui::CollectDrawList();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].graphic, fan);
+}
+
 TEST_F(UiTest, NativeSizeFollowsTheSprite) {
     GameObject* go = ui::CreateUIObject("Icon");
     auto* img = go->AddComponent<Image>();
@@ -629,8 +685,7 @@ TEST_F(UiTest, RichTextSplitsIntoRuns) {
     const std::vector<Case> cases = {
         {"plain", {{"plain", w, 0}}},
         {"(<size=80>3</size>/10)", {{"(", w, 0}, {"3", w, 80}, {"/10)", w, 0}}},
-        {"<color=#35FF00>「第</color><color=#FFFFFF>5</color>",
-         {{"「第", green, 0}, {"5", white, 0}}},
+        {"<color=#35FF00>「第</color><color=#FFFFFF>5</color>", {{"「第", green, 0}, {"5", white, 0}}},
         {"<color=#35FF00>a<size=20>b</size>c</color>", {{"a", green, 0}, {"b", green, 20}, {"c", green, 0}}},
         {"<b>x</b>y", {{"x", w, 0, true}, {"y", w, 0}}},
         // Tags we do not understand, or that do not close what is open, stay as text.

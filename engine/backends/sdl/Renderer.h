@@ -49,6 +49,7 @@ struct TextRun {
     std::string text;  // UTF-8
     int size = 14;     // pixels
     Color color;
+    bool bold = false, italic = false;
 };
 
 enum class TextAnchor {

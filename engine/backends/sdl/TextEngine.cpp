@@ -100,10 +100,10 @@ TextEngine::~TextEngine() {
     if (ready_ && TTF_WasInit()) TTF_Quit();
 }
 
-TTF_Font* TextEngine::Font(FaceKind kind, int size) {
+TTF_Font* TextEngine::Font(FaceKind kind, int size, int style) {
     int k = static_cast<int>(kind);
     size = std::clamp(size, 1, 512);
-    auto key = std::make_pair(k, size);
+    auto key = std::make_tuple(k, size, style);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
     TTF_Font* font = nullptr;
@@ -114,15 +114,16 @@ TTF_Font* TextEngine::Font(FaceKind kind, int size) {
             Log::Warning("text: cannot open " + faces_[k].file + ": " + TTF_GetError());
         }
     }
+    if (font && style) TTF_SetFontStyle(font, style);
     fonts_[key] = font;
     return font;
 }
 
-TTF_Font* TextEngine::FontFor(FaceKind preferred, int size, uint32_t cp) {
-    TTF_Font* first = Font(preferred, size);
+TTF_Font* TextEngine::FontFor(FaceKind preferred, int size, int style, uint32_t cp) {
+    TTF_Font* first = Font(preferred, size, style);
     if (first && TTF_GlyphIsProvided32(first, cp)) return first;
     FaceKind other = preferred == FaceKind::Latin ? FaceKind::Chinese : FaceKind::Latin;
-    TTF_Font* second = Font(other, size);
+    TTF_Font* second = Font(other, size, style);
     if (second && TTF_GlyphIsProvided32(second, cp)) return second;
     return first ? first : second;
 }
@@ -212,8 +213,9 @@ void TextEngine::BuildLines(const std::vector<TextRun>& runs, const std::string&
     };
     for (const auto& run : runs) {
         int size = std::max(1, static_cast<int>(std::lround(run.size * scale)));
-        TTF_Font* base = Font(kind, size);
-        if (!base) base = Font(kind == FaceKind::Latin ? FaceKind::Chinese : FaceKind::Latin, size);
+        int style = (run.bold ? TTF_STYLE_BOLD : 0) | (run.italic ? TTF_STYLE_ITALIC : 0);
+        TTF_Font* base = Font(kind, size, style);
+        if (!base) base = Font(kind == FaceKind::Latin ? FaceKind::Chinese : FaceKind::Latin, size, style);
         if (!base) continue;
         lines.back().ascent = std::max(lines.back().ascent, TTF_FontAscent(base));
         lines.back().lineSkip = std::max(lines.back().lineSkip, TTF_FontLineSkip(base));
@@ -226,7 +228,7 @@ void TextEngine::BuildLines(const std::vector<TextRun>& runs, const std::string&
                 lastBreak = 0;
                 continue;
             }
-            TTF_Font* f = FontFor(kind, size, cp);
+            TTF_Font* f = FontFor(kind, size, style, cp);
             if (!f) continue;
             Glyph* g = GlyphOf(f, cp, atlasReset);
             Line* line = &lines.back();

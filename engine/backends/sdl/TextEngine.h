@@ -57,8 +57,8 @@ private:
         Color color;
         uint32_t codepoint;
     };
-    TTF_Font* Font(FaceKind kind, int size);
-    TTF_Font* FontFor(FaceKind preferred, int size, uint32_t codepoint);
+    TTF_Font* Font(FaceKind kind, int size, int style = 0);
+    TTF_Font* FontFor(FaceKind preferred, int size, int style, uint32_t codepoint);
     Glyph* GlyphOf(TTF_Font* font, uint32_t codepoint, bool& atlasReset);
     bool Pack(int w, int h, int& x, int& y);
     void ResetAtlas();
@@ -72,7 +72,7 @@ private:
 
     bool ready_ = false;
     FontFace faces_[2];
-    std::map<std::pair<int, int>, TTF_Font*> fonts_;  // (face, size)
+    std::map<std::tuple<int, int, int>, TTF_Font*> fonts_;  // (face, size, style)
     std::map<std::pair<TTF_Font*, uint32_t>, Glyph> glyphs_;
     std::vector<uint8_t> atlas_;
     uint64_t atlasVersion_ = 1;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/backends/sdl/Renderer.h"
+#include "engine/scene3d/Camera.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -105,6 +106,10 @@ void DrawTextItem(Renderer& r, const ui::DrawItem& it, const Text& text, const S
         out.size = run.size > 0 ? run.size : text.fontSize;
         out.color = run.color;
         out.color.a *= alphaScale;
+        bool styleBold = text.fontStyle == FontStyle::Bold || text.fontStyle == FontStyle::BoldAndItalic;
+        bool styleItalic = text.fontStyle == FontStyle::Italic || text.fontStyle == FontStyle::BoldAndItalic;
+        out.bold = run.bold || styleBold;
+        out.italic = run.italic || styleItalic;
         d.runs.push_back(std::move(out));
     }
     if (d.runs.empty()) return;
@@ -151,13 +156,35 @@ void DrawMeshItem(Renderer& r, const ui::DrawItem& it, MeshGraphic& g) {
     r.DrawUiMesh(d);
 }
 
+// A world-space canvas item seen through its camera: corners become screen points and
+// the text scale follows the projected size. False when it is not in front of the camera.
+bool Project(ui::DrawItem& it) {
+    Camera* cam = nullptr;
+    if (Canvas* root = it.canvas->rootCanvas()) cam = dynamic_cast<Camera*>(root->worldCamera.get());
+    if (!cam) cam = Camera::main();
+    if (!cam) return false;
+    const Rect& r = it.rect;
+    const Vec2 local[4] = {r.min(), {r.x, r.y + r.height}, r.max(), {r.x + r.width, r.y}};
+    for (int i = 0; i < 4; ++i) {
+        Vec3 world = Vec3(it.localToScreen * Vec4(local[i], 0, 1));
+        Vec3 screen = cam->WorldToScreenPoint(world);
+        if (!(screen.z > cam->nearClipPlane)) return false;
+        it.corners[i] = {screen.x, screen.y};
+    }
+    float k = r.width > 0 ? glm::length(it.corners[3] - it.corners[0]) / r.width : 1;
+    it.localToScreen = glm::scale(Mat4(1), Vec3(k > 0 ? k : 1));
+    return true;
+}
+
 }  // namespace
 
 void DrawUi(Renderer& r) {
-    for (const auto& it : ui::CollectDrawList()) {
+    for (auto it : ui::CollectDrawList()) {
         if (!it.graphic || !it.canvas) continue;
-        // World-space canvases sit in the 3D scene; their corners are not screen pixels.
-        if (it.canvas->rootCanvas() && it.canvas->rootCanvas()->renderMode == RenderMode::WorldSpace) continue;
+        // World-space canvases sit in the 3D scene: drawn over it where their camera sees them.
+        if (it.canvas->rootCanvas() && it.canvas->rootCanvas()->renderMode == RenderMode::WorldSpace) {
+            if (dynamic_cast<MeshGraphic*>(it.graphic) || !Project(it)) continue;
+        }
         const Shadow* shadow = it.object ? it.object->GetComponent<Shadow>() : nullptr;
         if (auto* img = dynamic_cast<Image*>(it.graphic))
             DrawImageItem(r, it, *img, shadow);
