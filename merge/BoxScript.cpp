@@ -11,9 +11,11 @@
 #include "foundation/ComAudio.h"
 #include "foundation/ComEventCenter.h"
 #include "foundation/CompoundInterfaceObjectPool.h"
+#include "foundation/GameManager.h"
 #include "foundation/PanelManager.h"
 #include "foundation/SaveDataCom.h"
 #include "foundation/SaveManagerCom.h"
+#include "merge/ComposeGameController.h"
 #include "merge/ComposeLinks.h"
 
 using eng::GameObject;
@@ -181,8 +183,16 @@ void BoxScript::Click() {
     if (opened_) return;  // a tap and the auto-open in the same frame open once
     opened_ = true;
     if (box == 4) {
-        if (PanelManager* pm = PanelManager::Instance()) pm->PushPanel(ComPanelType::SuperRewardPanel);
+        PanelManager* pm = PanelManager::Instance();
+        if (pm) pm->PushPanel(ComPanelType::SuperRewardPanel);
         PlaySound(AudioType::Click);
+        if (!pm || !pm->GetUI(ComPanelType::SuperRewardPanel)) {
+            // Without the offer panel nothing would ever clear the pending super reward,
+            // and every delivery and the air drop would wait for good: do what its closing does.
+            eng::Log::Warning("super box: no super-reward panel; the offer is closed unseen");
+            if (GameManager* gm = GameManager::Instance()) gm->SuperReward = false;
+            if (ComposeGameController* c = ComposeGameController::Instance()) c->SuperReward();
+        }
     } else {
         ComEventCenter::Broadcast(ComEventTypeEnum::AddItemNeedObj, getid, gettargetSpace.get());
         AddParticle();
