@@ -72,6 +72,7 @@ void ComposeUIManager::OnDestroy() {
     events_.RemoveAll();
     // The dragon's diamonds are never lost to a scene change in the middle of the flight.
     if (dragonPending_) CreditDragonReward();
+    DragonCredited();
 }
 
 void ComposeUIManager::PlayClick() {
@@ -91,6 +92,7 @@ void ComposeUIManager::OnApplicationFocus(bool focus) {
     if (!focus) {
         // Closing the app in the middle of the dragon's flight keeps its diamonds.
         if (dragonPending_) CreditDragonReward();
+        DragonCredited();
         return;
     }
     eng::Log::Info("resettili");

@@ -165,6 +165,9 @@ private:
     void PlayClick();
     void StartTween(const std::string& text, const std::string& mode);
     void CreditDragonReward();
+    // The 500 have arrived: the flag is set and saved (once).
+    bool DragonCredited();
+    eng::Routine WaitDragonCredit();
     void StaminaTick();
     void EndlessTick();
     eng::Routine SetSpeedButtonShow();
@@ -193,5 +196,7 @@ private:
     static bool& firstSuperRewardArmed();
 
     EventRegistrations events_;
-    bool dragonPending_ = false;
+    bool dragonPending_ = false;         // the reward animation runs
+    bool dragonAwaitingCredit_ = false;  // the 500 were granted, not yet credited
+    int64_t dragonTarget_ = 0;
 };

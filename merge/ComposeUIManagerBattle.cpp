@@ -66,11 +66,19 @@ void ShowInterstitial() {
         eng::Log::Info("interstitial requested; no ad network in this build");
 }
 
+// Grants go through the controller, whose reward panel credits them as its icons land.
+// When that panel cannot open (no template in this build) nobody would ever credit
+// them, so they are credited here at once.
 void AddDiamond(int amount) {
-    if (ComposeGameController* c = ComposeGameController::Instance())
-        c->AddDiamond(amount);
-    else
-        SaveDataCom::Instance().DiamondNum += amount;
+    ComposeGameController* c = ComposeGameController::Instance();
+    if (c) c->AddDiamond(amount);
+    if (amount <= 0 && c) return;
+    PanelManager* pm = PanelManager::Instance();
+    if (c && pm && pm->GetUI(ComPanelType::RewardPanel)) return;
+    eng::Log::Warning("reward panel unavailable: " + std::to_string(amount) + " diamonds credited at once");
+    SaveDataCom::Instance().DiamondNum += amount;
+    if (c) c->DiamondRealCount = c->AddDiamondCount = 0;
+    ComEventCenter::Broadcast(ComEventTypeEnum::FreshDiamond);
 }
 
 }  // namespace
@@ -365,8 +373,24 @@ void ComposeUIManager::GetDragonReward() {
 void ComposeUIManager::CreditDragonReward() {
     if (!dragonPending_) return;
     dragonPending_ = false;
+    SaveDataCom& save = SaveDataCom::Instance();
+    dragonTarget_ = static_cast<int64_t>(save.DiamondNum) + 500;
     AddDiamond(500);
     DiamondRecord("击杀龙奖励", 500);
-    SaveDataCom::Instance().HaveGetDragonReward = true;
+    dragonAwaitingCredit_ = true;
+    if (!DragonCredited()) StartCoroutine(WaitDragonCredit(), "WaitDragonCredit");
+}
+
+bool ComposeUIManager::DragonCredited() {
+    if (!dragonAwaitingCredit_) return false;
+    SaveDataCom& save = SaveDataCom::Instance();
+    if (save.DiamondNum < dragonTarget_) return false;
+    dragonAwaitingCredit_ = false;
+    save.HaveGetDragonReward = true;
     SaveManagerCom::Save();
+    return true;
+}
+
+eng::Routine ComposeUIManager::WaitDragonCredit() {
+    co_await eng::WaitUntil([this] { return DragonCredited() || !dragonAwaitingCredit_; });
 }
