@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/GameManager.h"
+#include "foundation/GetAssetData.h"
 #include "foundation/UIEventListener.h"
 #include "merge/BoxScript.h"
 #include "merge/ComposeRules.h"
@@ -59,9 +60,17 @@ protected:
         SaveDataCom::SetInstance(record);
         eng::SceneManager::Register("demo", [this, withHud] {
             BuildObjects(true);
-            gm = eng::GameObject::Create("GameManager")->AddComponent<GameManager>();
+            // The game state lives for the run, as the loading scene's does.
+            gm = GameManager::Instance();
+            if (!gm) {
+                auto* root = eng::GameObject::Create("GameManager");
+                eng::GameObject::DontDestroyOnLoad(root);
+                gm = root->AddComponent<GameManager>();
+            }
             gm->canSuperReward = armSuperReward;
             gm->freeNum = freeNum;
+            if (beforeStart) beforeStart(gm);
+            eng::GameObject::Create("GetAssetData")->AddComponent<GetAssetData>();
             std::vector<std::string> all;
             for (int t = 0; t < kComPanelTypeCount; ++t)
                 all.push_back(std::string("Panels/") + ToString(static_cast<ComPanelType>(t)));
@@ -167,6 +176,8 @@ protected:
     int interstitials = 0;
     bool armSuperReward = false;
     int freeNum = 0;
+    // Sets the run-long flags a battle leaves behind, before the HUD's first frame.
+    std::function<void(GameManager*)> beforeStart;
 };
 
 }  // namespace merge_test
