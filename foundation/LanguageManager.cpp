@@ -3,7 +3,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/App.h"
-#include "services/ServiceLinks.h"
 
 bool LanguageManager::isChineseVersion = false;
 std::shared_ptr<eng::Font> LanguageManager::font;
@@ -25,6 +24,5 @@ void LanguageManager::Awake() {
     // Fonts are assets by name; the backend finds the file behind it.
     font = eng::Font::Named(kChineseFont);
     fontxi = font;
-    fen::ServiceLinks::Get().isChineseVersion = [] { return LanguageManager::isChineseVersion; };
     eng::Log::Info(std::string("language: ") + (isChineseVersion ? "Simplified Chinese" : "English"));
 }

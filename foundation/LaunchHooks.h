@@ -22,8 +22,8 @@ struct LaunchHooks {
     // The text of the next toast (TipsPanel::tipsStr).
     static std::function<void(const std::string&)>& SetToastText();
 
-    // The merge controller's tutorial step (ComposeGameController::NowStep), or none
-    // when no merge controller exists.
+    // Replaces the save driver's question to the merge controller for its tutorial step
+    // (ComposeGameController::NowStep; none when no merge controller exists). Tests.
     static std::function<std::optional<int>()>& MergeTutorialStep();
 
     static void Clear();

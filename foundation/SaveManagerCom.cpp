@@ -14,8 +14,8 @@
 #include "foundation/SaveDataCom.h"
 #include "foundation/SaveDataJson.h"
 #include "foundation/ShowFPS.h"
+#include "merge/ComposeGameController.h"
 #include "services/LogServerManager.h"
-#include "services/ServiceLinks.h"
 
 namespace {
 
@@ -41,16 +41,6 @@ const bool kReset = [] {
 void DeleteSaveFile() {
     const std::string& path = GetConst::SAVEDATA_FILENAME();
     if (IOHelper::IsFileExists(path)) IOHelper::DeleteFile(path);
-}
-
-// The services keep their online-time state in the record and save through the driver.
-void WireRecordToServices() {
-    auto& links = fen::ServiceLinks::Get();
-    links.onlineTimeLog = []() -> fen::OnlineTimeLogdata& { return SaveDataCom::Instance().OnlineTimeLog; };
-    links.deepLinkUri = []() -> std::string& { return SaveDataCom::Instance().DeepLinkUri; };
-    links.maxGunLevel = [] { return SaveDataCom::Instance().MaxGunLevel; };
-    links.nowLevel = [] { return SaveDataCom::Instance().NowLevel; };
-    links.save = [] { SaveManagerCom::Save(); };
 }
 
 // The automation driver reads the record as the file would hold it and sets members by name.
@@ -100,7 +90,6 @@ void SaveManagerCom::Awake() {
     } catch (const std::exception& e) {
         eng::Log::Error(std::string("the first-start save file could not be written: ") + e.what());
     }
-    WireRecordToServices();
     RegisterSaveAccess();
     fen::LogServerManager::Instance().OnlineTimeLogInit();
 }
@@ -150,7 +139,10 @@ void SaveManagerCom::OnApplicationQuit() {
     eng::Log::Info("quit: LastOpenGameTime " + save.LastOpenGameTime.ToIso8601());
     if (!ShowFPS::needSave) return;
     std::optional<int> step;
-    if (auto& source = LaunchHooks::MergeTutorialStep()) step = source();
+    if (auto& source = LaunchHooks::MergeTutorialStep())
+        step = source();
+    else if (ComposeGameController* merge = ComposeGameController::Instance())
+        step = merge->NowStep;
     if (step && *step == 5) {
         save.HaveComputeEnterGame = true;
         save.EndlessAddTime = eng::DateTime::Now().AddSeconds(kEndlessLockSeconds);

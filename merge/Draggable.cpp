@@ -31,8 +31,17 @@ void PlaySound(AudioType type) {
     if (ComAudio* audio = ComAudio::instance()) audio->PlaySound(type);
 }
 
+// The first object named `name` below `root`, at any depth.
+eng::GameObject* Below(eng::GameObject* root, const char* name) {
+    for (eng::GameObject* c : root->children()) {
+        if (c->name() == name) return c;
+        if (eng::GameObject* g = Below(c, name)) return g;
+    }
+    return nullptr;
+}
+
 eng::Image* ImageAt(eng::GameObject* root, const char* name) {
-    eng::GameObject* g = root->Find(name);
+    eng::GameObject* g = Below(root, name);
     return g ? g->GetComponent<eng::Image>() : nullptr;
 }
 
@@ -64,16 +73,16 @@ void Draggable::Awake() { BindParts(); }
 
 void Draggable::BindParts() {
     eng::GameObject* root = gameObject();
-    if (!image_Gun) image_Gun = root->Find("Image");
+    if (!image_Gun) image_Gun = Below(root, "Image");
     if (!dragedImage && image_Gun) dragedImage = image_Gun->GetComponent<eng::Image>();
     if (!image_Left) image_Left = ImageAt(root, "Left");
     if (!image_Right) image_Right = ImageAt(root, "Right");
     if (!levelMask) levelMask = ImageAt(root, "LevelMask");
     if (!effectImage) effectImage = ImageAt(root, "Effect");
     if (!levelText)
-        if (eng::GameObject* g = root->Find("LevelText")) levelText = g->GetComponent<eng::Text>();
+        if (eng::GameObject* g = Below(root, "LevelText")) levelText = g->GetComponent<eng::Text>();
     if (!incomeText)
-        if (eng::GameObject* g = root->Find("IncomeText")) incomeText = g->GetComponent<eng::Text>();
+        if (eng::GameObject* g = Below(root, "IncomeText")) incomeText = g->GetComponent<eng::Text>();
 }
 
 void Draggable::Start() {

@@ -19,6 +19,7 @@
 #include "engine/core/Backend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "engine/core/Scene.h"
 
 namespace fen {
@@ -139,6 +140,8 @@ int RunApp(int argc, char** argv) {
         return 1;
     }
     if (options.language) ApplyLanguage(*options.language);
+    // The link plugin reads the launch link when it starts; it checks the text itself.
+    if (options.link) eng::Settings::Set("deeplink.launch", *options.link);
 
     content::RegisterAll();
 

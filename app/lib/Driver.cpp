@@ -92,14 +92,14 @@ int64_t FramesFor(double seconds) {
 // The commands, each a handler with the arguments it accepts.
 struct DriverCommands {
     using Handler = bool (*)(Driver&, const ScriptLine&, json& answer, std::string& error);
-    struct Spec {
+    struct CommandRule {
         const char* usage;
         size_t minArgs, maxArgs;
         bool jsonRest;  // takes the rest of the line as one JSON argument
         Handler run;
     };
 
-    static const std::map<std::string, Spec>& Table();
+    static const std::map<std::string, CommandRule>& Table();
 
     static bool NeedGame(Driver& d, std::string& error) {
         if (!d.engine_.hasQuit()) return true;
@@ -394,9 +394,9 @@ struct DriverCommands {
     }
 };
 
-const std::map<std::string, DriverCommands::Spec>& DriverCommands::Table() {
+const std::map<std::string, DriverCommands::CommandRule>& DriverCommands::Table() {
     using C = DriverCommands;
-    static const std::map<std::string, Spec> table = {
+    static const std::map<std::string, CommandRule> table = {
         {"frames", {"frames N", 1, 1, false, C::Frames}},
         {"seconds", {"seconds S", 1, 1, false, C::Seconds}},
         {"until-scene", {"until-scene NAME [TIMEOUT]", 1, 2, false, C::UntilScene}},
@@ -455,20 +455,20 @@ bool Driver::RunLine(const std::string& text) {
         const auto& table = DriverCommands::Table();
         auto it = table.find(line->command);
         if (it != table.end()) {
-            const auto& spec = it->second;
-            if (!spec.jsonRest && !line->wordError.empty()) {
+            const auto& rule = it->second;
+            if (!rule.jsonRest && !line->wordError.empty()) {
                 error = line->command + ": " + line->wordError;
-            } else if (spec.jsonRest && line->rest.empty()) {
-                error = line->command + " needs a JSON argument: " + spec.usage;
-            } else if (!spec.jsonRest && (line->args.size() < spec.minArgs || line->args.size() > spec.maxArgs)) {
+            } else if (rule.jsonRest && line->rest.empty()) {
+                error = line->command + " needs a JSON argument: " + rule.usage;
+            } else if (!rule.jsonRest && (line->args.size() < rule.minArgs || line->args.size() > rule.maxArgs)) {
                 error = line->command + " takes " +
-                        (spec.minArgs == spec.maxArgs ? std::to_string(spec.minArgs)
-                                                      : std::to_string(spec.minArgs) + " to " +
-                                                            std::to_string(spec.maxArgs)) +
-                        (spec.maxArgs == 1 ? " argument" : " arguments") + ", got " +
-                        std::to_string(line->args.size()) + ": " + spec.usage;
+                        (rule.minArgs == rule.maxArgs ? std::to_string(rule.minArgs)
+                                                      : std::to_string(rule.minArgs) + " to " +
+                                                            std::to_string(rule.maxArgs)) +
+                        (rule.maxArgs == 1 ? " argument" : " arguments") + ", got " +
+                        std::to_string(line->args.size()) + ": " + rule.usage;
             } else {
-                ok = spec.run(*this, *line, fields, error);
+                ok = rule.run(*this, *line, fields, error);
                 if (!ok && error.empty()) error = line->command + " failed";
             }
         } else if (const eng::Automation::Command* extra = eng::Automation::FindCommand(line->command)) {

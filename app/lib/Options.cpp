@@ -11,7 +11,7 @@ namespace {
 
 using Setter = std::function<bool(const std::string& value, Options&, std::string& error)>;
 
-struct OptionSpec {
+struct OptionRule {
     bool takesValue;
     std::string valueName;
     std::string help;
@@ -29,8 +29,8 @@ bool ParseSeed(const std::string& v, Options& o, std::string& error) {
     return true;
 }
 
-const std::map<std::string, OptionSpec>& Specs() {
-    static const std::map<std::string, OptionSpec> specs = {
+const std::map<std::string, OptionRule>& Rules() {
+    static const std::map<std::string, OptionRule> rules = {
         {"--headless",
          {false, "", "run without a window, sound or pacing", [](auto&, Options& o, auto&) {
               o.headless = true;
@@ -91,12 +91,22 @@ const std::map<std::string, OptionSpec>& Specs() {
               o.settings = v;
               return true;
           }}},
+        {"--link",
+         {true, "URI", "app-opening link the game receives at launch",
+          [](const std::string& v, Options& o, std::string& e) {
+              if (v.empty()) {
+                  e = "--link needs a link";
+                  return false;
+              }
+              o.link = v;
+              return true;
+          }}},
         {"--help", {false, "", "show this help", [](auto&, Options& o, auto&) {
                         o.help = true;
                         return true;
                     }}},
     };
-    return specs;
+    return rules;
 }
 
 }  // namespace
@@ -110,12 +120,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options& options,
             name = name.substr(0, eq);
         }
         if (name == "-h") name = "--help";
-        auto it = Specs().find(name);
-        if (it == Specs().end()) {
+        auto it = Rules().find(name);
+        if (it == Rules().end()) {
             error = name.rfind("-", 0) == 0 ? "unknown option " + name : "unexpected argument \"" + name + "\"";
             return ParseResult::Error;
         }
-        const OptionSpec& spec = it->second;
+        const OptionRule& spec = it->second;
         std::string value;
         if (spec.takesValue) {
             if (inlineValue) {
@@ -137,7 +147,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options& options,
 
 std::string UsageText() {
     std::string out = "usage: fenrally [options]\n\noptions:\n";
-    for (auto& [name, spec] : Specs()) {
+    for (auto& [name, spec] : Rules()) {
         std::string left = "  " + name + (spec.takesValue ? " " + spec.valueName : "");
         if (left.size() < 26) left.resize(26, ' ');
         out += left + " " + spec.help + "\n";

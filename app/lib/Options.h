@@ -17,6 +17,7 @@ struct Options {
     std::optional<std::string> clock;  // ISO 8601 start of the local wall clock
     std::optional<Language> language;
     std::optional<std::string> settings;
+    std::optional<std::string> link;  // app-opening link delivered at launch
     bool help = false;
 };
 

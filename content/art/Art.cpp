@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "content/art/Gallery.h"
-#include "content/art/Models.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/Sprite.h"
@@ -80,7 +79,6 @@ void RegisterArt() {
                                               [](const std::string& rest) { return ToClip(rest, MakeSound(rest)); });
     Resources::Register<eng::Font>("NotoSansHans-Regular", [] { return eng::Font::Named("NotoSansHans-Regular"); });
     Resources::Register<eng::Font>("DejaVuSans", [] { return eng::Font::Named("DejaVuSans"); });
-    RegisterModels();
     RegisterGallery();
 }
 

@@ -4,7 +4,6 @@
 #include <map>
 
 #include "content/art/Painter.h"
-#include "engine/core/Resources.h"
 
 namespace fen::art {
 
@@ -192,14 +191,6 @@ std::vector<ModelPart> GunParts(int level) {
     if (tier >= 6) v.push_back(Part("Barrel2", P::Cylinder, {0, -0.06f, 0.25f + barrel / 2}, {0.04f, barrel / 2, 0.04f}, dark, "", {90, 0, 0}));
     if (tier >= 8) v.push_back(Part("Fin", P::Box, {0, 0.16f, -0.15f}, {0.02f, 0.12f, 0.2f}, palette::Lighter(body, 0.3f)));
     return v;
-}
-
-void RegisterModels() {
-    for (const char* prefix : {"ComResources/New3DItemCaiZhi/", "ComResources/New3DItemCaiZhi2/"})
-        for (int level = 1; level <= 50; ++level)
-            eng::Resources::RegisterTemplate(prefix + std::to_string(level), [level](eng::GameObject* parent) {
-                return eng::BuildCompositeModel(std::to_string(level), GunParts(level), parent);
-            });
 }
 
 }  // namespace fen::art

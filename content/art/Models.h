@@ -21,8 +21,4 @@ std::vector<eng::ModelPart> GunParts(int level);
 // Colour names of the enemy tables ("white", "green", "blue", "purple", "orange", "gold").
 eng::Color TableColor(const std::string& name);
 
-// Registers the showcase gun templates "ComResources/New3DItemCaiZhi/1".."50" and
-// "ComResources/New3DItemCaiZhi2/1".."50".
-void RegisterModels();
-
 }  // namespace fen::art

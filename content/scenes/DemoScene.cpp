@@ -154,6 +154,7 @@ GameObject* BuildParticle(GameObject* parent, eng::Color color) {
     GameObject* go = GameObject::Create("Particle", parent);
     auto* ps = go->AddComponent<eng::ParticleSystem>();
     ps->loop = false;
+    ps->playOnAwake = false;  // whoever takes a copy plays it
     ps->duration = 0.5f;
     ps->startColor = color;
     ps->emissionRate = 40;
@@ -226,8 +227,8 @@ void BuildDemo() {
     sun->transform()->set_eulerAngles({50, -30, 0});
     sun->AddComponent<eng::Light>()->type = eng::LightType::Directional;
     GameObject* display = GameObject::Create("Display");
-    display->transform()->set_position({0, 2.4f, 0});
-    display->transform()->set_localScale({0.8f, 0.8f, 0.8f});
+    display->transform()->set_position({0.4f, 2.7f, 0});
+    display->transform()->set_localScale({0.6f, 0.6f, 0.6f});
     auto* showcase = display->AddComponent<DisplayManager>();
     showcase->PointLight = light;
 
@@ -239,17 +240,17 @@ void BuildDemo() {
     BuildComposeHud(canvasObject);
 
     // The model area (presses turn and fire the showcase) and the car that equips.
-    GameObject* modelArea = UI("ModelArea", canvasObject, {0.5f, 0}, {60, 880}, {520, 320});
+    GameObject* modelArea = UI("ModelArea", canvasObject, {0.5f, 0}, {0, 780}, {480, 320});
     AddImage(modelArea, "", eng::Color(1, 1, 1, 0));
     modelArea->AddComponent<Clickable>();
-    GameObject* car = UI("CarBg", canvasObject, {0, 0}, {110, 760}, {170, 110});
+    GameObject* car = UI("CarBg", canvasObject, {0, 0}, {24, 770}, {170, 100});
     AddImage(car, "ButtonBlue");
     car->AddComponent<CompoundInterface::Droppable>();
     AddText(car, "CarText", {0.5f, 0.5f}, {0, 0}, {160, 40}, 26, "EQUIP");
 
     // The board.
-    GameObject* board = UI("Board", canvasObject, {0.5f, 0}, {0, 470}, {650, 440});
-    GameObject* spaces = UI("Spaces", board, {0.5f, 0.5f}, {0, 0}, {650, 440});
+    GameObject* board = UI("Board", canvasObject, {0.5f, 0}, {0, 290}, {650, 460});
+    GameObject* spaces = UI("Spaces", board, {0.5f, 0.5f}, {0, 0}, {650, 460});
     auto* grid = spaces->AddComponent<eng::GridLayoutGroup>();
     grid->cellSize = {150, 150};
     grid->spacing = {12, 12};
@@ -257,7 +258,7 @@ void BuildDemo() {
     grid->childAlignment = eng::TextAnchor::UpperCenter;
     auto* spacesManager = spaces->AddComponent<CompoundInterface::SpacesManager>();
     spacesManager->spacePrefab = kSpaceTemplate;
-    GameObject* units = UI("Bows", board, {0.5f, 0.5f}, {0, 0}, {650, 440});
+    GameObject* units = UI("Bows", board, {0.5f, 0.5f}, {0, 0}, {650, 460});
     auto* bows = units->AddComponent<CompoundInterface::BowsManager>();
     bows->unitTemplate = kUnitTemplate;
     auto* fit = spaces->AddComponent<FitWidth>();
@@ -269,7 +270,7 @@ void BuildDemo() {
     bows->Image_Drag = dragImage;
 
     // The sell button.
-    GameObject* recycle = UI("RecycleButton", canvasObject, {0.5f, 0}, {0, 140}, {200, 110});
+    GameObject* recycle = UI("RecycleButton", canvasObject, {0.5f, 0}, {0, 110}, {200, 110});
     auto* recycleImage = AddImage(recycle, "ButtonRed", eng::Color(1, 1, 1, 200.0f / 255.0f));
     recycle->AddComponent<CompoundInterface::Droppable>();
     AddText(recycle, "RecycleText", {0.5f, 0.5f}, {0, 0}, {190, 40}, 28, "SELL");
@@ -283,6 +284,7 @@ void BuildDemo() {
     controller->WaitToDesPool = waiting;
     controller->recyleButtonImage = recycleImage;
     controller->ComposeParticle = "ComResources/Particles/Compose";
+    controller->OpenBoxParticle = "ComResources/Particles/Compose";
     controller->RecoverParticle = "ComResources/Particles/Recover";
     controller->FreshMoneyParticle = "ComResources/Particles/FreshMoney";
     for (int i = 0; i < 5; ++i) controller->GunLevelMask.push_back(Art(i < 2 ? "StarEmpty" : "Star"));

@@ -12,6 +12,7 @@
 #include "foundation/LoadManager.h"
 #include "foundation/PanelManager.h"
 #include "foundation/SaveManagerCom.h"
+#include "services/MonetisationManagers.h"
 #include "services/ServiceManagers.h"
 
 namespace fen::content {
@@ -28,6 +29,7 @@ void BuildStart() {
     GameObject::DontDestroyOnLoad(root);
     GameObject::Create("GameManager", root)->AddComponent<GameManager>();
     GameObject::Create("SaveManager", root)->AddComponent<SaveManagerCom>();
+    fen::CreateMonetisationManagers(root);
 
     GameObject::Create("PanelManager")->AddComponent<PanelManager>();
 

@@ -33,6 +33,7 @@ Engine::Engine(EngineOptions options) : options_(options), backend_(std::make_un
 }
 
 Engine::~Engine() {
+    quitting_ = true;  // a Quit() from a destroy call below must not start a second teardown
     world_.DestroyAll();
     routines_.StopAllEverywhere();
     // Services go in reverse order of creation.
@@ -89,6 +90,7 @@ void Engine::PostPause(bool paused) {
 void Engine::Quit() {
     if (quit_ || quitting_) return;
     quitRequested_ = true;
+    if (!inFrame_) FinishQuit();
 }
 
 void Engine::FinishQuit() {
@@ -119,18 +121,19 @@ void Engine::DeliverNotifications() {
 
 void Engine::Step(double realDt) {
     if (quit_) return;
+    inFrame_ = true;
+    struct FrameEnd {
+        bool& flag;
+        ~FrameEnd() { flag = false; }
+    } frameEnd{inFrame_};
     ++frameCount;
     world_.frame = frameCount;
     backend_->PollEvents(*this);
     Input::BeginFrame();
 
-    // 1. Notifications, then quit if it was asked since the last frame.
+    // 1. Notifications.
     DeliverNotifications();
     RunHooks(Phase::Notifications);
-    if (quitRequested_) {
-        FinishQuit();
-        return;
-    }
     // 2. Work posted from other threads and SDK callbacks.
     {
         std::vector<std::function<void()>> work;
@@ -184,6 +187,10 @@ void Engine::Step(double realDt) {
     // 14. Destroys, 15. scene load.
     world_.RunDestroys(scaledTime);
     RunHooks(Phase::Destroys);
+    if (quitRequested_) {
+        FinishQuit();
+        return;
+    }
     world_.RunSceneLoad();
     RunHooks(Phase::SceneLoad);
 }

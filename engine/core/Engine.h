@@ -85,8 +85,9 @@ public:
     // posted (a phone leaving: focus false then pause true; returning: the reverse).
     void PostFocus(bool focus);
     void PostPause(bool paused);
-    // At the start of the next frame, after its notifications: quit handlers run,
-    // everything is destroyed (the kept-alive objects last), and the loop ends.
+    // Quit handlers run, everything is destroyed (the kept-alive objects last), and the
+    // loop ends. Asked during a frame, this happens after that frame's destroys (its
+    // scene load is dropped); asked between frames, at once.
     void Quit();
     bool hasQuit() const { return quit_; }
     bool quitting() const { return quitting_; }
@@ -136,6 +137,7 @@ private:
     };
     std::vector<Notice> notices_;
     bool quitRequested_ = false;
+    bool inFrame_ = false;
     bool launchFocusDone_ = false;
     bool quitting_ = false;
     bool quit_ = false;

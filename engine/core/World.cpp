@@ -136,35 +136,19 @@ void World::RunStarts() {
     pendingStart_.swap(later);
 }
 
-void World::RunUpdates() {
+void World::RunEach(const char* what, void (Component::*call)()) {
     SortIfDirty();
-    size_t n = live_.size();
+    size_t n = live_.size();  // components added during the pass wait for their Start
     for (size_t i = 0; i < n; ++i) {
         Component* c = live_[i];
         if (c && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_)
-            Call(*c, "Update", [c] { c->Update(); });
+            Call(*c, what, [c, call] { (c->*call)(); });
     }
 }
 
-void World::RunLateUpdates() {
-    SortIfDirty();
-    size_t n = live_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
-        if (c && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_)
-            Call(*c, "LateUpdate", [c] { c->LateUpdate(); });
-    }
-}
-
-void World::RunFixedUpdates() {
-    SortIfDirty();
-    size_t n = live_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
-        if (c && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_)
-            Call(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
-    }
-}
+void World::RunUpdates() { RunEach("Update", &Component::Update); }
+void World::RunLateUpdates() { RunEach("LateUpdate", &Component::LateUpdate); }
+void World::RunFixedUpdates() { RunEach("FixedUpdate", &Component::FixedUpdate); }
 
 void World::ForEachLive(const std::function<void(Component&)>& fn) {
     SortIfDirty();

@@ -69,6 +69,7 @@ public:
 
 private:
     void Awake(Component& c);
+    void RunEach(const char* what, void (Component::*call)());
     void Enable(Component& c);
     void BuildScene(const std::string& name);
     void DestroyNow(std::vector<Object*>& batch);

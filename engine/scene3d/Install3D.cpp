@@ -8,6 +8,7 @@
 #include "engine/scene3d/MouseHover.h"
 #include "engine/scene3d/RenderSystem.h"
 #include "engine/scene3d/Renderer.h"
+#include "engine/ui/RectTransform.h"
 
 namespace eng {
 namespace {
@@ -16,6 +17,8 @@ namespace {
 std::optional<Vec2> Locate3D(GameObject& go) {
     if (!Engine::TryGet() || !go.activeInHierarchy()) return std::nullopt;
     if (!go.GetComponent<Renderer>() && !go.GetComponent<Collider>()) return std::nullopt;
+    // UI objects (drop places with colliders among them) are found by the UI's own locator.
+    if (dynamic_cast<RectTransform*>(go.transform())) return std::nullopt;
     Camera* cam = Camera::main();
     if (!cam) return std::nullopt;
     Vec3 p = cam->WorldToScreenPoint(go.transform()->position());

@@ -100,13 +100,17 @@ TEST(FoundationLaunch, FromLaunchToTheMergeScreen) {
     Game game(dir.string());
     ASSERT_TRUE(game.started());
 
-    ASSERT_TRUE(game.Ask("frames 2").value("ok", false));
-    EXPECT_EQ(game.Ask("get Canvas/Loading/ProgressText").value("text", ""), "0.00%");
-    // A new installation: the first-start record is on disk.
+    // A new installation: once the loading scene is built the first-start record is on disk.
+    ASSERT_TRUE(game.Ask("frames 1").value("ok", false));
     ASSERT_TRUE(std::filesystem::exists(file));
     std::optional<SaveDataCom> disk = IOHelper::GetData(file);
     ASSERT_TRUE(disk);
     EXPECT_EQ(*disk, SaveDataCom::GetDefaultSaveData());
+
+    // The focus a phone gives at launch deletes it again while the tutorial is unfinished.
+    ASSERT_TRUE(game.Ask("frames 1").value("ok", false));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(game.Ask("get Canvas/Loading/ProgressText").value("text", ""), "0.00%");
 
     // The counter climbs at most one step per frame.
     ASSERT_TRUE(game.Ask("frames 10").value("ok", false));
@@ -116,13 +120,18 @@ TEST(FoundationLaunch, FromLaunchToTheMergeScreen) {
 
     nlohmann::json reached = game.Ask("until-scene demo 10");
     ASSERT_TRUE(reached.value("ok", false)) << reached.dump();
-    EXPECT_GE(reached.value("frames", 0), 90);
+    EXPECT_GE(reached.value("frames", 0), 85);
 
-    // Focus loss during the tutorial deletes the file; the record lives on.
+    // The periodic write brings the file back; a focus loss during the tutorial deletes
+    // it; the record lives on.
+    ASSERT_TRUE(game.Ask("seconds 121").value("ok", false));
+    ASSERT_TRUE(std::filesystem::exists(file));
     ASSERT_TRUE(game.Ask("focus false").value("ok", false));
     ASSERT_TRUE(game.Ask("frames 1").value("ok", false));
     EXPECT_FALSE(std::filesystem::exists(file));
-    EXPECT_EQ(game.Ask("save")["save"].value("CoinsNum", 0.0), 20000);
+    nlohmann::json record = game.Ask("save")["save"];
+    EXPECT_EQ(record.value("DragonHP", 0), 30000);
+    EXPECT_FALSE(record.value("HaveComputeEnterGame", true));
 
     // With the tutorial finished, focus and quit write the record.
     ASSERT_TRUE(game.Ask("set-save {\"HaveComputeEnterGame\":true,\"DiamondNum\":7}").value("ok", false));

@@ -12,6 +12,7 @@
 #include "engine/backends/sdl/SdlAudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
+#include "engine/scene3d/Material.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -151,6 +152,26 @@ TEST_F(DesktopUiTest, CanvasesImagesAndTextsInBothLanguagesAreDrawnInOrder) {
     EXPECT_GT(Differing(a, b, Area(40, 620, 680, 740)), 50);
     EXPECT_GT(Differing(a, b, Area(40, 760, 680, 860)), 200);
     EXPECT_EQ(Differing(a, b, Area(40, 1000, 680, 1256)), 0) << "what did not change stays the same";
+}
+
+TEST_F(DesktopUiTest, TheLessonOverlayDarkensAllButItsHole) {
+    GameObject* root = Canvas("Canvas");
+    Place("under", root, 0, 0, 720, 1280)->AddComponent<eng::Image>()->set_color({1, 0, 0, 1});
+    auto* overlay = Place("overlay", root, 0, 0, 720, 1280)->AddComponent<eng::Image>();
+    overlay->set_color({0, 0, 0, 0.9f});
+    overlay->material = std::make_shared<Material>("UI/Guide");
+    overlay->material->SetFloat("_Silder", 100);
+    overlay->material->SetVector("_Center", {-160, 240, 0, 0});  // pixels from the screen's middle
+    engine->StepFrames(1);
+    Shot img = Shoot("hole.png");
+    // The hole's centre is canvas (200, 880); the red below shows there, dimmed elsewhere.
+    EXPECT_GT(Measure(img, Area(180, 860, 220, 900)).mean[0], 240);
+    EXPECT_LT(Measure(img, Area(180, 600, 220, 640)).mean[0], 40);
+    EXPECT_LT(Measure(img, Area(520, 860, 560, 900)).mean[0], 40);
+    // The hole closes with its radius.
+    overlay->material->SetFloat("_Silder", 0);
+    engine->StepFrames(1);
+    EXPECT_LT(Measure(Shoot("closed.png"), Area(180, 860, 220, 900)).mean[0], 40);
 }
 
 TEST_F(DesktopUiTest, AClickInTheWindowPressesTheButtonUnderIt) {

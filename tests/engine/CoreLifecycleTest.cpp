@@ -343,30 +343,45 @@ TEST_F(Core, QuitRunsHandlersThenDestroysKeptObjectsLast) {
     GameObject::Create("scene")->AddComponent<Recorder>("scene");
     engine.StepFrames(1);
     Take();
-    engine.PostFocus(false);
-    engine.Quit();
-    EXPECT_FALSE(engine.hasQuit());
-    engine.StepFrames(1);  // the next frame's notifications, then the quit
+    engine.Quit();  // between frames: at once
     EXPECT_TRUE(engine.hasQuit());
-    EXPECT_EQ(Take(), (Calls{"kept.Focus(false)", "scene.Focus(false)", "kept.Quit", "scene.Quit",
-                             "scene.OnDisable", "scene.OnDestroy", "kept.OnDisable", "kept.OnDestroy"}));
+    EXPECT_EQ(Take(), (Calls{"kept.Quit", "scene.Quit", "scene.OnDisable", "scene.OnDestroy", "kept.OnDisable",
+                             "kept.OnDestroy"}));
     engine.StepFrames(5);
     EXPECT_TRUE(Take().empty());
 }
 
-TEST_F(Core, QuitAskedDuringAFrameLetsThatFrameFinish) {
+TEST_F(Core, QuitAskedDuringAFrameFinishesThatFrameFirst) {
     GameObject::Create("q")->AddComponent<QuitsInUpdate>();
     GameObject::Create("r")->AddComponent<Recorder>("r");
     Take();
     engine.StepFrames(1);
-    EXPECT_FALSE(engine.hasQuit());
-    EXPECT_EQ(Take(), (Calls{"r.Start", "quitter.Update", "r.Update", "quitter.LateUpdate", "r.LateUpdate"}));
-    engine.StepFrames(1);
     EXPECT_TRUE(engine.hasQuit());
-    EXPECT_EQ(Take(), (Calls{"r.Quit", "r.OnDisable", "r.OnDestroy"}));
+    EXPECT_EQ(Take(), (Calls{"r.Start", "quitter.Update", "r.Update", "quitter.LateUpdate", "r.LateUpdate", "r.Quit",
+                             "r.OnDisable", "r.OnDestroy"}));
     uint64_t frames = engine.frameCount;
     engine.StepFrames(3);
     EXPECT_EQ(engine.frameCount, frames);
+}
+
+namespace {
+struct QuitsWhenDestroyed : Component {
+    void OnDestroy() override {
+        g_calls.push_back("quitter.OnDestroy");
+        Engine::Get().Quit();
+    }
+};
+}  // namespace
+
+TEST(CoreTeardown, AQuitAskedWhileTheEngineIsTornDownIsIgnored) {
+    g_calls.clear();
+    {
+        Engine engine;
+        GameObject::Create("a")->AddComponent<QuitsWhenDestroyed>();
+        GameObject::Create("b")->AddComponent<Recorder>("b");
+        g_calls.clear();
+    }
+    EXPECT_EQ(g_calls, (Calls{"b.OnDisable", "quitter.OnDestroy", "b.OnDestroy"}));
 }
 
 // ---- clocks ----

@@ -187,4 +187,22 @@ TEST(MonoSingletonTest, FoundInTheSceneBeforeItRegisteredOrCreatedWhenMissing) {
     EXPECT_EQ(PanelManager::Instance(), made);
 }
 
+// Asks for the manager while the game quits.
+struct QuitAsker : eng::Component {
+    bool* askedNull;
+    explicit QuitAsker(bool* out) : askedNull(out) {}
+    void OnDestroy() override { *askedNull = PanelManager::Instance() == nullptr; }
+};
+
+TEST(MonoSingletonTest, NothingIsCreatedOnceQuitHasBegun) {
+    eng::Engine engine;
+    auto* manager = eng::GameObject::Create("PanelManager")->AddComponent<PanelManager>();
+    ASSERT_EQ(PanelManager::Instance(), manager);
+    bool askedNull = false;
+    eng::GameObject::Create("Asker")->AddComponent<QuitAsker>(&askedNull);
+    engine.Quit();
+    engine.StepFrames(2);
+    EXPECT_TRUE(askedNull);
+}
+
 }  // namespace

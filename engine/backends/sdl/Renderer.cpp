@@ -53,8 +53,13 @@ const char* kUiFs = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
+uniform vec3 uHole;
 out vec4 oColor;
-void main() { oColor = texture(uTex, vUv) * vColor; })";
+void main() {
+    vec4 c = texture(uTex, vUv) * vColor;
+    if (uHole.z > 0.0) c.a *= smoothstep(uHole.z - 2.0, uHole.z + 2.0, distance(gl_FragCoord.xy, uHole.xy));
+    oColor = c;
+})";
 
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -260,6 +265,7 @@ struct Renderer::Impl {
     std::vector<float> uiVerts;
     std::vector<uint32_t> uiIdx;
     GLuint uiTexture = 0;
+    Vec3 uiHole{0, 0, 0};
 
     // Current camera.
     bool inCamera = false;
@@ -342,6 +348,7 @@ struct Renderer::Impl {
                                -1.0f, 1.0f);
         glUniformMatrix4fv(Loc(uiProgram, "uProj"), 1, GL_FALSE, &proj[0][0]);
         glUniform1i(Loc(uiProgram, "uTex"), 0);
+        glUniform3f(Loc(uiProgram, "uHole"), uiHole.x, uiHole.y, uiHole.z);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, uiTexture);
         glDisable(GL_DEPTH_TEST);
@@ -360,10 +367,11 @@ struct Renderer::Impl {
         uiIdx.clear();
     }
 
-    void UiTexture(GLuint tex) {
-        if (tex != uiTexture) {
+    void UiTexture(GLuint tex, Vec3 hole = Vec3(0)) {
+        if (tex != uiTexture || hole != uiHole) {
             FlushUi();
             uiTexture = tex;
+            uiHole = hole;
         }
     }
     uint32_t UiVertex(Vec2 p, Vec2 uv, const Color& c) {
@@ -690,7 +698,7 @@ void Renderer::DrawImage(const ImageDraw& d) {
     Impl& m = *impl_;
     if (m.inCamera) EndCamera();
     if (d.color.a <= 0) return;
-    m.UiTexture(m.TextureOf(d.texture));
+    m.UiTexture(m.TextureOf(d.texture), d.hole.z > 0 ? d.hole : Vec3(0));
     float fill = std::clamp(d.fillAmount, 0.0f, 1.0f);
     switch (d.fill) {
         case FillMethod::Horizontal: {
@@ -814,7 +822,7 @@ void Renderer::DrawText(const TextDraw& d) {
 void Renderer::DrawUiMesh(const UiMeshDraw& d) {
     Impl& m = *impl_;
     if (m.inCamera) EndCamera();
-    m.UiTexture(m.TextureOf(d.texture));
+    m.UiTexture(m.TextureOf(d.texture), d.hole.z > 0 ? d.hole : Vec3(0));
     uint32_t base = static_cast<uint32_t>(m.uiVerts.size() / 8);
     for (const auto& v : d.vertices) m.UiVertex(v.position, v.uv, v.color);
     for (uint32_t i : d.indices)

@@ -43,6 +43,9 @@ struct ImageDraw {
     // Nine-slice borders in texture pixels (left, bottom, right, top); zero: stretched.
     Vec4 border{0, 0, 0, 0};
     float borderScale = 1;  // canvas pixels per texture pixel for the borders
+    // A round hole (centre x, y in canvas pixels, radius) through which what lies below
+    // shows; radius 0: none. The lesson overlay uses it.
+    Vec3 hole{0, 0, 0};
 };
 
 struct TextRun {
@@ -79,6 +82,7 @@ struct UiMeshDraw {
     std::vector<UiVertex> vertices;
     std::vector<uint32_t> indices;
     TextureView texture;
+    Vec3 hole{0, 0, 0};  // as for images
 };
 
 struct MeshView {

@@ -5,6 +5,7 @@
 
 #include "engine/backends/sdl/Renderer.h"
 #include "engine/scene3d/Camera.h"
+#include "engine/scene3d/Material.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -39,6 +40,17 @@ FillMethod FillOf(Image::FillMethod m) {
     }
 }
 
+// The lesson overlay's material: "_Silder" is the hole's radius in canvas units and
+// "_Center" its centre in pixels from the middle of the screen.
+Vec3 HoleOf(const Graphic& g) {
+    const auto& m = g.material;
+    if (!m || !m->HasProperty("_Silder") || !m->HasProperty("_Center")) return Vec3(0);
+    Vec4 c = m->GetVector("_Center");
+    float r = m->GetFloat("_Silder");
+    if (!(r > 0)) return Vec3(0);
+    return {c.x + Renderer::kLogicalWidth / 2.0f, c.y + Renderer::kLogicalHeight / 2.0f, r};
+}
+
 void Offset(Vec2 (&corners)[4], Vec2 by) {
     for (auto& c : corners) c += by;
 }
@@ -66,6 +78,7 @@ void DrawImageItem(Renderer& r, const ui::DrawItem& it, const Image& img, const 
     ImageDraw d;
     std::copy(it.corners.begin(), it.corners.end(), d.corners);
     d.color = it.color;
+    d.hole = HoleOf(img);
     if (const auto& s = img.sprite) {
         d.texture = ViewOf(s->texture);
         Vec2 ts = s->texture ? Vec2(s->texture->width, s->texture->height) : s->textureSize;
@@ -143,6 +156,7 @@ void DrawRawItem(Renderer& r, const ui::DrawItem& it, const RawImage& raw) {
 void DrawMeshItem(Renderer& r, const ui::DrawItem& it, MeshGraphic& g) {
     const UIMesh& mesh = g.mesh();
     UiMeshDraw d;
+    d.hole = HoleOf(g);
     float alphaScale = g.color().a > 0 ? it.color.a / g.color().a : 1;
     d.vertices.reserve(mesh.vertices.size());
     for (const auto& v : mesh.vertices) {

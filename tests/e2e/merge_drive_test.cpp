@@ -1,0 +1,157 @@
+// The real game binary, headless, on the merge screen: a saved board with two equal
+// units, a drag that merges them, and the income the board earns over a minute.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "merge/AmountFormat.h"
+
+namespace {
+
+// Guards against a game that never answers; not a speed goal.
+constexpr int kAnswerWaitMs = 120'000;
+
+class Game {
+public:
+    explicit Game(const std::string& dataDir) {
+        ::signal(SIGPIPE, SIG_IGN);
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+            int null = ::open("/dev/null", O_WRONLY);
+            if (null >= 0) ::dup2(null, STDERR_FILENO);
+            ::close(in[1]);
+            ::close(out[0]);
+            ::execl(FEN_BINARY, FEN_BINARY, "--headless", "--drive", "-", "--data-dir", dataDir.c_str(),
+                    "--language", "en", "--clock", "2024-05-06T12:00:00Z", nullptr);
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        to_ = in[1];
+        from_ = out[0];
+    }
+    ~Game() {
+        if (to_ >= 0) ::close(to_);
+        if (from_ >= 0) ::close(from_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    nlohmann::json Ask(const std::string& command) {
+        std::string line = command + "\n";
+        if (::write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return {};
+        while (true) {
+            if (size_t nl = buffer_.find('\n'); nl != std::string::npos) {
+                std::string answer = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                return nlohmann::json::parse(answer, nullptr, false);
+            }
+            pollfd p{from_, POLLIN, 0};
+            if (::poll(&p, 1, kAnswerWaitMs) <= 0) return {};
+            char chunk[4096];
+            ssize_t n = ::read(from_, chunk, sizeof chunk);
+            if (n <= 0) return {};
+            buffer_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    int to_ = -1, from_ = -1;
+    std::string buffer_;
+};
+
+// A column of a row of one of the workbook's sheets (the rows hold no quoted commas).
+std::string Cell(const std::string& sheet, int row, const std::string& column) {
+    std::ifstream in(std::string(FEN_SOURCE_DIR) + "/assets/DataLibrarySheets/" + sheet + ".csv");
+    std::string header, line;
+    std::getline(in, header);
+    auto split = [](const std::string& s) {
+        std::vector<std::string> out;
+        std::stringstream ss(s);
+        for (std::string c; std::getline(ss, c, ',');) out.push_back(c);
+        return out;
+    };
+    std::vector<std::string> names = split(header);
+    for (int i = 0; i <= row; ++i) std::getline(in, line);
+    std::vector<std::string> cells = split(line);
+    for (size_t i = 0; i < names.size() && i < cells.size(); ++i)
+        if (names[i] == column) return cells[i];
+    return "";
+}
+
+class MergeDriveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("fen_merge_drive_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+TEST_F(MergeDriveTest, ADragMergesTwoEqualUnitsAndTheBoardEarnsItsIncome) {
+    Game game(dir.string());
+    ASSERT_EQ(game.Ask("until-scene start")["ok"], true);
+    // Two level-3 units on spaces 0 and 1; the tutorial is over, so nothing else runs.
+    ASSERT_EQ(game.Ask(R"(set-save {"SpaceUseList":[2,2,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1],"PlayerLevel":1,)"
+                       R"("PlayerExp":0,"MaxGunLevel":3,"CoinsNum":0,"Card1Level":1,"speed":1,"income":1,)"
+                       R"("LastSpeedTime":0,"LastIncomeTime":0,"HaveComputeEnterGame":true})")["ok"],
+              true);
+    ASSERT_EQ(game.Ask("until-scene demo 120")["ok"], true);
+    ASSERT_EQ(game.Ask("frames 5")["ok"], true);
+
+    auto drag = game.Ask("drag Canvas/Board/Spaces/0 Canvas/Board/Spaces/1");
+    ASSERT_EQ(drag["ok"], true) << drag.dump();
+    ASSERT_EQ(game.Ask("frames 30")["ok"], true);  // the merge lands 0.3 s after the drop
+
+    auto save = game.Ask("save");
+    ASSERT_EQ(save["ok"], true);
+    std::vector<int> board = save["save"]["SpaceUseList"];
+    std::vector<int> expected(12, -1);
+    expected[1] = 3;
+    EXPECT_EQ(board, expected);
+    int mergeExp = std::stoi(Cell("BowsPoolAEN", 2, "merge_exp"));
+    EXPECT_EQ(save["save"]["PlayerExp"], mergeExp);
+    EXPECT_EQ(save["save"]["MaxGunLevel"], 4);
+    EXPECT_EQ(save["save"]["AchievementNumList"][3], 1);
+    auto units = game.Ask("get Canvas/Board/Bows");
+    EXPECT_EQ(units["children"], nlohmann::json::array({"Image_Drag", "3"})) << units.dump();
+
+    // One level-4 unit: its profit a second, times the first income card's bonus plus 1,
+    // once per second of game time (frames run at 1/60 s, so a tick can slip by a frame).
+    double profit = std::stod(Cell("BowsPoolAEN", 3, "profit_per_sec"));
+    double bonus = std::stod(Cell("BuffCardPoolAEN", 0, "discount")) * 0.01;
+    double perTick = profit * (bonus + 1);
+    double before = save["save"]["CoinsNum"];
+    ASSERT_EQ(game.Ask("seconds 60")["ok"], true);
+    double after = game.Ask("save")["save"]["CoinsNum"];
+    double ticks = (after - before) / perTick;
+    EXPECT_GE(ticks, 58.9) << after - before;
+    EXPECT_LE(ticks, 60.1) << after - before;
+    EXPECT_NEAR(ticks, std::round(ticks), 1e-3) << "coins come in whole ticks";
+    auto counter = game.Ask("get Canvas/Compose/UI/Top/text_GoldDisplay/text_Gold");
+    EXPECT_EQ(counter["text"], merge::GetString(after)) << counter.dump();
+    game.Ask("quit");
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The merge screen in its window on a virtual display: the board, the counters and the
+// showcase are on the screenshot, told apart by pixel statistics.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "desktop_display.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Region {
+    int x, y, w, h;
+};
+// Canvas pixels (bottom-left origin) to image rows (top-down).
+Region Area(float x0, float y0, float x1, float y1) { return {int(x0), int(1280 - y1), int(x1 - x0), int(y1 - y0)}; }
+
+struct MergeScreenTest : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        if (desktop_test::FindProgram("xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";
+        dir = fs::temp_directory_path() / ("fen_merge_screen_" + std::to_string(getpid()));
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!dir.empty() && !std::getenv("FEN_DESKTOP_SHOTS")) fs::remove_all(dir, ec);
+    }
+    int Run(const std::string& script, std::vector<std::string>& answers) {
+        std::ofstream(dir / "script.txt") << script;
+        std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+                          "xvfb-run -a -s '-screen 0 1280x1400x24' '" + FEN_BINARY + "' --drive script.txt" +
+                          " --data-dir data --language en > answers.txt 2> log.txt";
+        int status = std::system(cmd.c_str());
+        std::ifstream in(dir / "answers.txt");
+        for (std::string line; std::getline(in, line);) answers.push_back(line);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Log() {
+        std::ifstream in(dir / "log.txt");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(MergeScreenTest, TheScreenShowsTheBoardTheCountersAndTheEquippedGun) {
+    std::vector<std::string> answers;
+    int code = Run(
+        "until-scene start\n"
+        "set-save {\"SpaceUseList\":[2,2,5,-1,-1,-1,-1,-1,-1,-1,-1,-1],\"PlayerLevel\":3,\"MaxGunLevel\":6,"
+        "\"SelectGun\":6,\"HaveComputeEnterGame\":true}\n"
+        "until-scene demo 120\n"
+        "frames 30\n"
+        "screenshot merge.png\n"
+        "quit\n",
+        answers);
+    ASSERT_EQ(code, 0) << Log();
+    for (const auto& a : answers) EXPECT_EQ(a.rfind("{\"ok\":true", 0), 0u) << a;
+    if (Log().find("desktop: window") == std::string::npos) GTEST_SKIP() << "no window could open";
+
+    desktop_test::Image shot;
+    ASSERT_TRUE(desktop_test::ReadPng((dir / "merge.png").string(), shot));
+    ASSERT_EQ(shot.width, 720);
+    ASSERT_EQ(shot.height, 1280);
+    // The background is one flat colour; everything the screen shows stands out from it.
+    auto empty = desktop_test::Measure(shot, Area(40, 930, 140, 980).x, Area(40, 930, 140, 980).y, 100, 50);
+    EXPECT_LT(empty.variance, 1.0) << "the sample of bare background is not bare";
+
+    // The board: six spaces, three of them with units, many colours.
+    Region board = Area(40, 290, 680, 750);
+    auto b = desktop_test::Measure(shot, board.x, board.y, board.w, board.h);
+    EXPECT_GT(b.distinct, 60);
+    EXPECT_GT(b.variance, 300);
+    // A space with a unit differs from an empty one.
+    Region withUnit = Area(50, 600, 190, 740), withoutUnit = Area(536, 600, 676, 740);
+    auto u = desktop_test::Measure(shot, withUnit.x, withUnit.y, withUnit.w, withUnit.h);
+    auto e = desktop_test::Measure(shot, withoutUnit.x, withoutUnit.y, withoutUnit.w, withoutUnit.h);
+    EXPECT_GT(u.bright, e.bright + 500) << "the unit's picture is missing";
+
+    // The counters: bright digits on their dark plates at the top.
+    Region counters = Area(20, 1110, 700, 1230);
+    EXPECT_GT(desktop_test::Measure(shot, counters.x, counters.y, counters.w, counters.h).bright, 400);
+
+    // The showcase: the gun model between the counters and the board.
+    Region showcase = Area(200, 790, 700, 1100);
+    auto s = desktop_test::Measure(shot, showcase.x, showcase.y, showcase.w, showcase.h);
+    EXPECT_GT(s.variance, 200) << "no model on the stand";
+    EXPECT_GE(s.distinct, 3);  // the background and the model's lit faces
+    double shift = 0;
+    for (int k = 0; k < 3; ++k) shift += std::abs(s.mean[k] - empty.mean[k]);
+    EXPECT_GT(shift, 10) << "the stand looks like bare background";
+}
+
+}  // namespace
