@@ -175,9 +175,16 @@ void ComposeGameController::ComputeOfflineTime() {
     const auto& bands = OfflineIncomePool ? OfflineIncomePool->offlineIncomeDatas : kNoBands;
     if (bands.empty()) eng::Log::Error("offline income: the band table is missing; the payout is 0");
     offlineMoney = compose::OfflinePayout(bands, d.paidSeconds, [this] { return FreshRevenue(); });
-    if (PanelManager* pm = PanelManager::Instance()) pm->PushPanel(ComPanelType::OfflinePanel);
+    PanelManager* pm = PanelManager::Instance();
+    if (pm) pm->PushPanel(ComPanelType::OfflinePanel);
     save.LastOpenGameTime = now;
     is_show_offline = true;
+    if (!pm || !pm->GetUI(ComPanelType::OfflinePanel)) {
+        // The offline panel pays the offer; without it the player would get nothing for
+        // the absence, so the single payout goes to the coins at once.
+        eng::Log::Warning("offline income: no offline panel; " + GetString(offlineMoney) + " coins paid at once");
+        AddCoins(offlineMoney);
+    }
 }
 
 eng::Routine ComposeGameController::CheckOfflineGun() {

@@ -16,6 +16,8 @@
 #include "foundation/ComEventCenter.h"
 #include "foundation/GameManager.h"
 #include "foundation/GetAssetData.h"
+#include "foundation/TableAssets.h"
+#include "engine/core/Resources.h"
 #include "foundation/LanguageManager.h"
 #include "foundation/LoadSceneManager.h"
 #include "foundation/PanelManager.h"
@@ -282,8 +284,15 @@ void ComposeUIManager::ClickStartGame() {
         if (auto* l = Logs()) l->LogBeginXinShou();
         return;
     }
+    // The level table of the shooter's tables; read from its asset when the merge scene
+    // has no table holder of its own.
     GetAssetData* data = GetAssetData::Instance();
-    int rows = data && data->gameLevelPool ? static_cast<int>(data->gameLevelPool->gameLevelDatas.size()) : 0;
+    std::shared_ptr<const GameLevelPool> levels = data ? data->gameLevelPool : nullptr;
+    if (!levels) {
+        TableAssets::Install();
+        levels = eng::Resources::Load<GameLevelPool>("Data/gameLevelPool");
+    }
+    int rows = levels ? static_cast<int>(levels->gameLevelDatas.size()) : 0;
     if (save.NowLevel > rows) {
         ComEventCenter::Broadcast(ComEventTypeEnum::ShowTips, LoadSceneManager::GetComingSoon());
         return;

@@ -100,7 +100,7 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     // ---- counters ----
     GameObject* top = UI("Top", ui, {0.5f, 1}, {0, -60}, {720, 110});
     auto counter = [&](const std::string& name, const std::string& icon, float x) {
-        GameObject* box = UI(name + "Display", top, {0, 0.5f}, {x + 110, 0}, {220, 64});
+        GameObject* box = UI(name + "Display", top, {0, 0.5f}, {x, 0}, {220, 64});
         Picture(box, "Panel", eng::Color(0, 0, 0, 0.45f), false);
         Picture(UI("Icon", box, {0, 0.5f}, {32, 0}, {48, 48}), icon, eng::Color::White(), false);
         return std::make_pair(box, Label(box, name, {0.5f, 0.5f}, {24, 0}, {160, 56}, 28, "0"));
@@ -111,7 +111,7 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     hud->text_Gold = gold.second;
     hud->text_Diamond = diamond.second;
     hud->DiamondDisplay = diamond.first;
-    GameObject* level = UI("LevelDisplay", top, {0, 0.5f}, {580, 0}, {200, 64});
+    GameObject* level = UI("LevelDisplay", top, {0, 0.5f}, {480, 0}, {200, 64});
     GameObject* sliderObj = UI("LevelSlider", level, {0.5f, 0.5f}, {0, -22}, {180, 16});
     Picture(sliderObj, "BarBack", eng::Color::White(), false);
     GameObject* fill = UI("Fill", sliderObj, {0, 0}, {0, 0}, {0, 0});
@@ -123,15 +123,15 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     hud->LevelSlider = slider;
     hud->text_Level = Label(level, "text_Level", {0.5f, 0.5f}, {0, 10}, {180, 40}, 28, "1");
     GameObject* rates = UI("Rates", ui, {0.5f, 1}, {0, -140}, {720, 40});
-    hud->text_GoldSecond = Label(rates, "text_GoldSecond", {0, 0.5f}, {130, 0}, {220, 40}, 24, "0.00/s");
-    hud->text_Income = Label(rates, "text_Income", {0, 0.5f}, {360, 0}, {220, 40}, 22, "");
-    hud->text_Speed = Label(rates, "text_Speed", {0, 0.5f}, {590, 0}, {220, 40}, 22, "");
+    hud->text_GoldSecond = Label(rates, "text_GoldSecond", {0, 0.5f}, {20, 0}, {220, 40}, 24, "0.00/s");
+    hud->text_Income = Label(rates, "text_Income", {0, 0.5f}, {250, 0}, {220, 40}, 22, "");
+    hud->text_Speed = Label(rates, "text_Speed", {0, 0.5f}, {480, 0}, {220, 40}, 22, "");
 
     // ---- the row of panel buttons ----
     GameObject* row = UI("Buttons", ui, {0.5f, 1}, {0, -210}, {720, 90});
     const Vec2 small{88, 80};
     auto rowButton = [&](const std::string& name, int slot, const std::string& art, const std::string& caption) {
-        return Btn(name, row, {0, 0.5f}, {60.0f + 100.0f * slot, 0}, small, art, caption, 18);
+        return Btn(name, row, {0, 0.5f}, {14.0f + 100.0f * slot, 0}, small, art, caption, 18);
     };
     GameObject* wheel = rowButton("btn_RotateWheel", 1, "ButtonYellow", "");
     for (const char* n : {"1", "2", "3"}) {
@@ -157,7 +157,7 @@ GameObject* BuildComposeHud(GameObject* canvas) {
 
     // ---- second row: stamina, piggy bank, dragon, pet, stores, no ads ----
     GameObject* row2 = UI("Widgets", ui, {0.5f, 1}, {0, -300}, {720, 80});
-    GameObject* tili = UI("TiLiDisplay", row2, {0, 0.5f}, {90, 0}, {160, 64});
+    GameObject* tili = UI("TiLiDisplay", row2, {0, 0.5f}, {160, 0}, {150, 64});
     SubCanvas(tili, 1);
     Picture(tili, "Panel", eng::Color(0, 0, 0, 0.45f));
     Picture(UI("Icon", tili, {0, 0.5f}, {26, 0}, {40, 40}), "Energy", eng::Color::White(), false);
@@ -165,15 +165,15 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     hud->LastTime = Label(tili, "LastTime", {0.5f, 0.5f}, {10, -18}, {100, 24}, 18, "00:00");
     hud->btn_AddTiLi = Btn("btn_AddTiLi", tili, {1, 0.5f}, {-14, 0}, {30, 30}, "ButtonGreen", "+", 22);
     hud->TiLiDisplay = tili;
-    GameObject* tween = UI("TiLiTweenImage", row2, {0, 0.5f}, {90, -70}, {40, 40});
+    GameObject* tween = UI("TiLiTweenImage", row2, {0, 0.5f}, {170, -70}, {40, 40});
     Picture(tween, "Energy", eng::Color::White(), false);
     tween->SetActive(false);
     hud->TiLiTweenImage = tween;
-    auto* tweenText = Label(row2, "TiLiTweenText", {0, 0.5f}, {140, -70}, {60, 30}, 24, "-1");
+    auto* tweenText = Label(row2, "TiLiTweenText", {0, 0.5f}, {215, -70}, {60, 30}, 24, "-1");
     tweenText->gameObject()->SetActive(false);
     hud->TiLiTweenText = tweenText;
 
-    GameObject* pig = Btn("btn_CunQian", row2, {0, 0.5f}, {270, 0}, {170, 64}, "Panel", "");
+    GameObject* pig = Btn("btn_CunQian", row2, {0, 0.5f}, {318, 0}, {160, 64}, "Panel", "");
     GameObject* gauge = UI("CunQianImage", pig, {0.5f, 0}, {0, 10}, {150, 12});
     auto* gaugeImage = Picture(gauge, "BarFill", eng::Color::White(), false);
     gaugeImage->type = eng::Image::Type::Filled;
@@ -187,7 +187,7 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     hud->KillRewardNumText = Label(pig, "KillRewardNumText", {0.5f, 0.5f}, {0, -6}, {160, 22}, 16, "3/3");
     hud->btn_CunQian = pig;
 
-    GameObject* dragon = Btn("btn_Dragon", row2, {0, 0.5f}, {400, 0}, {72, 72}, "ButtonRed", "");
+    GameObject* dragon = Btn("btn_Dragon", row2, {0, 0.5f}, {486, 0}, {72, 72}, "ButtonRed", "");
     SubCanvas(dragon, 0);
     Picture(UI("Icon", dragon, {0.5f, 0.5f}, {0, 6}, {52, 52}), "Star", eng::Color::White(), false);  // 0
     GameObject* hpBar = UI("HP", dragon, {0.5f, 0}, {0, 6}, {64, 8});                                 // 1
@@ -205,19 +205,19 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     for (int id = 0; id < 5; ++id) hud->DragonIcon.push_back(Art(id % 2 ? "Star" : "StarEmpty"));
     hud->btn_Dragon = dragon;
 
-    hud->btn_SpPet = Btn("btn_SpPet", row2, {0, 0.5f}, {480, 0}, {72, 72}, "ButtonYellow", "PET", 16);
-    hud->btn_GoldStore = Btn("btn_GoldStore", row2, {0, 0.5f}, {555, 0}, {64, 64}, "Coin", "");
-    hud->btn_DiamonStore = Btn("btn_DiamonStore", row2, {0, 0.5f}, {625, 0}, {64, 64}, "Diamond", "");
-    hud->btn_NoAds = Btn("btn_NoAds", row2, {0, 0.5f}, {690, 0}, {56, 56}, "ButtonGrey", "ADS", 14);
+    hud->btn_SpPet = Btn("btn_SpPet", row2, {0, 0.5f}, {566, 0}, {72, 72}, "ButtonYellow", "PET", 16);
+    hud->btn_GoldStore = Btn("btn_GoldStore", row2, {0, 0.5f}, {646, -72}, {60, 60}, "Coin", "");
+    hud->btn_DiamonStore = Btn("btn_DiamonStore", row2, {0, 0.5f}, {646, -134}, {60, 60}, "Diamond", "");
+    hud->btn_NoAds = Btn("btn_NoAds", row2, {0, 0.5f}, {650, -192}, {52, 44}, "ButtonGrey", "ADS", 14);
 
     // ---- side menu: the button slides out by 188, carrying its panel ----
     GameObject* menuClose = UI("btn_MenuClose", compose, {0.5f, 0.5f}, {0, 0}, {720, 1280});
     Picture(menuClose, "White", eng::Color(0, 0, 0, 0));
     menuClose->SetActive(false);
     hud->btn_MenuClose = menuClose;
-    GameObject* menu = Btn("btn_Menu", compose, {0, 0.5f}, {30, 240}, {60, 120}, "ButtonBlue", "≡", 30);
+    GameObject* menu = rowButton("btn_Menu", 0, "ButtonBlue", "MENU");
     hud->redPoint1 = RedPoint(menu);
-    GameObject* menuPanel = UI("MenuPanel", menu, {0, 0.5f}, {-100, 0}, {180, 440});
+    GameObject* menuPanel = UI("MenuPanel", menu, {0.5f, 0.5f}, {-202, -270}, {180, 440});
     Picture(menuPanel, "Panel", eng::Color(0, 0, 0, 0.6f));
     const char* menuNames[] = {"btn_Setting", "btn_SignIn", "btn_DailyAD", "btn_Mission", "btn_Charts"};
     const char* menuCaptions[] = {"SETTINGS", "SIGN IN", "DAILY GIFT", "TASKS", "RANKS"};
@@ -230,32 +230,33 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     hud->btn_Menu = menu;
 
     // ---- start buttons, level banner, endless lock ----
-    GameObject* start = UI("Start", canvas, {0.5f, 0}, {0, 570}, {720, 90});
-    hud->btn_Start = Btn("btn_Start", start, {0.5f, 0.5f}, {-150, 0}, {230, 84}, "ButtonGreen", "START", 30);
-    hud->text_NowGameLevel = Label(start, "text_NowGameLevel", {0.5f, 0.5f}, {-150, 58}, {230, 30}, 22, "Day 0");
+    GameObject* start = UI("Start", canvas, {0.5f, 0}, {0, 224}, {720, 64});
+    hud->btn_Start = Btn("btn_Start", start, {0.5f, 0.5f}, {-150, 0}, {230, 62}, "ButtonGreen", "START", 28);
+    hud->text_NowGameLevel = Label(start, "text_NowGameLevel", {0.5f, 0.5f}, {-315, 0}, {90, 30}, 20, "Day 0");
     hud->text_NowGameLevelForZh =
-        Label(start, "text_NowGameLevelForZh", {0.5f, 0.5f}, {-150, 58}, {230, 30}, 22, "");
-    GameObject* startImage = UI("StartImage", start, {0.5f, 0.5f}, {-260, 0}, {40, 40});
+        Label(start, "text_NowGameLevelForZh", {0.5f, 0.5f}, {-315, 0}, {90, 30}, 18, "");
+    GameObject* startImage = UI("StartImage", start, {0.5f, 0.5f}, {-250, 0}, {30, 30});
     Picture(startImage, "Star", eng::Color::White(), false);
     startImage->SetActive(false);
     hud->StartImage = startImage;
-    GameObject* endless = Btn("btn_StartEndless", start, {0.5f, 0.5f}, {150, 0}, {230, 84}, "ButtonRed", "");
-    GameObject* en = UI("Endless_en", endless, {0.5f, 0.5f}, {0, 0}, {230, 84});
-    Label(en, "Text", {0.5f, 0.5f}, {0, 0}, {230, 84}, 28, "ENDLESS");
+    GameObject* endless = Btn("btn_StartEndless", start, {0.5f, 0.5f}, {150, 0}, {230, 62}, "ButtonRed", "");
+    GameObject* en = UI("Endless_en", endless, {0.5f, 0.5f}, {0, 0}, {230, 62});
+    Label(en, "Text", {0.5f, 0.5f}, {0, 0}, {230, 62}, 26, "ENDLESS");
     hud->Endless_en.push_back(eng::Handle<GameObject>(en));
-    GameObject* zh = UI("EndlessImage", endless, {0.5f, 0.5f}, {0, 0}, {230, 84});
-    Label(zh, "Text", {0.5f, 0.5f}, {0, 0}, {230, 84}, 28, "无尽模式");
+    GameObject* zh = UI("EndlessImage", endless, {0.5f, 0.5f}, {0, 0}, {230, 62});
+    Label(zh, "Text", {0.5f, 0.5f}, {0, 0}, {230, 62}, 26, "无尽模式");
     zh->SetActive(false);
     hud->EndlessImage = zh;
     endless->SetActive(false);
     hud->btn_StartEndless = endless;
-    GameObject* locked = UI("DisableEndless", start, {0.5f, 0.5f}, {150, 0}, {230, 84});
+    GameObject* locked = UI("DisableEndless", start, {0.5f, 0.5f}, {150, 0}, {230, 62});
     Picture(locked, "ButtonGrey");
     Picture(UI("Lock", locked, {0, 0.5f}, {30, 0}, {36, 36}), "Lock", eng::Color::White(), false);
     hud->EndlessTime = Label(locked, "EndlessTime", {0.5f, 0.5f}, {20, 0}, {170, 40}, 24, "24:00:00");
     hud->DisableEndless = locked;
-    hud->HighKill = Label(start, "HighKill", {0.5f, 0.5f}, {150, 58}, {230, 30}, 20, "0");
-    hud->btn_DistanceRace = Btn("btn_DistanceRace", start, {0.5f, 0.5f}, {330, 0}, {40, 40}, "ButtonGrey", "");
+    hud->HighKill = Label(start, "HighKill", {0.5f, 0.5f}, {315, 0}, {80, 30}, 20, "0");
+    // An unused race mode: the button exists and does nothing, out of sight.
+    hud->btn_DistanceRace = Btn("btn_DistanceRace", start, {0.5f, 0.5f}, {0, -2000}, {40, 40}, "ButtonGrey", "");
 
     // ---- air drop: flies between its place and LastPosObj ----
     GameObject* airdrop = Btn("btn_Airdrop", compose, {0.5f, 0.5f}, {-300, 200}, {90, 90}, "ButtonYellow", "DROP", 18);

@@ -135,7 +135,11 @@ TEST_F(MergeDriveTest, ADragMergesTwoEqualUnitsAndTheBoardEarnsItsIncome) {
     EXPECT_EQ(save["save"]["MaxGunLevel"], 4);
     EXPECT_EQ(save["save"]["AchievementNumList"][3], 1);
     auto units = game.Ask("get Canvas/Board/Bows");
-    EXPECT_EQ(units["children"], nlohmann::json::array({"Image_Drag", "3"})) << units.dump();
+    // The run's first super reward brings its box too (it stands on a free space).
+    nlohmann::json children = nlohmann::json::array();
+    for (const auto& c : units["children"])
+        if (c != "Box4(Clone)") children.push_back(c);
+    EXPECT_EQ(children, nlohmann::json::array({"Image_Drag", "3"})) << units.dump();
 
     // One level-4 unit: its profit a second, times the first income card's bonus plus 1,
     // once per second of game time (frames run at 1/60 s, so a tick can slip by a frame).
