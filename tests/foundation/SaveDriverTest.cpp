@@ -38,6 +38,9 @@ protected:
     void NewRun() {
         engine_.reset();
         engine_.emplace();
+        // The engine's teardown forgot the chosen folder, as a new process would.
+        eng::Application::SetPersistentDataPath(dir_.string());
+        GetConst::Reset();
         LaunchHooks::Clear();
         eng::WallClock::SetUtcOffsetMinutes(8 * 60);
         eng::WallClock::Set(eng::DateTime(2024, 5, 6, 12, 0, 0, eng::DateTimeKind::Local));
