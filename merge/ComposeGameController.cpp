@@ -27,6 +27,7 @@
 #include "engine/core/TypeName.h"
 #include "services/AnalyticsRecords.h"
 #include "services/AppLogManager.h"
+#include "services/IronSourceManager.h"
 #include "services/LogServerManager.h"
 
 eng::Handle<ComposeGameController> ComposeGameController::instance;
@@ -328,6 +329,55 @@ void ComposeGameController::InitPool() {
     DailyMissionPool = t.dailyMissionPool;
     OfflineIncomePool = t.offlineIncomePool;
     DailyADPool = t.dailyADPool;
+    ValidateTables();
+}
+
+int ComposeGameController::ValidateTables() const {
+    int gaps = 0;
+    auto gap = [&gaps](const std::string& what) {
+        ++gaps;
+        eng::Log::Error("merge tables " + TableSuffix() + ": " + what);
+    };
+    if (!bowsPool) {
+        gap("BowsPool is missing");
+    } else {
+        if (bowsPool->allBows.size() < static_cast<size_t>(kUnitKinds))
+            gap("BowsPool has " + std::to_string(bowsPool->allBows.size()) + " rows, not 50");
+        for (size_t i = 0; i < bowsPool->allBows.size(); ++i)
+            if (!(bowsPool->allBows[i].revenuecycle > 0)) gap("BowsPool row " + std::to_string(i) + " has no income cycle");
+    }
+    if (!PlayerLevelData) {
+        gap("PlayerLevelData is missing");
+    } else {
+        for (int level = 1; level <= kMaxPlayerLevel; ++level) {
+            const auto& rows = PlayerLevelData->playerLevelDatas;
+            bool found = std::any_of(rows.begin(), rows.end(), [level](const auto& r) { return r.playerLevel == level; });
+            if (!found) gap("PlayerLevelData has no row for level " + std::to_string(level));
+        }
+    }
+    if (!BuffCardPool) {
+        gap("BuffCardPool is missing");
+    } else {
+        const auto& cards = BuffCardPool->allCards;
+        if (std::none_of(cards.begin(), cards.end(), [](const auto& c) { return c.card1 == 1; }))
+            gap("BuffCardPool has no income cards");
+        for (int digit = 1; digit <= 7; ++digit)
+            if (std::none_of(cards.begin(), cards.end(), [digit](const auto& c) {
+                    return c.card1 == 2 && c.name.find(std::to_string(digit)) != std::string::npos;
+                }))
+                gap("BuffCardPool has no discount card for level " + std::to_string(digit + 1));
+    }
+    if (!QuickBuyPool) {
+        gap("QuickBuyPool is missing");
+    } else {
+        const auto& rows = QuickBuyPool->quickBuyPools;
+        if (rows.size() < static_cast<size_t>(kUnitKinds)) gap("QuickBuyPool has fewer than 50 rows");
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].coinsBuy.empty()) gap("QuickBuyPool row " + std::to_string(i) + " offers no unit");
+    }
+    if (!FreeLevelUpPool || FreeLevelUpPool->freeLevelUpDatas.size() < 4) gap("FreeLevelUpPool needs four rows");
+    if (!AchievementPool) gap("AchievementPool is missing");
+    return gaps;
 }
 
 // ---------------------------------------------------------------- the record's repair
@@ -520,6 +570,10 @@ void ComposeGameController::testBtn() {
     save.RotateTimes = 3;
     save.PlayerExp += 1000;
     save.KillZombieNum = 300;
+}
+
+void ComposeGameController::testguanggao() {
+    if (auto* ads = fen::IronSourceManager::Instance()) ads->ShowVideo(1);
 }
 
 void ComposeGameController::ChangeLevel(const std::string& str) {

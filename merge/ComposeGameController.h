@@ -131,6 +131,8 @@ public:
                                         const eng::Vec3& pos);
     void PlayDropJinbi(bool IsOpen);
     void InitPool();
+    // Logs every gap in the tables this screen relies on; returns how many were found.
+    int ValidateTables() const;
     // The scene-start repair of the save record: list padding and range repairs.
     void RepairSaveLists(SaveDataCom& save) const;
     // Range repairs of single values that index tables and lists.
@@ -151,6 +153,7 @@ public:
 
     // Test operations bound to no shipped control.
     void testBtn();
+    void testguanggao();
     void ChangeLevel(const std::string& str);
 
     void Awake() override;

@@ -69,7 +69,10 @@ static void SetOccupied(eng::GameObject* space, bool on) {
     if (auto* s = space ? space->GetComponent<DroppableSpace>() : nullptr) s->isOccupied = on;
 }
 
-void Draggable::Awake() { BindParts(); }
+void Draggable::Awake() {
+    BindParts();
+    if (incomeText) initIncomcePos = incomeText->transform()->localPosition();
+}
 
 void Draggable::BindParts() {
     eng::GameObject* root = gameObject();
@@ -133,9 +136,9 @@ eng::Routine Draggable::WaitToFly() {
             });
         }
         if (ComposeGameController* c = ComposeGameController::Instance())
-            c->CloneParToPlay("刷钱特效", c->FreshMoneyParticle, 2, transform()->position());
-        // The pop-up starts from its resting place on the next frame.
-        co_await eng::NextFrame();
+            if (auto* ps = c->CloneParToPlay("刷钱特效", c->FreshMoneyParticle, 2, transform()->position())) ps->Play();
+        // Back at the top the text returns to its resting place in this same step: the
+        // tweens take their start values there on the next frame.
     }
 }
 

@@ -144,8 +144,8 @@ void FirstAdNetwork::ShowRewardedVideo() {
                                                    FinishRewarded(sh && sh->countdownDone());
                                                }}});
     s.sheet = eng::Handle<StandInSheet>(sheet);
-    sheet->StartCountdown(static_cast<float>(eng::Settings::GetNumber("ads.first.countdown", 3)), "Reward earned",
-                          nullptr);
+    sheet->StartCountdown(static_cast<float>(eng::Settings::GetNumber("ads.first.countdown", 3)),
+                          "Reward earned", nullptr);
     // Headless (or with ads.first.autoFrames) the settings decide, not the countdown.
     sheet->ResolveAfterFrames(AutoResolveFrames("ads.first.autoFrames"),
                               [] { FinishRewarded(Order() != "skipped"); });
@@ -178,7 +178,9 @@ void FirstAdNetwork::LoadInterstitial() {
     });
 }
 
-bool FirstAdNetwork::IsInterstitialReady() { return S().interstitialReady && S().shown == State::Shown::None; }
+bool FirstAdNetwork::IsInterstitialReady() {
+    return S().interstitialReady && S().shown == State::Shown::None;
+}
 
 void FirstAdNetwork::ShowInterstitial() {
     State& s = S();
@@ -191,8 +193,8 @@ void FirstAdNetwork::ShowInterstitial() {
     }
     s.interstitialReady = false;
     s.shown = State::Shown::Interstitial;
-    StandInSheet* sheet =
-        StandInSheet::Open("FirstAdOverlay", "Advertisement", "", {{"Close", "Close", [] { FinishInterstitial(); }}});
+    StandInSheet* sheet = StandInSheet::Open("FirstAdOverlay", "Advertisement", "",
+                                             {{"Close", "Close", [] { FinishInterstitial(); }}});
     s.sheet = eng::Handle<StandInSheet>(sheet);
     sheet->ResolveAfterFrames(AutoResolveFrames("ads.first.autoFrames"), [] { FinishInterstitial(); });
     Notify(1, &E::onInterstitialAdOpened);

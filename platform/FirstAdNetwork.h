@@ -59,9 +59,9 @@ public:
 
     // For tests and the driver.
     static bool initialised();
-    static bool showing();                  // an advert sheet is on the screen
-    static int interstitialLoadsAsked();    // LoadInterstitial calls so far
-    static int rewardedShowsAsked();        // ShowRewardedVideo calls so far
+    static bool showing();                // an advert sheet is on the screen
+    static int interstitialLoadsAsked();  // LoadInterstitial calls so far
+    static int rewardedShowsAsked();      // ShowRewardedVideo calls so far
     // Ends the advert on the screen as the player would: after the countdown (earned)
     // or before it (skipped). False when nothing is shown.
     static bool CloseShown(bool earned);

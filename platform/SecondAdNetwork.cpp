@@ -93,8 +93,8 @@ void RewardVideoAd::ShowRewardVideoAd() {
                                                    self->Finish(sh && sh->countdownDone());
                                                }}});
     s.sheet = eng::Handle<StandInSheet>(sheet);
-    sheet->StartCountdown(static_cast<float>(eng::Settings::GetNumber("ads.second.countdown", 3)), "Reward earned",
-                          nullptr);
+    sheet->StartCountdown(static_cast<float>(eng::Settings::GetNumber("ads.second.countdown", 3)),
+                          "Reward earned", nullptr);
     sheet->ResolveAfterFrames(AutoResolveFrames("ads.second.autoFrames"), [self, order] {
         if (order == "error")
             self->Fail();
@@ -129,7 +129,8 @@ void RewardVideoAd::Finish(bool earned) {
             if (self->play_) self->play_->OnVideoComplete();
         });
         Later(1, [self] {
-            if (self->play_) self->play_->OnRewardVerify(true, self->slot_.rewardAmount, self->slot_.rewardName);
+            if (self->play_)
+                self->play_->OnRewardVerify(true, self->slot_.rewardAmount, self->slot_.rewardName);
         });
     }
     Later(1, [self] {

@@ -46,9 +46,12 @@ class AppDownloadListener {
 public:
     virtual ~AppDownloadListener() = default;
     virtual void OnIdle() = 0;
-    virtual void OnDownloadActive(int64_t total, int64_t current, const std::string& file, const std::string& app) = 0;
-    virtual void OnDownloadPaused(int64_t total, int64_t current, const std::string& file, const std::string& app) = 0;
-    virtual void OnDownloadFailed(int64_t total, int64_t current, const std::string& file, const std::string& app) = 0;
+    virtual void OnDownloadActive(int64_t total, int64_t current, const std::string& file,
+                                  const std::string& app) = 0;
+    virtual void OnDownloadPaused(int64_t total, int64_t current, const std::string& file,
+                                  const std::string& app) = 0;
+    virtual void OnDownloadFailed(int64_t total, int64_t current, const std::string& file,
+                                  const std::string& app) = 0;
     virtual void OnDownloadFinished(int64_t total, const std::string& file, const std::string& app) = 0;
     virtual void OnInstalled(const std::string& file, const std::string& app) = 0;
 };
@@ -58,7 +61,9 @@ public:
 class RewardVideoAd : public std::enable_shared_from_this<RewardVideoAd> {
 public:
     explicit RewardVideoAd(AdSlot slot) : slot_(std::move(slot)) {}
-    void SetRewardAdInteractionListener(std::shared_ptr<RewardAdInteractionListener> l) { play_ = std::move(l); }
+    void SetRewardAdInteractionListener(std::shared_ptr<RewardAdInteractionListener> l) {
+        play_ = std::move(l);
+    }
     void SetDownloadListener(std::shared_ptr<AppDownloadListener> l) { download_ = std::move(l); }
     void SetShowDownLoadBar(bool on) { downloadBar_ = on; }
     void ShowRewardVideoAd();

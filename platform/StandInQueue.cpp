@@ -57,11 +57,15 @@ void ApplyNetworkSetting() {
 
 void InstallStandInCommands() {
     if (!eng::Automation::FindCommand("ads"))
-        eng::Automation::AddCommand("ads", [](const std::vector<std::string>& args, nlohmann::json& answer,
-                                              std::string& error) { return SetPrefixed("ads", args, answer, error); });
+        eng::Automation::AddCommand(
+            "ads", [](const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
+                return SetPrefixed("ads", args, answer, error);
+            });
     if (!eng::Automation::FindCommand("store"))
-        eng::Automation::AddCommand("store", [](const std::vector<std::string>& args, nlohmann::json& answer,
-                                                std::string& error) { return SetPrefixed("store", args, answer, error); });
+        eng::Automation::AddCommand(
+            "store", [](const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
+                return SetPrefixed("store", args, answer, error);
+            });
     if (!eng::Automation::FindCommand("network"))
         eng::Automation::AddCommand(
             "network", [](const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {

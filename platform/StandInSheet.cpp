@@ -23,8 +23,8 @@ eng::Text* AddText(eng::GameObject* parent, const std::string& name, const std::
 }
 }  // namespace
 
-StandInSheet* StandInSheet::Open(const std::string& objectName, const std::string& title, const std::string& detail,
-                                 std::vector<SheetButton> buttons) {
+StandInSheet* StandInSheet::Open(const std::string& objectName, const std::string& title,
+                                 const std::string& detail, std::vector<SheetButton> buttons) {
     eng::GameObject* root = eng::ui::CreateUIObject(objectName);
     eng::GameObject::DontDestroyOnLoad(root);
     auto* canvas = root->AddComponent<eng::Canvas>();
@@ -38,7 +38,8 @@ StandInSheet* StandInSheet::Open(const std::string& objectName, const std::strin
     back->set_color(eng::Color{0.05f, 0.05f, 0.08f, 0.94f});  // takes every touch meant for the game
 
     AddText(panel, "Title", title, 44, {0.5f, 0.65f}, {0, 0}, {660, 120});
-    sheet->detail_ = eng::Handle<eng::Text>(AddText(panel, "Detail", detail, 36, {0.5f, 0.5f}, {0, 0}, {660, 100}));
+    sheet->detail_ =
+        eng::Handle<eng::Text>(AddText(panel, "Detail", detail, 36, {0.5f, 0.5f}, {0, 0}, {660, 100}));
 
     const float width = 260, gap = 40;
     const float total = buttons.size() * width + (buttons.empty() ? 0 : (buttons.size() - 1) * gap);

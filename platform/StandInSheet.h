@@ -25,8 +25,8 @@ public:
     static constexpr int kSortingOrder = 30000;
 
     // Opens a sheet at the root of the running scene, kept across scene loads.
-    static StandInSheet* Open(const std::string& objectName, const std::string& title, const std::string& detail,
-                              std::vector<SheetButton> buttons);
+    static StandInSheet* Open(const std::string& objectName, const std::string& title,
+                              const std::string& detail, std::vector<SheetButton> buttons);
 
     // Counts `seconds` of real time down in the detail line ("Reward in 3"); at zero
     // it writes `doneText` there and calls `onEnd` once.

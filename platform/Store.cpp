@@ -56,7 +56,8 @@ std::string Sign(EVP_PKEY* k, const std::string& text) {
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     size_t len = 0;
     if (ctx && k && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, k) == 1 &&
-        EVP_DigestSign(ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(text.data()), text.size()) == 1) {
+        EVP_DigestSign(ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(text.data()),
+                       text.size()) == 1) {
         sig.resize(len);
         if (EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &len,
                            reinterpret_cast<const unsigned char*>(text.data()), text.size()) != 1)
@@ -94,7 +95,9 @@ EVP_PKEY* StoreKey() {
     if (!k.store || pem != k.storeFrom) {
         Key loaded = pem.empty() ? NewKey() : KeyFromPem(pem, true);
         if (!loaded) {
-            eng::Log::Error("store stand-in: the setting store.signingKey is not a PEM private key; using a key of its own");
+            eng::Log::Error(
+                "store stand-in: the setting store.signingKey is not a PEM private key; using a key of its "
+                "own");
             loaded = NewKey();
         }
         k.store = std::move(loaded);
@@ -168,8 +171,10 @@ void Complete(const std::string& id) {
     Record("complete", {{"product", id}});
     eng::Log::Info("store stand-in: purchase of \"" + id + "\" completed");
     if (eng::Settings::GetBool("store.crashOnComplete", false)) {
-        std::fprintf(stderr, "store stand-in: ending the process at the completion of \"%s\" (store.crashOnComplete)\n",
-                     id.c_str());
+        std::fprintf(
+            stderr,
+            "store stand-in: ending the process at the completion of \"%s\" (store.crashOnComplete)\n",
+            id.c_str());
         std::fflush(stderr);
         std::fflush(stdout);
         std::_Exit(3);
@@ -204,8 +209,10 @@ void Fail(const std::string& id, PurchaseFailureReason reason) {
     Record("purchaseFailed", {{"product", id}, {"reason", ToString(reason)}});
     if (!s.controller || !s.listener) return;
     Product copy;
-    if (Product* p = s.controller->WithID(id)) copy = *p;
-    else copy.definition.id = copy.definition.storeSpecificId = id;
+    if (Product* p = s.controller->WithID(id))
+        copy = *p;
+    else
+        copy.definition.id = copy.definition.storeSpecificId = id;
     s.listener->OnPurchaseFailed(copy, reason);
 }
 
@@ -223,40 +230,78 @@ void Resolve(std::string id, bool buy) {  // a copy: the caller may pass the she
         Later(1, [id] { Fail(id, PurchaseFailureReason::PaymentDeclined); });
 }
 
-// The store console's listing of a product: settings store.product.<id>.title and
-// .price, else the id and a price in the listing's own form.
+// The store console's listing of this app's products, as the store shows them on its
+// sheet (the store's own texts and prices; the game never reads them).
+struct ListingRow {
+    const char* id;
+    const char* title;
+    const char* price;
+};
+const ListingRow kConsoleListing[] = {
+    {"lava_hound_package", "Lava Hound", "$6.99"},
+    {"ads_package", "Remove Ads", "$1.99"},
+    {"store_299_package", "100 Diamonds", "$2.99"},
+    {"store_999_package", "500 Diamonds", "$9.99"},
+    {"store_1999_package", "1200 Diamonds", "$19.99"},
+    {"store_3999_package", "2500 Diamonds", "$39.99"},
+    {"store_8999_package", "6600 Diamonds", "$89.99"},
+    {"store_19999_package", "16000 Diamonds", "$199.99"},
+    {"store_299_ads_package", "100 Diamonds + No Ads", "$2.99"},
+    {"store_999_ads_package", "500 Diamonds + No Ads", "$9.99"},
+    {"store_1999_ads_package", "1200 Diamonds + No Ads", "$19.99"},
+    {"store_3999_ads_package", "2500 Diamonds + No Ads", "$39.99"},
+    {"store_8999_ads_package", "6600 Diamonds + No Ads", "$89.99"},
+    {"store_19999_ads_package", "16000 Diamonds + No Ads", "$199.99"},
+};
+
+// Settings store.product.<id>.title and .price override the console's listing; a
+// product the console does not list shows its id.
 ProductMetadata Listing(const ProductDefinition& d) {
-    ProductMetadata m;
-    m.localizedTitle = eng::Settings::Get("store.product." + d.id + ".title", d.id);
-    m.localizedPriceString = eng::Settings::Get("store.product." + d.id + ".price", "$0.99");
+    ProductMetadata m{d.id, "$0.99"};
+    for (const auto& row : kConsoleListing)
+        if (d.id == row.id) m = {row.title, row.price};
+    m.localizedTitle = eng::Settings::Get("store.product." + d.id + ".title", m.localizedTitle);
+    m.localizedPriceString = eng::Settings::Get("store.product." + d.id + ".price", m.localizedPriceString);
     return m;
 }
 }  // namespace
 
 const char* ToString(PurchaseFailureReason r) {
     switch (r) {
-        case PurchaseFailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
-        case PurchaseFailureReason::ExistingPurchasePending: return "ExistingPurchasePending";
-        case PurchaseFailureReason::ProductUnavailable: return "ProductUnavailable";
-        case PurchaseFailureReason::SignatureInvalid: return "SignatureInvalid";
-        case PurchaseFailureReason::UserCancelled: return "UserCancelled";
-        case PurchaseFailureReason::PaymentDeclined: return "PaymentDeclined";
-        case PurchaseFailureReason::DuplicateTransaction: return "DuplicateTransaction";
-        case PurchaseFailureReason::Unknown: return "Unknown";
+        case PurchaseFailureReason::PurchasingUnavailable:
+            return "PurchasingUnavailable";
+        case PurchaseFailureReason::ExistingPurchasePending:
+            return "ExistingPurchasePending";
+        case PurchaseFailureReason::ProductUnavailable:
+            return "ProductUnavailable";
+        case PurchaseFailureReason::SignatureInvalid:
+            return "SignatureInvalid";
+        case PurchaseFailureReason::UserCancelled:
+            return "UserCancelled";
+        case PurchaseFailureReason::PaymentDeclined:
+            return "PaymentDeclined";
+        case PurchaseFailureReason::DuplicateTransaction:
+            return "DuplicateTransaction";
+        case PurchaseFailureReason::Unknown:
+            return "Unknown";
     }
     return "Unknown";
 }
 
 const char* ToString(InitializationFailureReason r) {
     switch (r) {
-        case InitializationFailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
-        case InitializationFailureReason::NoProductsAvailable: return "NoProductsAvailable";
-        case InitializationFailureReason::AppNotKnown: return "AppNotKnown";
+        case InitializationFailureReason::PurchasingUnavailable:
+            return "PurchasingUnavailable";
+        case InitializationFailureReason::NoProductsAvailable:
+            return "NoProductsAvailable";
+        case InitializationFailureReason::AppNotKnown:
+            return "AppNotKnown";
     }
     return "Unknown";
 }
 
-ConfigurationBuilder& ConfigurationBuilder::AddProduct(const std::string& id, ProductType type, const StoreIds& ids) {
+ConfigurationBuilder& ConfigurationBuilder::AddProduct(const std::string& id, ProductType type,
+                                                       const StoreIds& ids) {
     ProductDefinition d;
     d.id = id;
     auto it = ids.find(Store::GooglePlay);
@@ -329,7 +374,8 @@ void Store::Initialize(std::shared_ptr<StoreListener> listener, const Configurat
         State& st = S();
         if (!st.listener) return;
         auto l = st.listener;
-        if (how == "unavailable") return l->OnInitializeFailed(InitializationFailureReason::PurchasingUnavailable);
+        if (how == "unavailable")
+            return l->OnInitializeFailed(InitializationFailureReason::PurchasingUnavailable);
         if (how == "no-products" || controller->products_.empty())
             return l->OnInitializeFailed(InitializationFailureReason::NoProductsAvailable);
         if (how == "app-unknown") return l->OnInitializeFailed(InitializationFailureReason::AppNotKnown);
@@ -390,7 +436,8 @@ void Store::Reset() {
     completionObserver() = nullptr;
 }
 
-std::optional<ValidatedPurchase> ReceiptValidator::Validate(const std::string& receipt, std::string& error) const {
+std::optional<ValidatedPurchase> ReceiptValidator::Validate(const std::string& receipt,
+                                                            std::string& error) const {
     Key key = KeyFromPem(publicKeyPem_, false);
     if (!key) {
         error = "the store's public key is not a PEM public key";
@@ -413,7 +460,8 @@ std::optional<ValidatedPurchase> ReceiptValidator::Validate(const std::string& r
     }
     const std::string json = payload["json"].get<std::string>();
     std::string sig;
-    if (!eng::crypto::Base64Decode(payload["signature"].get<std::string>(), sig) || !Verify(key.get(), json, sig)) {
+    if (!eng::crypto::Base64Decode(payload["signature"].get<std::string>(), sig) ||
+        !Verify(key.get(), json, sig)) {
         error = "the receipt's signature does not match the store's key";
         return std::nullopt;
     }

@@ -123,7 +123,8 @@ public:
     // The store's public key (PEM) that matches its signing key.
     static std::string PublicKeyPem();
     // Signs a receipt payload with the store's key (tests make receipts with it).
-    static std::string MakeReceipt(const std::string& productId, const std::string& transactionId, bool forged = false);
+    static std::string MakeReceipt(const std::string& productId, const std::string& transactionId,
+                                   bool forged = false);
 
     // For tests and the driver.
     static bool sheetShown();

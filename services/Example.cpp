@@ -52,7 +52,9 @@ const ShowPosition kPositions[16] = {
     {"每日礼物奖励", nullptr, "每日任务"},
 };
 
-bool Reachable() { return eng::Application::internetReachability() != eng::NetworkReachability::NotReachable; }
+bool Reachable() {
+    return eng::Application::internetReachability() != eng::NetworkReachability::NotReachable;
+}
 
 void Tip(const std::string& text) {
     try {
@@ -253,8 +255,8 @@ void Example::Load(bool super) {
 }
 
 void Example::OnLoadError(bool super, int code, const std::string& message) {
-    eng::Log::Info(std::string(super ? "super" : "normal") + " rewarded slot failed to load: " +
-                   std::to_string(code) + " " + message);
+    eng::Log::Info(std::string(super ? "super" : "normal") +
+                   " rewarded slot failed to load: " + std::to_string(code) + " " + message);
     gt_ad_send rec;
     rec.ad_type = kAdType;
     rec.code_id = super ? superid : id;
@@ -361,14 +363,15 @@ void Example::OnClose(bool super) {
         superRewardAD.reset();
     else
         rewardAd.reset();
-    // Every close grants; the super slot's reward goes to the super-reward panel.
+    // The game is given back before the reward, so a handler that resumes on its own
+    // keeps its word. Every close grants; the super slot's goes to the super-reward panel.
+    Restore();
     if (super) {
         const ComEventTypeEnum superEvent = ComEventTypeEnum::SuperRewardCallBack;
         GrantRewardedClose(&superEvent);
     } else {
         GrantRewardedClose();
     }
-    Restore();
     if (super) {
         ReloadSuperVideo();
         isPlaySuperVideo = false;

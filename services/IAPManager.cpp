@@ -147,7 +147,9 @@ void IAPManager::OnDestroy() {
     if (Live().get() == this) Live().reset();
 }
 
-bool IAPManager::IsInitialized() const { return m_StoreController != nullptr && m_StoreExtensionProvider != nullptr; }
+bool IAPManager::IsInitialized() const {
+    return m_StoreController != nullptr && m_StoreExtensionProvider != nullptr;
+}
 
 void IAPManager::InitializePurchasing() {
     if (IsInitialized()) return;
@@ -165,7 +167,9 @@ void IAPManager::OnInitialized(plat::StoreController* controller, plat::Extensio
 void IAPManager::OnInitializeFailed(plat::InitializationFailureReason reason) {
     eng::Log::Info("Billing failed to initialize!");
     switch (reason) {
-        case plat::InitializationFailureReason::PurchasingUnavailable: eng::Log::Info("Billing disabled!"); break;
+        case plat::InitializationFailureReason::PurchasingUnavailable:
+            eng::Log::Info("Billing disabled!");
+            break;
         case plat::InitializationFailureReason::NoProductsAvailable:
             eng::Log::Info("No products available for purchase!");
             break;
@@ -191,7 +195,8 @@ void IAPManager::BuyProductID(const std::string& productId) {
     plat::Product* product = m_StoreController->WithID(id);
     if (!product || !product->availableToPurchase) {
         eng::Log::Info(
-            "BuyProductID: FAIL. Not purchasing product, either is not found or is not available for purchase");
+            "BuyProductID: FAIL. Not purchasing product, either is not found or is not available for "
+            "purchase");
         is_buy_remove_ads = false;
         return;
     }

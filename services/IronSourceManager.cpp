@@ -30,7 +30,9 @@ void Tip(const std::string& text) {
     }
 }
 
-bool Reachable() { return eng::Application::internetReachability() != eng::NetworkReachability::NotReachable; }
+bool Reachable() {
+    return eng::Application::internetReachability() != eng::NetworkReachability::NotReachable;
+}
 
 // Driver commands for scripts: ask for a video as a panel does, or an interstitial.
 void InstallCommands() {
@@ -52,17 +54,17 @@ void InstallCommands() {
             answer["WhitchAd"] = gm->WhitchAd;
             return true;
         });
-    eng::Automation::AddCommand("interstitial",
-                                [](const std::vector<std::string>&, nlohmann::json& answer, std::string& error) {
-                                    IronSourceManager* m = IronSourceManager::Instance();
-                                    if (!m) {
-                                        error = "no first ad network manager in this run";
-                                        return false;
-                                    }
-                                    m->ShowInterstitial();
-                                    answer["asked"] = true;
-                                    return true;
-                                });
+    eng::Automation::AddCommand(
+        "interstitial", [](const std::vector<std::string>&, nlohmann::json& answer, std::string& error) {
+            IronSourceManager* m = IronSourceManager::Instance();
+            if (!m) {
+                error = "no first ad network manager in this run";
+                return false;
+            }
+            m->ShowInterstitial();
+            answer["asked"] = true;
+            return true;
+        });
 }
 }  // namespace
 
@@ -86,8 +88,8 @@ void IronSourceManager::Awake() {
 
 void IronSourceManager::Start() {
     isID = eng::Settings::Get("ads.first.appKey", isID);
-    plat::FirstAdNetwork::Init(isID, {plat::FirstAdNetwork::AdUnit::RewardedVideo,
-                                      plat::FirstAdNetwork::AdUnit::Interstitial});
+    plat::FirstAdNetwork::Init(
+        isID, {plat::FirstAdNetwork::AdUnit::RewardedVideo, plat::FirstAdNetwork::AdUnit::Interstitial});
 
     // The SDK outlives any one manager: each handler checks that this one still lives.
     eng::Handle<IronSourceManager> self(this);
@@ -124,7 +126,9 @@ void IronSourceManager::OnDestroy() {
     }
 }
 
-void IronSourceManager::OnApplicationPause(bool isPaused) { plat::FirstAdNetwork::OnApplicationPause(isPaused); }
+void IronSourceManager::OnApplicationPause(bool isPaused) {
+    plat::FirstAdNetwork::OnApplicationPause(isPaused);
+}
 
 void IronSourceManager::ShowVideo(int /*i*/) {
     const bool reachable = Reachable();
@@ -147,11 +151,13 @@ void IronSourceManager::ShowNotReadyTip(bool reachable) {
 }
 
 void IronSourceManager::RewardedVideoAdClosedEvent() {
+    // The game is given back before the reward: a handler that resumes on its own
+    // (the revive) must not be paused again by the restore of the scale found.
+    Restore();
     if (isGetReward) {
         GrantRewardedClose();
         isGetReward = false;
     }
-    Restore();
 }
 
 void IronSourceManager::Restore() {
@@ -166,7 +172,8 @@ void IronSourceManager::Restore() {
 void IronSourceManager::RewardedVideoAdRewardedEvent(const std::string& /*placement*/) { isGetReward = true; }
 
 void IronSourceManager::RewardedVideoAdShowFailedEvent(const plat::AdError& error) {
-    eng::Log::Warning("rewarded video failed to show (" + std::to_string(error.code) + " " + error.description + ")");
+    eng::Log::Warning("rewarded video failed to show (" + std::to_string(error.code) + " " +
+                      error.description + ")");
     // The SDK sends no close after a failed show: give the game back at once.
     const bool wasShowing = videoShowing_;
     Restore();
@@ -174,11 +181,13 @@ void IronSourceManager::RewardedVideoAdShowFailedEvent(const plat::AdError& erro
 }
 
 void IronSourceManager::InterstitialAdLoadFailedEvent(const plat::AdError& error) {
-    eng::Log::Info("interstitial failed to load (" + std::to_string(error.code) + " " + error.description + ")");
+    eng::Log::Info("interstitial failed to load (" + std::to_string(error.code) + " " + error.description +
+                   ")");
 }
 
 void IronSourceManager::InterstitialAdShowFailedEvent(const plat::AdError& error) {
-    eng::Log::Info("interstitial failed to show (" + std::to_string(error.code) + " " + error.description + ")");
+    eng::Log::Info("interstitial failed to show (" + std::to_string(error.code) + " " + error.description +
+                   ")");
     myReloadInterstitial();
 }
 

@@ -26,8 +26,8 @@ public:
         const std::string settingsFile = (dataDir / "settings.json").string();
         std::ofstream(settingsFile) << settings.dump();
         const std::string logFile = (dataDir / "game.log").string();
-        std::vector<std::string> args = {FEN_BINARY, "--headless", "--drive", "-", "--data-dir", dataDir.string(),
-                                         "--settings", settingsFile};
+        std::vector<std::string> args = {FEN_BINARY,   "--headless",     "--drive",    "-",
+                                         "--data-dir", dataDir.string(), "--settings", settingsFile};
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
         pid_ = fork();
@@ -58,8 +58,10 @@ public:
     // One command and its answer; null when the game gave none (it ended, or time ran out).
     nlohmann::json Ask(const std::string& line, double timeoutSeconds = 120) {
         std::string l = line + "\n";
-        if (toGame_ < 0 || write(toGame_, l.data(), l.size()) != static_cast<ssize_t>(l.size())) return nullptr;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(timeoutSeconds * 1000));
+        if (toGame_ < 0 || write(toGame_, l.data(), l.size()) != static_cast<ssize_t>(l.size()))
+            return nullptr;
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(int(timeoutSeconds * 1000));
         for (;;) {
             if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
                 std::string answer = buffer_.substr(0, nl);

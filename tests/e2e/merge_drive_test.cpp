@@ -158,4 +158,41 @@ TEST_F(MergeDriveTest, ADragMergesTwoEqualUnitsAndTheBoardEarnsItsIncome) {
     game.Ask("quit");
 }
 
+TEST_F(MergeDriveTest, DragsOntoTheCarTheSellButtonAndAFreeSpaceEquipSellAndMove) {
+    Game game(dir.string());
+    ASSERT_EQ(game.Ask("until-scene start")["ok"], true);
+    ASSERT_EQ(game.Ask(R"(set-save {"SpaceUseList":[0,5,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1],"PlayerLevel":1,)"
+                       R"("MaxGunLevel":6,"SelectGun":1,"CoinsNum":0,"speed":1,"income":1,"LastSpeedTime":0,)"
+                       R"("LastIncomeTime":0,"HaveComputeEnterGame":true})")["ok"],
+              true);
+    ASSERT_EQ(game.Ask("until-scene demo 120")["ok"], true);
+    ASSERT_EQ(game.Ask("frames 5")["ok"], true);
+
+    ASSERT_EQ(game.Ask("drag Canvas/Board/Spaces/1 Canvas/CarBg")["ok"], true);
+    ASSERT_EQ(game.Ask("frames 2")["ok"], true);
+    auto save = game.Ask("save")["save"];
+    EXPECT_EQ(save["SelectGun"], 6);
+    EXPECT_EQ(save["SpaceUseList"][1], 5) << "the equipped unit stays on the board";
+
+    double before = save["CoinsNum"];
+    ASSERT_EQ(game.Ask("drag Canvas/Board/Spaces/0 Canvas/RecycleButton")["ok"], true);
+    ASSERT_EQ(game.Ask("frames 2")["ok"], true);
+    save = game.Ask("save")["save"];
+    double price = merge::GetDouble(Cell("BowsPoolAEN", 0, "gun_price"));
+    double gained = static_cast<double>(save["CoinsNum"]) - before;
+    // Half the base price, plus whatever the income tick paid meanwhile.
+    EXPECT_GE(gained, price * 0.5);
+    EXPECT_LT(gained, price * 0.5 + 50);
+    EXPECT_EQ(save["SpaceUseList"][0], -1);
+
+    ASSERT_EQ(game.Ask("drag Canvas/Board/Spaces/1 Canvas/Board/Spaces/3")["ok"], true);
+    ASSERT_EQ(game.Ask("frames 2")["ok"], true);
+    save = game.Ask("save")["save"];
+    std::vector<int> board = save["SpaceUseList"];
+    std::vector<int> expected(12, -1);
+    expected[3] = 5;
+    EXPECT_EQ(board, expected);
+    game.Ask("quit");
+}
+
 }  // namespace

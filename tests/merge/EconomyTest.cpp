@@ -191,3 +191,30 @@ TEST_F(Economy, TheControllerIsGoneWithItsScene) {
 
 }  // namespace
 }  // namespace merge_test
+
+namespace merge_test {
+namespace {
+
+TEST_F(Economy, TheShippedTablesHaveNoGapsAndGapsAreNamed) {
+    Build(false);
+    EXPECT_EQ(controller->ValidateTables(), 0);
+    controller->PlayerLevelData = nullptr;
+    controller->bowsPool = nullptr;
+    eng::LogCapture log;
+    EXPECT_EQ(controller->ValidateTables(), 2);
+    EXPECT_TRUE(log.Contains("PlayerLevelData is missing"));
+    EXPECT_TRUE(log.Contains("BowsPool is missing"));
+}
+
+TEST_F(Economy, UnitFramesGoByLevelBand) {
+    Build(false);
+    controller->GunLevelMask.clear();
+    for (int i = 0; i < 5; ++i) controller->GunLevelMask.push_back(std::make_shared<eng::Sprite>());
+    const std::pair<int, int> cases[] = {{0, 0}, {5, 0}, {6, 1}, {19, 1}, {20, 2}, {35, 2}, {36, 3}, {44, 3}, {45, 4}, {49, 4}};
+    for (auto [id, band] : cases) EXPECT_EQ(controller->GetGunLevelMask(id), controller->GunLevelMask[band]) << id;
+    controller->GunLevelMask.resize(2);
+    EXPECT_EQ(controller->GetGunLevelMask(40), nullptr);  // a scene with fewer frames shows none
+}
+
+}  // namespace
+}  // namespace merge_test

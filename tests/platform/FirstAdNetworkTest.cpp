@@ -36,7 +36,8 @@ struct FirstAdNetworkTest : ::testing::Test {
         ev.onInterstitialAdClicked = note("clicked");
         ev.onInterstitialAdOpened = note("interstitialOpened");
         ev.onInterstitialAdClosed = note("interstitialClosed");
-        FirstAdNetwork::Init("5f3a90e7", {FirstAdNetwork::AdUnit::RewardedVideo, FirstAdNetwork::AdUnit::Interstitial});
+        FirstAdNetwork::Init("5f3a90e7",
+                             {FirstAdNetwork::AdUnit::RewardedVideo, FirstAdNetwork::AdUnit::Interstitial});
         engine.StepFrames(3);
     }
     ~FirstAdNetworkTest() override { eng::Settings::Clear(); }
@@ -112,7 +113,9 @@ TEST_F(FirstAdNetworkTest, NoVideoMeansAFailedShowAndInterstitialsAnswerTheirLoa
     };
     const Case cases[] = {
         {"ready", "normal", {"ready", "interstitialOpened", "showSucceeded", "interstitialClosed"}},
-        {"ready", "clicked", {"ready", "interstitialOpened", "showSucceeded", "clicked", "interstitialClosed"}},
+        {"ready",
+         "clicked",
+         {"ready", "interstitialOpened", "showSucceeded", "clicked", "interstitialClosed"}},
         {"ready", "show-failed", {"ready", "interstitialShowFailed"}},
         {"load-failed", "normal", {"loadFailed", "interstitialShowFailed"}},
     };

@@ -24,7 +24,8 @@ struct Journal : plat::RewardVideoAdListener, plat::RewardAdInteractionListener,
     void OnVideoComplete() override { calls.push_back("complete"); }
     void OnVideoError() override { calls.push_back("videoError"); }
     void OnRewardVerify(bool ok, int amount, const std::string& name) override {
-        calls.push_back("verify " + std::string(ok ? "true " : "false ") + std::to_string(amount) + " " + name);
+        calls.push_back("verify " + std::string(ok ? "true " : "false ") + std::to_string(amount) + " " +
+                        name);
     }
     void OnIdle() override {}
     void OnDownloadActive(int64_t, int64_t, const std::string&, const std::string&) override {
@@ -32,7 +33,9 @@ struct Journal : plat::RewardVideoAdListener, plat::RewardAdInteractionListener,
     }
     void OnDownloadPaused(int64_t, int64_t, const std::string&, const std::string&) override {}
     void OnDownloadFailed(int64_t, int64_t, const std::string&, const std::string&) override {}
-    void OnDownloadFinished(int64_t, const std::string&, const std::string&) override { calls.push_back("downloaded"); }
+    void OnDownloadFinished(int64_t, const std::string&, const std::string&) override {
+        calls.push_back("downloaded");
+    }
     void OnInstalled(const std::string&, const std::string&) override { calls.push_back("installed"); }
 };
 
@@ -80,7 +83,9 @@ TEST_F(SecondAdNetworkTest, EachScriptedOrderReachesThePlayListener) {
         {"normal", false, {"show", "complete", "verify true 3 金币", "close"}},
         {"closed-early", false, {"show", "close"}},
         {"error", false, {"show", "videoError", "close"}},
-        {"normal", true, {"show", "downloading", "downloaded", "installed", "complete", "verify true 3 金币", "close"}},
+        {"normal",
+         true,
+         {"show", "downloading", "downloaded", "installed", "complete", "verify true 3 金币", "close"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order);

@@ -2,7 +2,11 @@
 // their failures, re-delivery of what the game left pending, and signed receipts.
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
 #include "engine/core/App.h"
+#include "engine/core/Automation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Settings.h"
 #include "engine/ui/Text.h"
@@ -61,7 +65,8 @@ TEST_F(StoreTest, InitialisationAnswersAsTheSettingsSay) {
         const char* call;
     };
     for (Case c : {Case{"ok", "initialized"}, Case{"unavailable", "initFailed PurchasingUnavailable"},
-                   Case{"no-products", "initFailed NoProductsAvailable"}, Case{"app-unknown", "initFailed AppNotKnown"}}) {
+                   Case{"no-products", "initFailed NoProductsAvailable"},
+                   Case{"app-unknown", "initFailed AppNotKnown"}}) {
         SCOPED_TRACE(c.how);
         l = std::make_shared<Listener>();
         eng::Settings::Set("store.initialize", c.how);
@@ -153,11 +158,68 @@ TEST_F(StoreTest, ReceiptsProveTheStoreSignedThem) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(validator.Validate(bad, why));
     }
-    EXPECT_FALSE(plat::ReceiptValidator("not a key").Validate(plat::Store::MakeReceipt("gem_pack", "GPA.4"), why));
+    EXPECT_FALSE(
+        plat::ReceiptValidator("not a key").Validate(plat::Store::MakeReceipt("gem_pack", "GPA.4"), why));
 
     // A store with a key of the test's own: the game's copy must match it.
     Init();
     EXPECT_EQ(eng::Settings::Get("store.publicKey"), key);
     Buy("gem_pack");
     EXPECT_TRUE(validator.Validate(l->lastReceipt, why)) << why;
+}
+
+TEST_F(StoreTest, AConfiguredSigningKeySignsAndTheGamesCopyFollowsIt) {
+    // A key pair made for this test: the private half for the store only.
+    EVP_PKEY* k = nullptr;
+    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
+    ASSERT_EQ(EVP_PKEY_keygen_init(ctx), 1);
+    ASSERT_EQ(EVP_PKEY_keygen(ctx, &k), 1);
+    EVP_PKEY_CTX_free(ctx);
+    BIO* bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_PrivateKey(bio, k, nullptr, nullptr, 0, nullptr, nullptr);
+    char* data = nullptr;
+    const long n = BIO_get_mem_data(bio, &data);
+    const std::string pem(data, static_cast<size_t>(n));
+    BIO_free(bio);
+    EVP_PKEY_free(k);
+
+    const std::string before = plat::Store::PublicKeyPem();
+    eng::Settings::Set("store.signingKey", pem);
+    const std::string configured = plat::Store::PublicKeyPem();
+    EXPECT_NE(configured, before);
+    Init();
+    EXPECT_EQ(eng::Settings::Get("store.publicKey"), configured);
+    std::string why;
+    EXPECT_TRUE(plat::ReceiptValidator(configured).Validate(plat::Store::MakeReceipt("gem_pack", "T9"), why)) << why;
+    EXPECT_FALSE(plat::ReceiptValidator(before).Validate(plat::Store::MakeReceipt("gem_pack", "T9"), why));
+    eng::Settings::Set("store.signingKey", "");
+}
+
+TEST_F(StoreTest, DriverCommandsSetTheStandInsSettings) {
+    Init();
+    struct Case {
+        const char* command;
+        std::vector<std::string> args;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"store", {"purchase", "cancel"}, "store.purchase", "cancel"},
+        {"ads", {"first.order", "late-reward"}, "ads.first.order", "late-reward"},
+        {"network", {"off"}, "network.reachable", "false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const eng::Automation::Command* cmd = eng::Automation::FindCommand(c.command);
+        ASSERT_NE(cmd, nullptr);
+        nlohmann::json answer;
+        std::string error;
+        ASSERT_TRUE((*cmd)(c.args, answer, error)) << error;
+        EXPECT_EQ(eng::Settings::Get(c.key), c.value);
+    }
+    EXPECT_EQ(eng::Application::internetReachability(), eng::NetworkReachability::NotReachable);
+    nlohmann::json answer;
+    std::string error;
+    EXPECT_FALSE((*eng::Automation::FindCommand("ads"))({"first.order"}, answer, error));
+    EXPECT_FALSE(error.empty());
 }

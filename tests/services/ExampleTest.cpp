@@ -192,3 +192,17 @@ TEST_F(ExampleTest, CodeIdsComeFromTheSettings) {
     EXPECT_EQ(other->currentid, 700000001);
     EXPECT_EQ(other->superid, 924542350);
 }
+
+TEST_F(ExampleTest, AClosedVideoLeavesAPausedBattlePaused) {
+    Seconds(1.3);
+    ASSERT_TRUE(ads->getSuperVideo);
+    GameManager::MyPauseGame();  // the pause panel was open when the player asked
+    gm->WhitchAd = 1;
+    ads->ShowSuperRewardAd();
+    EXPECT_FALSE(musicPlaying());
+    engine.StepFrames(12);
+    EXPECT_EQ(heard, std::vector<E>{E::SuperRewardCallBack});
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.0f);
+    EXPECT_TRUE(musicPlaying());
+    EXPECT_FALSE(GameTimeScale::AnyPause());
+}

@@ -103,8 +103,9 @@ TEST_F(IAPManagerTest, EveryProductGrantsAndReportsAsTheCatalogueSays) {
         EXPECT_EQ(diamondsOnDiskAtCompletion[0], 7 + c.diamonds);
         if (c.name) {
             ASSERT_EQ(CountOf("payment"), payments + 1);
-            EXPECT_EQ(*LastPayment(), (Params{{"value", c.price}, {"id", c.delivered}, {"name", c.name},
-                                              {"order_id", c.asked}}));
+            EXPECT_EQ(
+                *LastPayment(),
+                (Params{{"value", c.price}, {"id", c.delivered}, {"name", c.name}, {"order_id", c.asked}}));
         } else {
             EXPECT_EQ(CountOf("payment"), payments);
         }
@@ -118,14 +119,22 @@ TEST_F(IAPManagerTest, PricesAndDiamondsByProductId) {
         int diamonds;
     };
     const Case cases[] = {
-        {"lava_hound_package", "6.99", 0},     {"ads_package", "1.99", 0},
-        {"store_299_package", "2.99", 100},    {"store_999_package", "9.99", 500},
-        {"store_1999_package", "19.99", 1200}, {"store_3999_package", "39.99", 2500},
-        {"store_8999_package", "89.99", 6600}, {"store_19999_package", "199.99", 16000},
-        {"store_299_ads_package", "2.99", 100}, {"store_999_ads_package", "9.99", 500},
-        {"store_1999_ads_package", "19.99", 1200}, {"store_3999_ads_package", "39.99", 2500},
-        {"store_8999_ads_package", "89.99", 6600}, {"store_19999_ads_package", "199.99", 16000},
-        {"consumable", "0", 0},                {"", "0", 0},
+        {"lava_hound_package", "6.99", 0},
+        {"ads_package", "1.99", 0},
+        {"store_299_package", "2.99", 100},
+        {"store_999_package", "9.99", 500},
+        {"store_1999_package", "19.99", 1200},
+        {"store_3999_package", "39.99", 2500},
+        {"store_8999_package", "89.99", 6600},
+        {"store_19999_package", "199.99", 16000},
+        {"store_299_ads_package", "2.99", 100},
+        {"store_999_ads_package", "9.99", 500},
+        {"store_1999_ads_package", "19.99", 1200},
+        {"store_3999_ads_package", "39.99", 2500},
+        {"store_8999_ads_package", "89.99", 6600},
+        {"store_19999_ads_package", "199.99", 16000},
+        {"consumable", "0", 0},
+        {"", "0", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -168,7 +177,8 @@ TEST_F(IAPManagerTest, AFailedOrCancelledPurchaseShowsTheTipAndReportsPayFail) {
         EXPECT_FALSE(iap->is_buy_remove_ads);
         EXPECT_EQ(save().DiamondNum, 0);
         EXPECT_EQ(save().RemoveAds, 0);
-        EXPECT_TRUE(log.Contains("OnPurchaseFailed: FAIL. Product: 'store_299_ads_package', PurchaseFailureReason: "));
+        EXPECT_TRUE(log.Contains(
+            "OnPurchaseFailed: FAIL. Product: 'store_299_ads_package', PurchaseFailureReason: "));
     }
     EXPECT_TRUE(plat::Store::completed().empty());
 }
@@ -208,7 +218,8 @@ TEST_F(IAPManagerTest, AProductTheStoreCannotSellEndsInALogLine) {
     Open();
     eng::LogCapture log;
     Buy("store_999_package");
-    EXPECT_TRUE(log.Contains("BuyProductID: FAIL. Not purchasing product, either is not found or is not available"));
+    EXPECT_TRUE(
+        log.Contains("BuyProductID: FAIL. Not purchasing product, either is not found or is not available"));
     EXPECT_FALSE(iap->is_buy_remove_ads);
     Buy("consumable");
     EXPECT_EQ(log.Count("BuyProductID: FAIL."), 2u);
@@ -226,7 +237,8 @@ TEST_F(IAPManagerTest, PurchasesDeliveredAgainAtStartUpAreGrantedAndSavedOutside
     // The owned twin only removes ads again; the unfinished pack pays its diamonds.
     EXPECT_EQ(save().RemoveAds, 1);
     EXPECT_EQ(save().DiamondNum, 100);
-    EXPECT_EQ(plat::Store::completed(), (std::vector<std::string>{"store_999_ads_package", "store_299_package"}));
+    EXPECT_EQ(plat::Store::completed(),
+              (std::vector<std::string>{"store_999_ads_package", "store_299_package"}));
     ASSERT_EQ(CountOf("payment"), 1u);
     EXPECT_EQ(LastPayment()->at(1).second, "store_299_package");
     std::optional<SaveDataCom> disk = IOHelper::GetData(GetConst::SAVEDATA_FILENAME());
@@ -257,8 +269,10 @@ TEST_F(IAPManagerTest, AReceiptThatIsNotTheStoresGrantsNothingAndIsCompleted) {
         const char* why;
     };
     const Case cases[] = {
-        {"store_19999_package", plat::Store::MakeReceipt("store_299_package", "T1"), "T1", "the receipt is for"},
-        {"store_19999_package", plat::Store::MakeReceipt("store_19999_package", "T2"), "T3", "another transaction"},
+        {"store_19999_package", plat::Store::MakeReceipt("store_299_package", "T1"), "T1",
+         "the receipt is for"},
+        {"store_19999_package", plat::Store::MakeReceipt("store_19999_package", "T2"), "T3",
+         "another transaction"},
         {"store_19999_package", "{\"Store\":\"GooglePlay\"}", "T4", "not a store receipt"},
         {"gems_unlimited", plat::Store::MakeReceipt("gems_unlimited", "T5"), "T5", "not in the catalogue"},
     };
@@ -304,7 +318,9 @@ TEST_F(IAPManagerTest, ThePetIsOwnedAndOutBeforeItsEventIsHeard) {
 
 TEST_F(IAPManagerTest, TheMergeScreenOnlyShowsDiamondsAlreadyCredited) {
     std::vector<std::pair<int, int>> flyIns;  // amount, balance when the fly-in started
-    IAPManager::Merge().showDiamondFlyIn = [&](int n) { flyIns.push_back({n, SaveDataCom::Instance().DiamondNum}); };
+    IAPManager::Merge().showDiamondFlyIn = [&](int n) {
+        flyIns.push_back({n, SaveDataCom::Instance().DiamondNum});
+    };
     Open();
     Buy("store_3999_package");
     EXPECT_EQ(flyIns, (std::vector<std::pair<int, int>>{{2500, 2500}}));

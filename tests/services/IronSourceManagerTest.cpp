@@ -50,7 +50,8 @@ const PlacementRow kTable[] = {
     {8, E::ReSpawnAdCallBack, "复活关卡", "复活无尽", &L::LogReSpawn, &L::LogEndlessReSpawn},
     {9, E::BattleDoubleAdCallBack, "关卡三倍", "无尽双倍", &L::LogBattleDouble, &L::LogEndlessBattleDouble},
     {10, E::UnlockPanelAdCallBack, "新枪奖励", "新枪奖励", &L::LogGunUnlockFree, &L::LogGunUnlockFree},
-    {11, E::BuyFreeLevelUpAdCallBack, "买后升级枪", "买后升级枪", &L::LogGunLevelUpFree, &L::LogGunLevelUpFree},
+    {11, E::BuyFreeLevelUpAdCallBack, "买后升级枪", "买后升级枪", &L::LogGunLevelUpFree,
+     &L::LogGunLevelUpFree},
     {12, E::DefenseAdCallBack, "盾关卡", "盾无尽", &L::LogUseDefense, &L::LogEndlessUseDefense},
     {13, E::JiLiGunAdCallBack, "枪关卡", "枪无尽", &L::LogUseJiLiGun, &L::LogEndlessUseJiLiGun},
     {14, E::AddTiLiAdCallBack, "获得体力", "获得体力", &L::LogAddTiLi, &L::LogAddTiLi},
@@ -92,7 +93,8 @@ TEST_F(IronSourceManagerTest, RewardedClosesCountTowardTheDailyTaskUpToThree) {
         bool rewarded;
         int after;
     };
-    for (Case c : {Case{0, true, 1}, Case{1, true, 2}, Case{2, true, 3}, Case{3, true, 3}, Case{1, false, 1}}) {
+    for (Case c :
+         {Case{0, true, 1}, Case{1, true, 2}, Case{2, true, 3}, Case{3, true, 3}, Case{1, false, 1}}) {
         SCOPED_TRACE(std::to_string(c.before) + (c.rewarded ? " rewarded" : " skipped"));
         save().WatchAdTimes = c.before;
         eng::Settings::Set("ads.first.order", c.rewarded ? "normal" : "skipped");
@@ -300,4 +302,28 @@ TEST_F(IronSourceManagerTest, TheRunLongManagerAnswersGameManagerAndLetsGoWhenDe
     eng::LogCapture log;
     gm->ShowAdVideo(7);
     EXPECT_TRUE(log.Contains("no rewarded-video manager"));
+}
+
+TEST_F(IronSourceManagerTest, TheSdkHearsWhenTheAppPausesAndResumes) {
+    engine.PostPause(true);
+    engine.PostPause(false);
+    engine.StepFrames(1);
+    std::vector<bool> told;
+    for (const auto& e : plat::PlatformLog::Entries())
+        if (e.value("kind", "") == "ads.first" && e.value("call", "") == "onApplicationPause")
+            told.push_back(e["paused"].get<bool>());
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
+
+TEST_F(IronSourceManagerTest, ARewardHandlerThatResumesTheBattleIsNotPausedAgain) {
+    // The revive offer: the battle stands at 0 behind it, and its handler resumes.
+    struct Revive {
+        void On() { eng::Time::set_timeScale(1); }
+    } revive;
+    ComEventCenter::AddListener(E::ReSpawnAdCallBack, &revive, &Revive::On);
+    GameManager::MyPauseGame();
+    Watch(8);
+    ComEventCenter::RemoveListener(E::ReSpawnAdCallBack, &revive, &Revive::On);
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.0f);
+    EXPECT_TRUE(musicPlaying());
 }

@@ -35,15 +35,15 @@ namespace fen::testing {
 
 // Every event a rewarded close can broadcast.
 inline const ComEventTypeEnum kRewardEvents[] = {
-    ComEventTypeEnum::SignInAdCallBack,      ComEventTypeEnum::RotateAdCallBack,
-    ComEventTypeEnum::OffLineCallBack,       ComEventTypeEnum::AirDropAdGet,
-    ComEventTypeEnum::PlayerLevelUpAdDouble, ComEventTypeEnum::SpeedAdCallBack,
-    ComEventTypeEnum::VideoStoreSend,        ComEventTypeEnum::ReSpawnAdCallBack,
-    ComEventTypeEnum::BattleDoubleAdCallBack, ComEventTypeEnum::UnlockPanelAdCallBack,
+    ComEventTypeEnum::SignInAdCallBack,         ComEventTypeEnum::RotateAdCallBack,
+    ComEventTypeEnum::OffLineCallBack,          ComEventTypeEnum::AirDropAdGet,
+    ComEventTypeEnum::PlayerLevelUpAdDouble,    ComEventTypeEnum::SpeedAdCallBack,
+    ComEventTypeEnum::VideoStoreSend,           ComEventTypeEnum::ReSpawnAdCallBack,
+    ComEventTypeEnum::BattleDoubleAdCallBack,   ComEventTypeEnum::UnlockPanelAdCallBack,
     ComEventTypeEnum::BuyFreeLevelUpAdCallBack, ComEventTypeEnum::DefenseAdCallBack,
-    ComEventTypeEnum::JiLiGunAdCallBack,     ComEventTypeEnum::PetAdCallBack,
-    ComEventTypeEnum::AddTiLiAdCallBack,     ComEventTypeEnum::CunQianAdCallBack,
-    ComEventTypeEnum::SuperRewardCallBack,   ComEventTypeEnum::DailyAdGift,
+    ComEventTypeEnum::JiLiGunAdCallBack,        ComEventTypeEnum::PetAdCallBack,
+    ComEventTypeEnum::AddTiLiAdCallBack,        ComEventTypeEnum::CunQianAdCallBack,
+    ComEventTypeEnum::SuperRewardCallBack,      ComEventTypeEnum::DailyAdGift,
 };
 
 struct MonetisationFixture : ::testing::Test {
@@ -57,9 +57,9 @@ struct MonetisationFixture : ::testing::Test {
 
     MonetisationFixture() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              ("fen_money_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-               std::to_string(::getpid()));
+        dir =
+            std::filesystem::temp_directory_path() / ("fen_money_" + std::string(info->test_suite_name()) +
+                                                      "_" + info->name() + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         eng::Settings::Clear();
         eng::Application::SetPersistentDataPath(dir.string());
@@ -79,7 +79,8 @@ struct MonetisationFixture : ::testing::Test {
         audio->ChangeBgm(AudioType::BGM, true);
 
         for (ComEventTypeEnum e : kRewardEvents) Listen(e);
-        ComEventCenter::AddListener(ComEventTypeEnum::ShowTips, EventCallBack<std::string>(this, &MonetisationFixture::OnTip));
+        ComEventCenter::AddListener(ComEventTypeEnum::ShowTips,
+                                    EventCallBack<std::string>(this, &MonetisationFixture::OnTip));
         removals.push_back([this] {
             ComEventCenter::RemoveListener(ComEventTypeEnum::ShowTips,
                                            EventCallBack<std::string>(this, &MonetisationFixture::OnTip));

@@ -276,7 +276,14 @@ struct Renderer::Impl {
     FrameStats* stats = nullptr;
     std::vector<GlyphQuad> glyphs;
 
-    GLint Loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+    // Uniform names are string literals, so their addresses identify them.
+    std::map<std::pair<GLuint, const char*>, GLint> locations;
+    GLint Loc(GLuint program, const char* name) {
+        auto key = std::make_pair(program, name);
+        auto it = locations.find(key);
+        if (it != locations.end()) return it->second;
+        return locations[key] = glGetUniformLocation(program, name);
+    }
     void DrawWorld(const std::vector<float>& v, const std::vector<uint32_t>& idx, GLuint tex, bool additive);
 
     GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool smooth, bool flipRows) {
