@@ -23,6 +23,7 @@
 #include "merge/ComposeGameController.h"
 #include "merge/ComposeRules.h"
 #include "merge/DisplayManager.h"
+#include "services/IAPManager.h"
 #include "services/LogServerManager.h"
 
 using eng::GameObject;
@@ -445,8 +446,10 @@ void ComposeUIManager::OnDiamonStore() { OpenPanel(ComPanelType::PurchasePanel);
 void ComposeUIManager::OnNoAds() {
     if (BuyProductHook())
         BuyProductHook()("ads_package");
+    else if (fen::IAPManager* store = fen::IAPManager::Instance())
+        store->BuyProductID("ads_package");
     else
-        eng::Log::Info("store: no store in this build; ads_package not bought");
+        eng::Log::Info("store: no store is running; ads_package not bought");
 }
 
 // ---------------------------------------------------------------- events

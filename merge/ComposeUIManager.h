@@ -34,10 +34,9 @@ class ComposeUIManager : public eng::Component {
 public:
     // The HUD at "Canvas/Compose", or null.
     static ComposeUIManager* Find();
-    // The first ad network's interstitial (IronSourceManager::ShowInterstitial). Empty
-    // until the ad services are in the build; a request is then logged only.
+    // Replace the interstitial request (IronSourceManager::ShowInterstitial) and the
+    // store purchase (IAPManager::BuyProductID), for tests; empty uses the services.
     static std::function<void()>& ShowInterstitialHook();
-    // Buying a store product (IAPManager::BuyProductID).
     static std::function<void(const std::string&)>& BuyProductHook();
 
     // ---- counters ----

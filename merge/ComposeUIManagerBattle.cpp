@@ -28,6 +28,7 @@
 #include "merge/ComposeUIManager.h"
 #include "services/AnalyticsRecords.h"
 #include "services/AppLogManager.h"
+#include "services/IronSourceManager.h"
 #include "services/LogServerManager.h"
 
 using eng::GameObject;
@@ -64,8 +65,10 @@ void StartPlayRecord(const std::string& type, int id) {
 void ShowInterstitial() {
     if (ComposeUIManager::ShowInterstitialHook())
         ComposeUIManager::ShowInterstitialHook()();
+    else if (fen::IronSourceManager* ads = fen::IronSourceManager::Instance())
+        ads->ShowInterstitial();
     else
-        eng::Log::Info("interstitial requested; no ad network in this build");
+        eng::Log::Info("interstitial requested; no ad network is running");
 }
 
 // Grants go through the controller, whose reward panel credits them as its icons land.

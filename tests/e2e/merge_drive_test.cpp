@@ -185,6 +185,9 @@ TEST_F(MergeDriveTest, DragsOntoTheCarTheSellButtonAndAFreeSpaceEquipSellAndMove
     EXPECT_LT(gained, price * 0.5 + 50);
     EXPECT_EQ(save["SpaceUseList"][0], -1);
 
+    // The run's first super reward put its box on a free space; opening it frees the space.
+    game.Ask("tap Canvas/Board/Bows/Box4(Clone)/Image");
+    ASSERT_EQ(game.Ask("frames 5")["ok"], true);
     ASSERT_EQ(game.Ask("drag Canvas/Board/Spaces/1 Canvas/Board/Spaces/3")["ok"], true);
     ASSERT_EQ(game.Ask("frames 2")["ok"], true);
     save = game.Ask("save")["save"];
