@@ -87,7 +87,8 @@ eng::Routine ComposeGameController::waitToAdd4Guns() {
     co_await eng::WaitForSeconds(0.06f);
     co_await eng::WaitUntil([] { return !SuperRewardPending(); });
     co_await eng::WaitUntil([this] { return AnySpaceFree() && !gun5; });
-    ComEventCenter::Broadcast(ComEventTypeEnum::AddItem, DrawGift(AirDropPool ? &AirDropPool->airDropDatas : nullptr, "AirDropPool"), 3);
+    ComEventCenter::Broadcast(ComEventTypeEnum::AddItem,
+                              DrawGift(AirDropPool ? &AirDropPool->airDropDatas : nullptr, "AirDropPool"), 3);
     SaveDataCom& save = SaveDataCom::Instance();
     save.NeedSendGunNum -= 1;
     if (save.NeedSendGunNum <= 0) {
@@ -103,7 +104,8 @@ eng::Routine ComposeGameController::waittogivefree() {
     co_await eng::WaitUntil([] { return !SuperRewardPending(); });
     co_await eng::WaitUntil([this] { return AnySpaceFree() && !gun4 && !gun5; });
     ComEventCenter::Broadcast(ComEventTypeEnum::AddItem,
-                              DrawGift(FreeGiftPool ? &FreeGiftPool->freeGiftDatas : nullptr, "FreeGiftPool"), 2);
+                              DrawGift(FreeGiftPool ? &FreeGiftPool->freeGiftDatas : nullptr, "FreeGiftPool"),
+                              2);
     GameManager* gm = GameManager::Instance();
     if (!gm) {
         gun1 = false;
@@ -162,8 +164,8 @@ void ComposeGameController::ComputeOfflineTime() {
     SaveDataCom& save = SaveDataCom::Instance();
     GameManager* gm = GameManager::Instance();
     eng::DateTime now = eng::WallClock::Now();
-    compose::OfflineDecision d =
-        compose::DecideOffline(save.LastOpenGameTime, now, save.HaveComputeEnterGame, gm && gm->isGetOfflineGun);
+    compose::OfflineDecision d = compose::DecideOffline(save.LastOpenGameTime, now, save.HaveComputeEnterGame,
+                                                        gm && gm->isGetOfflineGun);
     if (!d.counted) return;
     if (d.giftUnits) {
         StartCoroutine(CheckOfflineGun(), "CheckOfflineGun");
@@ -182,7 +184,8 @@ void ComposeGameController::ComputeOfflineTime() {
     if (!pm || !pm->GetUI(ComPanelType::OfflinePanel)) {
         // The offline panel pays the offer; without it the player would get nothing for
         // the absence, so the single payout goes to the coins at once.
-        eng::Log::Warning("offline income: no offline panel; " + GetString(offlineMoney) + " coins paid at once");
+        eng::Log::Warning("offline income: no offline panel; " + GetString(offlineMoney) +
+                          " coins paid at once");
         AddCoins(offlineMoney);
     }
 }
@@ -191,8 +194,9 @@ eng::Routine ComposeGameController::CheckOfflineGun() {
     co_await eng::EndOfFrame();
     size_t free = compose::FreeSpaces().size();
     for (size_t i = 0; i < free; ++i)
-        ComEventCenter::Broadcast(ComEventTypeEnum::AddItem,
-                                  DrawGift(FreeGiftPool ? &FreeGiftPool->freeGiftDatas : nullptr, "FreeGiftPool"), 2);
+        ComEventCenter::Broadcast(
+            ComEventTypeEnum::AddItem,
+            DrawGift(FreeGiftPool ? &FreeGiftPool->freeGiftDatas : nullptr, "FreeGiftPool"), 2);
 }
 
 // ---------------------------------------------------------------- air drop

@@ -37,7 +37,9 @@ void SetText(const eng::Handle<eng::Text>& t, const std::string& s) {
     if (t) t->set_text(s);
 }
 bool TutorialDone() { return SaveDataCom::Instance().HaveComputeEnterGame; }
-fen::LogServerManager* Logs() { return fen::LogServerManager::HasInstance() ? &fen::LogServerManager::Instance() : nullptr; }
+fen::LogServerManager* Logs() {
+    return fen::LogServerManager::HasInstance() ? &fen::LogServerManager::Instance() : nullptr;
+}
 
 }  // namespace
 
@@ -140,7 +142,8 @@ void ComposeUIManager::FreshRevenue() {
     if (save.SpaceUseList && bowsPool)
         for (int id : *save.SpaceUseList) {
             if (id == -1) continue;
-            if (const auto* row = tables::RowAt(bowsPool->allBows, id, "BowsPool")) sum += row->profitPerSecond;
+            if (const auto* row = tables::RowAt(bowsPool->allBows, id, "BowsPool"))
+                sum += row->profitPerSecond;
         }
     float factor = save.income;
     if (save.Card1Level != 1 && !card1List.empty()) {
@@ -163,7 +166,8 @@ void ComposeUIManager::FreshIncome() {
         else
             eng::Log::Warning("merge HUD: no income card at index " + std::to_string(shown));
         if (!card1List.empty()) {
-            int logged = std::clamp(std::min(save.Card1Level - 1, 8), 0, static_cast<int>(card1List.size()) - 1);
+            int logged =
+                std::clamp(std::min(save.Card1Level - 1, 8), 0, static_cast<int>(card1List.size()) - 1);
             eng::Log::Info(std::to_string(card1List[static_cast<size_t>(logged)].discount));
         }
     }
@@ -173,7 +177,8 @@ void ComposeUIManager::FreshIncome() {
 
 void ComposeUIManager::FreshSpeedy() {
     std::string head = LanguageManager::isChineseVersion ? "速度×" : "speed×";
-    SetText(text_Speed, head + std::to_string(compose::RoundHalfEven(SaveDataCom::Instance().speed * 100.0)) + "%");
+    SetText(text_Speed,
+            head + std::to_string(compose::RoundHalfEven(SaveDataCom::Instance().speed * 100.0)) + "%");
 }
 
 void ComposeUIManager::FreshExpSlider(float value, bool levelUp) {
@@ -236,7 +241,9 @@ void ComposeUIManager::SetDailyAd() {
     }
 }
 
-void ComposeUIManager::CheckSpPetButton() { SetShown(btn_SpPet, SaveDataCom::Instance().SpPetLavaNound != 1); }
+void ComposeUIManager::CheckSpPetButton() {
+    SetShown(btn_SpPet, SaveDataCom::Instance().SpPetLavaNound != 1);
+}
 
 void ComposeUIManager::OpenRewardPanel(int i) {
     if (ComposeGameController* c = ComposeGameController::Instance()) c->isCoins = i;
@@ -268,7 +275,8 @@ void ComposeUIManager::ClickMenu() {
     });
     SetShown(btn_MenuClose, true);
     if (btn_MenuClose)
-        if (auto* img = btn_MenuClose->GetComponent<eng::Image>()) eng::tween::Fade(img, 80.0f / 255.0f, 0.2f);
+        if (auto* img = btn_MenuClose->GetComponent<eng::Image>())
+            eng::tween::Fade(img, 80.0f / 255.0f, 0.2f);
     PlayClick();
 }
 

@@ -59,7 +59,8 @@ public:
     eng::Handle<eng::Image> image_DragonHP;
     std::vector<std::shared_ptr<eng::Sprite>> DragonIcon;
     // ---- stamina, endless, piggy bank ----
-    eng::Handle<eng::Text> TiLiText, LastTime, TiLiTweenText, EndlessTime, HighKill, KillNumText, KillRewardNumText;
+    eng::Handle<eng::Text> TiLiText, LastTime, TiLiTweenText, EndlessTime, HighKill, KillNumText,
+        KillRewardNumText;
     eng::Handle<eng::GameObject> TiLiDisplay, TiLiTweenImage, DisableEndless, EndlessImage, CunQianMovieImage;
     std::vector<eng::Handle<eng::GameObject>> Endless_en;
     eng::Handle<eng::Image> CunQianImage;

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
@@ -16,13 +17,12 @@
 #include "foundation/ComEventCenter.h"
 #include "foundation/GameManager.h"
 #include "foundation/GetAssetData.h"
-#include "foundation/TableAssets.h"
-#include "engine/core/Resources.h"
 #include "foundation/LanguageManager.h"
 #include "foundation/LoadSceneManager.h"
 #include "foundation/PanelManager.h"
 #include "foundation/SaveDataCom.h"
 #include "foundation/SaveManagerCom.h"
+#include "foundation/TableAssets.h"
 #include "merge/ComposeGameController.h"
 #include "merge/ComposeRules.h"
 #include "merge/ComposeUIManager.h"
@@ -39,7 +39,9 @@ namespace {
 const char* const kEndlessScenes[] = {"brinkfold", "newScene", "Demo_Main 1", "Demo_Main 2", "Demo_Main 3"};
 const char* const kBookScenes[] = {"westren", "westren 1", "westren 2"};
 
-fen::LogServerManager* Logs() { return fen::LogServerManager::HasInstance() ? &fen::LogServerManager::Instance() : nullptr; }
+fen::LogServerManager* Logs() {
+    return fen::LogServerManager::HasInstance() ? &fen::LogServerManager::Instance() : nullptr;
+}
 
 template <class R>
 void AppLog(const R& record) {
@@ -140,7 +142,8 @@ void ComposeUIManager::FirstFrame() {
     if (text_Gold) text_Gold->set_text(std::to_string(static_cast<long long>(save.CoinsNum)));
     if (text_Level) text_Level->set_text(std::to_string(save.PlayerLevel));
     if (LevelSlider && controller && controller->NowMaxExp > 0)
-        LevelSlider->set_value(static_cast<float>(save.PlayerExp) / static_cast<float>(controller->NowMaxExp));
+        LevelSlider->set_value(static_cast<float>(save.PlayerExp) /
+                               static_cast<float>(controller->NowMaxExp));
     else if (LevelSlider)
         LevelSlider->set_value(0);  // no level row: an empty bar rather than a division by 0
     // 13
@@ -193,7 +196,8 @@ void ComposeUIManager::FirstFrame() {
     // 20
     int maxHp = gm ? gm->MaxDragonHP : 0;
     if (image_DragonHP)
-        image_DragonHP->set_fillAmount(maxHp > 0 ? static_cast<float>(save.DragonHP) / static_cast<float>(maxHp) : 0);
+        image_DragonHP->set_fillAmount(
+            maxHp > 0 ? static_cast<float>(save.DragonHP) / static_cast<float>(maxHp) : 0);
     if (btn_Dragon) {
         bool hidden = (save.NowLevel < 30 && !save.HaveDragonAppear) || save.HaveGetDragonReward;
         btn_Dragon->SetActive(!hidden);
@@ -201,7 +205,8 @@ void ComposeUIManager::FirstFrame() {
             if (GameObject* icon = btn_Dragon->Find("Icon"))
                 if (auto* img = icon->GetComponent<eng::Image>()) {
                     int id = std::clamp(save.DragonID, 0, 4);
-                    if (id < static_cast<int>(DragonIcon.size())) img->sprite = DragonIcon[static_cast<size_t>(id)];
+                    if (id < static_cast<int>(DragonIcon.size()))
+                        img->sprite = DragonIcon[static_cast<size_t>(id)];
                 }
     }
     // 21: the flag is saved only once the 500 diamonds are credited (at the end of the

@@ -40,7 +40,8 @@ double ComposeUIManager::UnitPrice(int id) const {
     const CompoundInterface::Bow* row = bowsPool ? tables::RowAt(bowsPool->allBows, id, "BowsPool") : nullptr;
     if (!row) return 0;
     double bei = 1.0;
-    if (save.BeiList && id >= 0 && id < static_cast<int>(save.BeiList->size())) bei = (*save.BeiList)[static_cast<size_t>(id)];
+    if (save.BeiList && id >= 0 && id < static_cast<int>(save.BeiList->size()))
+        bei = (*save.BeiList)[static_cast<size_t>(id)];
     ComposeGameController* c = ComposeGameController::Instance();
     double discount = c ? static_cast<double>(c->Discount) : 1.0;
     return ComposeGameController::GetDouble(row->planePrice) * bei * discount;
@@ -62,11 +63,13 @@ void ComposeUIManager::GetItem() {
 void ComposeUIManager::GetFreshItem() {
     SaveDataCom& save = SaveDataCom::Instance();
     const CompoundInterface::QuickBuyData* row =
-        quickPool ? tables::RowClamped(quickPool->quickBuyPools, save.MaxGunLevel - 1, "QuickBuyPool") : nullptr;
+        quickPool ? tables::RowClamped(quickPool->quickBuyPools, save.MaxGunLevel - 1, "QuickBuyPool")
+                  : nullptr;
     if (!row) return;
     int pick = compose::PickQuickBuy(row->coinsBuy, [this](int id) { return UnitPrice(id); });
     if (pick < 0 || pick > 49) {
-        eng::Log::Warning("quick-buy row of level " + std::to_string(row->level) + " offers no unit level 1..50");
+        eng::Log::Warning("quick-buy row of level " + std::to_string(row->level) +
+                          " offers no unit level 1..50");
         return;
     }
     save.NowRandomGun = pick;
@@ -79,11 +82,13 @@ void ComposeUIManager::FreshBuyItem() {
     double price = UnitPrice(id);
     if (text_BuyMoney) text_BuyMoney->set_text(ComposeGameController::GetString(price));
     ComposeGameController* c = ComposeGameController::Instance();
-    if (const CompoundInterface::Bow* row = bowsPool ? tables::RowAt(bowsPool->allBows, id, "BowsPool") : nullptr) {
+    if (const CompoundInterface::Bow* row =
+            bowsPool ? tables::RowAt(bowsPool->allBows, id, "BowsPool") : nullptr) {
         if (text_Name) text_Name->set_text(row->name);
         if (text_Lv) text_Lv->set_text("Lv." + std::to_string(row->level));
     }
-    if (Icon && c && id >= 0 && id < static_cast<int>(c->Sprite_Gun.size())) Icon->sprite = c->Sprite_Gun[static_cast<size_t>(id)];
+    if (Icon && c && id >= 0 && id < static_cast<int>(c->Sprite_Gun.size()))
+        Icon->sprite = c->Sprite_Gun[static_cast<size_t>(id)];
     if (c) c->nowBuyMoney = price;
     ChangeBuySprite(save.CoinsNum >= price);
 }

@@ -9,7 +9,7 @@
 #include "engine/ui/Sprite.h"
 
 const char* const SetFlowTexMaterial::kProperties[12] = {
-    "_FlowlightColor", "_Power",   "_MoveSpeed", "_LargeWidth", "_LittleWidth", "_SkewRadio",
+    "_FlowlightColor",  "_Power",    "_MoveSpeed", "_LargeWidth", "_LittleWidth", "_SkewRadio",
     "_Lengthlitandlar", "_MoveTime", "_WidthRate", "_HeightRate", "_XOffset",     "_YOffset"};
 
 void SetFlowTexMaterial::Awake() {
@@ -38,7 +38,7 @@ void SetFlowTexMaterial::SetShader() {
     length = std::clamp(length, 0.0f, 0.5f);
     if (!imageMat) return;
     imageMat->SetColor(kProperties[0], color);
-    const float values[11] = {power,  speed,    largeWidth, littleWidth, skewRadio,  length,
+    const float values[11] = {power,    speed,     largeWidth, littleWidth, skewRadio,  length,
                               moveTime, widthRate, heightRate, xOffsetRate, yOffsetRate};
     for (int i = 0; i < 11; ++i) imageMat->SetFloat(kProperties[i + 1], values[i]);
 }

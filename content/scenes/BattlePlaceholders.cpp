@@ -78,17 +78,15 @@ public:
     }
 };
 
-void BuildBattle() {
-    eng::GameObject::Create("BattlePlaceholder")->AddComponent<BattlePlaceholder>();
-}
+void BuildBattle() { eng::GameObject::Create("BattlePlaceholder")->AddComponent<BattlePlaceholder>(); }
 
-const char* const kBattleScenes[] = {"Leve1",  "brinkfold", "Demo_Main 1", "Demo_Main 2", "Demo_Main 3",
+const char* const kBattleScenes[] = {"Leve1",   "brinkfold", "Demo_Main 1", "Demo_Main 2", "Demo_Main 3",
                                      "westren", "westren 1", "westren 2",   "newScene"};
 
 void InstallCommand() {
     if (eng::Automation::FindCommand("battle-result")) return;
-    eng::Automation::AddCommand("battle-result", [](const std::vector<std::string>& args, nlohmann::json& answer,
-                                                    std::string& error) {
+    eng::Automation::AddCommand("battle-result", [](const std::vector<std::string>& args,
+                                                    nlohmann::json& answer, std::string& error) {
         if (args.empty() || (args[0] != "victory" && args[0] != "defeat")) {
             error = "battle-result needs victory or defeat";
             return false;

@@ -25,7 +25,9 @@ namespace {
 using eng::GameObject;
 using eng::Vec2;
 
-std::shared_ptr<eng::Sprite> Art(const std::string& name) { return eng::Resources::Load<eng::Sprite>("Art/" + name); }
+std::shared_ptr<eng::Sprite> Art(const std::string& name) {
+    return eng::Resources::Load<eng::Sprite>("Art/" + name);
+}
 
 GameObject* UI(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
     GameObject* go = eng::ui::CreateUIObject(name, parent);
@@ -130,7 +132,8 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     // ---- the row of panel buttons ----
     GameObject* row = UI("Buttons", ui, {0.5f, 1}, {0, -210}, {720, 90});
     const Vec2 small{88, 80};
-    auto rowButton = [&](const std::string& name, int slot, const std::string& art, const std::string& caption) {
+    auto rowButton = [&](const std::string& name, int slot, const std::string& art,
+                         const std::string& caption) {
         return Btn(name, row, {0, 0.5f}, {14.0f + 100.0f * slot, 0}, small, art, caption, 18);
     };
     GameObject* wheel = rowButton("btn_RotateWheel", 1, "ButtonYellow", "");
@@ -195,10 +198,12 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     hp->type = eng::Image::Type::Filled;
     hp->fillMethod = eng::Image::FillMethod::Horizontal;
     hud->image_DragonHP = hp;
-    Label(dragon, "Name", {0.5f, 1}, {0, 10}, {90, 20}, 14, "DRAGON");                                     // 2
-    UI("Glow", dragon, {0.5f, 0.5f}, {0, 0}, {90, 90})->SetActive(false);                                 // 3
-    Label(dragon, "Reward", {0.5f, 0.5f}, {0, -30}, {90, 22}, 16, "+500")->gameObject()->SetActive(false);  // 4
-    GameObject* info = UI("Info", dragon, {0.5f, 0}, {0, -60}, {220, 60});                                // 5
+    Label(dragon, "Name", {0.5f, 1}, {0, 10}, {90, 20}, 14, "DRAGON");     // 2
+    UI("Glow", dragon, {0.5f, 0.5f}, {0, 0}, {90, 90})->SetActive(false);  // 3
+    Label(dragon, "Reward", {0.5f, 0.5f}, {0, -30}, {90, 22}, 16, "+500")
+        ->gameObject()
+        ->SetActive(false);                                                 // 4
+    GameObject* info = UI("Info", dragon, {0.5f, 0}, {0, -60}, {220, 60});  // 5
     Picture(info, "Panel", eng::Color(0, 0, 0, 0.7f), false);
     Label(info, "Text", {0.5f, 0.5f}, {0, 0}, {210, 56}, 14, "Beat the dragon for 500 diamonds");
     info->SetActive(false);
@@ -224,15 +229,16 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     eng::Handle<GameObject>* menuFields[] = {&hud->btn_Setting, &hud->btn_SignIn, &hud->btn_DailyAD,
                                              &hud->btn_Mission, &hud->btn_Charts};
     for (int i = 0; i < 5; ++i)
-        *menuFields[i] = Btn(menuNames[i], menuPanel, {0.5f, 1}, {0, -50.0f - 84.0f * i}, {160, 72}, "ButtonGreen",
-                             menuCaptions[i], 18);
+        *menuFields[i] = Btn(menuNames[i], menuPanel, {0.5f, 1}, {0, -50.0f - 84.0f * i}, {160, 72},
+                             "ButtonGreen", menuCaptions[i], 18);
     hud->redPoint2 = RedPoint(hud->btn_SignIn.get());
     hud->btn_Menu = menu;
 
     // ---- start buttons, level banner, endless lock ----
     GameObject* start = UI("Start", canvas, {0.5f, 0}, {0, 224}, {720, 64});
     hud->btn_Start = Btn("btn_Start", start, {0.5f, 0.5f}, {-150, 0}, {230, 62}, "ButtonGreen", "START", 28);
-    hud->text_NowGameLevel = Label(start, "text_NowGameLevel", {0.5f, 0.5f}, {-315, 0}, {90, 30}, 20, "Day 0");
+    hud->text_NowGameLevel =
+        Label(start, "text_NowGameLevel", {0.5f, 0.5f}, {-315, 0}, {90, 30}, 20, "Day 0");
     hud->text_NowGameLevelForZh =
         Label(start, "text_NowGameLevelForZh", {0.5f, 0.5f}, {-315, 0}, {90, 30}, 18, "");
     GameObject* startImage = UI("StartImage", start, {0.5f, 0.5f}, {-250, 0}, {30, 30});
@@ -256,10 +262,12 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     hud->DisableEndless = locked;
     hud->HighKill = Label(start, "HighKill", {0.5f, 0.5f}, {315, 0}, {80, 30}, 20, "0");
     // An unused race mode: the button exists and does nothing, out of sight.
-    hud->btn_DistanceRace = Btn("btn_DistanceRace", start, {0.5f, 0.5f}, {0, -2000}, {40, 40}, "ButtonGrey", "");
+    hud->btn_DistanceRace =
+        Btn("btn_DistanceRace", start, {0.5f, 0.5f}, {0, -2000}, {40, 40}, "ButtonGrey", "");
 
     // ---- air drop: flies between its place and LastPosObj ----
-    GameObject* airdrop = Btn("btn_Airdrop", compose, {0.5f, 0.5f}, {-300, 200}, {90, 90}, "ButtonYellow", "DROP", 18);
+    GameObject* airdrop =
+        Btn("btn_Airdrop", compose, {0.5f, 0.5f}, {-300, 200}, {90, 90}, "ButtonYellow", "DROP", 18);
     airdrop->SetActive(false);
     hud->btn_Airdrop = airdrop;
     hud->LastPosObj = UI("LastPosObj", compose, {0.5f, 0.5f}, {300, 200}, {10, 10});
@@ -267,7 +275,8 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     // ---- quick buy ----
     GameObject* buy = Btn("btn_Buy", canvas, {0.5f, 0}, {240, 110}, {210, 110}, "ButtonBlue", "");
     SubCanvas(buy, 0);
-    Picture(UI("Image (1)", buy, {0.5f, 0.5f}, {0, 0}, {200, 100}), "ButtonBlue", eng::Color(1, 1, 1, 0.4f), false);
+    Picture(UI("Image (1)", buy, {0.5f, 0.5f}, {0, 0}, {200, 100}), "ButtonBlue", eng::Color(1, 1, 1, 0.4f),
+            false);
     GameObject* sweep = UI("Image (2)", buy, {0.5f, 0.5f}, {0, 0}, {200, 100});
     Picture(sweep, "ButtonBlue", eng::Color(1, 1, 1, 0.2f), false);
     sweep->AddComponent<SetFlowTexMaterial>();

@@ -2,9 +2,8 @@
 // box, a gift box opened by a tap, a campaign battle started from the HUD and won, the
 // reward paid on the way back; then the game started again two hours later pays its
 // offline income.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,9 +11,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace {
 
@@ -35,8 +33,8 @@ public:
             if (null >= 0) ::dup2(null, STDERR_FILENO);
             ::close(in[1]);
             ::close(out[0]);
-            ::execl(FEN_BINARY, FEN_BINARY, "--headless", "--drive", "-", "--data-dir", dataDir.c_str(), "--seed",
-                    "5", "--language", "en", "--clock", clock.c_str(), nullptr);
+            ::execl(FEN_BINARY, FEN_BINARY, "--headless", "--drive", "-", "--data-dir", dataDir.c_str(),
+                    "--seed", "5", "--language", "en", "--clock", clock.c_str(), nullptr);
             ::_exit(127);
         }
         ::close(in[0]);
@@ -115,10 +113,11 @@ TEST_F(MergeSessionTest, BuyOpenABoxWinABattleThenComeBackToOfflineIncome) {
     {
         Game game(dir.string(), "2024-05-06T12:00:00Z");
         ASSERT_EQ(game.Ask("until-scene start")["ok"], true);
-        ASSERT_EQ(game.Ask(R"(set-save {"SpaceUseList":[4,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1],"PlayerLevel":5,)"
-                           R"("MaxGunLevel":5,"CoinsNum":1000000,"DiamondNum":10,"NeedSendGunNum":1,"NowLevel":2,)"
-                           R"("HaveComputeEnterGame":true,"LastOpenGameTime":"2024-05-06T12:00:00Z"})")["ok"],
-                  true);
+        ASSERT_EQ(
+            game.Ask(R"(set-save {"SpaceUseList":[4,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1],"PlayerLevel":5,)"
+                     R"("MaxGunLevel":5,"CoinsNum":1000000,"DiamondNum":10,"NeedSendGunNum":1,"NowLevel":2,)"
+                     R"("HaveComputeEnterGame":true,"LastOpenGameTime":"2024-05-06T12:00:00Z"})")["ok"],
+            true);
         ASSERT_EQ(game.Ask("until-scene demo 120")["ok"], true);
         ASSERT_EQ(game.Ask("frames 10")["ok"], true);
 

@@ -107,20 +107,24 @@ protected:
         hud->redPoint1 = Widget(compose, "redPoint1");
         hud->redPoint2 = Widget(compose, "redPoint2");
         eng::Handle<eng::GameObject>* buttons[] = {
-            &hud->btn_Menu,      &hud->btn_MenuClose, &hud->btn_RotateWheel, &hud->btn_Gift,     &hud->btn_Change,
-            &hud->btn_Start,     &hud->btn_StartEndless, &hud->btn_Book,     &hud->btn_DistanceRace, &hud->btn_Double,
-            &hud->btn_Buy,       &hud->btn_Shop,      &hud->btn_Setting,     &hud->btn_SignIn,   &hud->btn_DailyAD,
-            &hud->btn_Mission,   &hud->btn_Charts,    &hud->btn_Airdrop,     &hud->btn_AddTiLi,  &hud->btn_CunQian,
-            &hud->btn_Dragon,    &hud->btn_SpPet,     &hud->btn_GoldStore,   &hud->btn_DiamonStore, &hud->btn_NoAds};
-        const char* names[] = {"btn_Menu",    "btn_MenuClose", "btn_RotateWheel", "btn_Gift",       "btn_Change",
-                               "btn_Start",   "btn_StartEndless", "btn_Book",     "btn_DistanceRace", "btn_Double",
-                               "btn_Buy",     "btn_Shop",      "btn_Setting",     "btn_SignIn",     "btn_DailyAD",
-                               "btn_Mission", "btn_Charts",    "btn_Airdrop",     "btn_AddTiLi",    "btn_CunQian",
-                               "btn_Dragon",  "btn_SpPet",     "btn_GoldStore",   "btn_DiamonStore", "btn_NoAds"};
+            &hud->btn_Menu,         &hud->btn_MenuClose, &hud->btn_RotateWheel,  &hud->btn_Gift,
+            &hud->btn_Change,       &hud->btn_Start,     &hud->btn_StartEndless, &hud->btn_Book,
+            &hud->btn_DistanceRace, &hud->btn_Double,    &hud->btn_Buy,          &hud->btn_Shop,
+            &hud->btn_Setting,      &hud->btn_SignIn,    &hud->btn_DailyAD,      &hud->btn_Mission,
+            &hud->btn_Charts,       &hud->btn_Airdrop,   &hud->btn_AddTiLi,      &hud->btn_CunQian,
+            &hud->btn_Dragon,       &hud->btn_SpPet,     &hud->btn_GoldStore,    &hud->btn_DiamonStore,
+            &hud->btn_NoAds};
+        const char* names[] = {
+            "btn_Menu",    "btn_MenuClose",    "btn_RotateWheel", "btn_Gift",         "btn_Change",
+            "btn_Start",   "btn_StartEndless", "btn_Book",        "btn_DistanceRace", "btn_Double",
+            "btn_Buy",     "btn_Shop",         "btn_Setting",     "btn_SignIn",       "btn_DailyAD",
+            "btn_Mission", "btn_Charts",       "btn_Airdrop",     "btn_AddTiLi",      "btn_CunQian",
+            "btn_Dragon",  "btn_SpPet",        "btn_GoldStore",   "btn_DiamonStore",  "btn_NoAds"};
         for (size_t i = 0; i < std::size(names); ++i) *buttons[i] = Widget(compose, names[i]);
         for (const char* c : {"1", "2", "3", "Free"}) Widget(hud->btn_RotateWheel.get(), c);
         Widget(hud->btn_Shop.get(), "Free");
-        for (int i = 0; i < 6; ++i) Widget(hud->btn_Dragon.get(), i == 0 ? "Icon" : "Child" + std::to_string(i));
+        for (int i = 0; i < 6; ++i)
+            Widget(hud->btn_Dragon.get(), i == 0 ? "Icon" : "Child" + std::to_string(i));
         hud->btn_Dragon->child(5)->SetActive(false);
         for (const char* c : {"Image (1)", "Image (2)", "Image_Buy"}) Widget(hud->btn_Buy.get(), c);
         TextOf(hud->btn_Buy.get(), "Name");
@@ -169,7 +173,9 @@ protected:
     }
     bool TopIs(const std::string& name) { return TopPanel().rfind(name, 0) == 0; }
     // Marks the space named `index` free, as a sale would.
-    void FreeSpace(int index) { SpaceAt(index)->GetComponent<CompoundInterface::DroppableSpace>()->isOccupied = false; }
+    void FreeSpace(int index) {
+        SpaceAt(index)->GetComponent<CompoundInterface::DroppableSpace>()->isOccupied = false;
+    }
 
     GameManager* gm = nullptr;
     ComposeUIManager* hud = nullptr;

@@ -14,8 +14,8 @@ struct Hud : HudSceneTest {
         record.PlayerLevel = 5;
         record.MaxGunLevel = 3;
         record.SpaceUseList = Spaces({0, 1});
-        for (const char* scene : {"brinkfold", "Leve1", "Demo_Main 1", "Demo_Main 2", "Demo_Main 3", "newScene",
-                                  "westren", "westren 1", "westren 2"})
+        for (const char* scene : {"brinkfold", "Leve1", "Demo_Main 1", "Demo_Main 2", "Demo_Main 3",
+                                  "newScene", "westren", "westren 1", "westren 2"})
             eng::SceneManager::Register(scene, [] { eng::GameObject::Create("Battle"); });
     }
     std::vector<std::string> tips;
@@ -119,7 +119,9 @@ TEST_F(Hud, StartButtonsSetTheModeAndLoadTheBattle) {
         std::vector<std::string> scenes;
     } cases[] = {
         {&ComposeUIManager::btn_Start, false, false, {"brinkfold"}},
-        {&ComposeUIManager::btn_StartEndless, true, false,
+        {&ComposeUIManager::btn_StartEndless,
+         true,
+         false,
          {"brinkfold", "newScene", "Demo_Main 1", "Demo_Main 2", "Demo_Main 3"}},
         {&ComposeUIManager::btn_Book, false, true, {"westren", "westren 1", "westren 2"}},
     };
@@ -203,7 +205,8 @@ TEST_F(Hud, PanelButtonsOpenTheirPanelsOnceTheTutorialIsDone) {
             EXPECT_EQ(PanelManager::Instance()->StackSize(), 0u);
             Press(hud->*c.button, c.up);
             bool opens = tutorialDone || !c.gated;
-            EXPECT_EQ(TopIs(c.panel), opens) << TopPanel() << (tutorialDone ? " (tutorial done)" : " (tutorial)");
+            EXPECT_EQ(TopIs(c.panel), opens)
+                << TopPanel() << (tutorialDone ? " (tutorial done)" : " (tutorial)");
             ComEventCenter::Clear();
         }
     }
@@ -333,7 +336,10 @@ TEST_F(Hud, QuickBuyDrivesTheTutorialSteps) {
         int stepAfter;
         bool bought;
     } cases[] = {
-        {2, 1e12, 3, true}, {2, 0, 3, false}, {4, 1e12, 4, false}, {5, 0, 6, false},
+        {2, 1e12, 3, true},
+        {2, 0, 3, false},
+        {4, 1e12, 4, false},
+        {5, 0, 6, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
