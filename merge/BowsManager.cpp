@@ -28,7 +28,8 @@ void SetOccupied(eng::GameObject* space, bool on) {
 }  // namespace
 
 void BowsManager::Awake() {
-    if (ComposeGameController* c = ComposeGameController::Instance()) c->bowsManager = eng::Handle<BowsManager>(this);
+    if (ComposeGameController* c = ComposeGameController::Instance())
+        c->bowsManager = eng::Handle<BowsManager>(this);
 }
 
 void BowsManager::Start() {
@@ -43,7 +44,8 @@ void BowsManager::Start() {
         freeLevelUpPool = c->FreeLevelUpPool;
         quickBuyPool = c->QuickBuyPool;
     }
-    if (unitTemplate.empty() && bowsPool && !bowsPool->allBows.empty()) unitTemplate = bowsPool->allBows[0].icon.path;
+    if (unitTemplate.empty() && bowsPool && !bowsPool->allBows.empty())
+        unitTemplate = bowsPool->allBows[0].icon.path;
     eng::Log::Info("初始化弓");
     SpacesManager* spaces = c ? c->spacesManager.get() : nullptr;
     const auto& list = SaveDataCom::Instance().SpaceUseList;
@@ -78,23 +80,28 @@ Draggable* BowsManager::CreatAndInitializeDraggableBow(int id, eng::GameObject* 
     d->bowsManager = eng::Handle<BowsManager>(this);
     d->Initialization(id, targetSpace);
     d->SetEffect(true);
-    if (d->levelText && d->levelText->gameObject()->parent()) d->levelText->gameObject()->parent()->SetActive(true);
+    if (d->levelText && d->levelText->gameObject()->parent())
+        d->levelText->gameObject()->parent()->SetActive(true);
     SetOccupied(targetSpace, true);
     return d;
 }
 
-eng::Routine BowsManager::PlaceNextFrame(eng::Handle<eng::GameObject> unit, eng::Handle<eng::GameObject> space) {
+eng::Routine BowsManager::PlaceNextFrame(eng::Handle<eng::GameObject> unit,
+                                         eng::Handle<eng::GameObject> space) {
     co_await eng::NextFrame();
     // The layout may have moved the space since.
     if (unit && space) unit->transform()->set_position(space->transform()->position());
 }
 
-void BowsManager::AddBow(int index, eng::GameObject* space, bool /*ad*/) { CreatAndInitializeDraggableBow(index, space); }
+void BowsManager::AddBow(int index, eng::GameObject* space, bool /*ad*/) {
+    CreatAndInitializeDraggableBow(index, space);
+}
 
 bool BowsManager::TryLevelUpOffer(int index, eng::GameObject* space, bool storeBuy) {
     const SaveDataCom& save = SaveDataCom::Instance();
     if (save.MaxGunLevel < 6 || !quickBuyPool || !freeLevelUpPool) return false;
-    const QuickBuyData* row = tables::RowAt(quickBuyPool->quickBuyPools, save.MaxGunLevel - 1, "QuickBuyPool");
+    const QuickBuyData* row =
+        tables::RowAt(quickBuyPool->quickBuyPools, save.MaxGunLevel - 1, "QuickBuyPool");
     if (!row || row->coinsBuy.empty()) return false;
     int k = row->coinsBuy[0] - index - 1;
     if (k < 0 || k > 3) return false;
@@ -119,7 +126,8 @@ bool BowsManager::TryLevelUpOffer(int index, eng::GameObject* space, bool storeB
 
 void BowsManager::AddBow(int index, int box) {
     ComposeGameController* c = ComposeGameController::Instance();
-    std::vector<eng::GameObject*> free = c && c->spacesManager ? c->spacesManager->GetUnoccupied() : std::vector<eng::GameObject*>{};
+    std::vector<eng::GameObject*> free =
+        c && c->spacesManager ? c->spacesManager->GetUnoccupied() : std::vector<eng::GameObject*>{};
     if (free.empty()) {
         eng::Log::Info("没有空闲的位置了");
         return;
@@ -132,7 +140,8 @@ void BowsManager::AddBow(int index, int box) {
 
 void BowsManager::AddBow(int index, bool buy) {
     ComposeGameController* c = ComposeGameController::Instance();
-    std::vector<eng::GameObject*> free = c && c->spacesManager ? c->spacesManager->GetUnoccupied() : std::vector<eng::GameObject*>{};
+    std::vector<eng::GameObject*> free =
+        c && c->spacesManager ? c->spacesManager->GetUnoccupied() : std::vector<eng::GameObject*>{};
     if (free.empty()) {
         eng::Log::Info("没有空闲的位置了");
         return;
@@ -146,7 +155,8 @@ void BowsManager::AddBow(int combinedID, eng::GameObject* targetSpace) {
     SaveDataCom& save = SaveDataCom::Instance();
     ComposeGameController* c = ComposeGameController::Instance();
     if (c && bowsPool)
-        if (const Bow* row = tables::RowAt(bowsPool->allBows, combinedID, "BowsPool")) c->AddExp(row->mergeExp);
+        if (const Bow* row = tables::RowAt(bowsPool->allBows, combinedID, "BowsPool"))
+            c->AddExp(row->mergeExp);
     int next = combinedID + 1;
     if (next < 50) {
         save.MergeTimes = std::min(save.MergeTimes + 1, 5);
@@ -171,7 +181,8 @@ void BowsManager::AddBow(int combinedID, eng::GameObject* targetSpace) {
 void BowsManager::GetGunNum(int index) {
     auto& list = SaveDataCom::Instance().AchievementNumList;
     if (!list || index < 0 || index >= static_cast<int>(list->size())) {
-        eng::Log::Warning("merge count: no achievement counter for unit " + std::to_string(index) + "; not counted");
+        eng::Log::Warning("merge count: no achievement counter for unit " + std::to_string(index) +
+                          "; not counted");
         return;
     }
     (*list)[static_cast<size_t>(index)] += 1;
@@ -185,7 +196,8 @@ void BowsManager::CreatBox(int id, eng::GameObject* targetSpace, int box) {
     eng::GameObject* go = eng::Instantiate("ComResources/2DPrefabs/Box" + std::to_string(box), gameObject());
     if (!go) {
         // Without its box the unit would be lost; it stands on the space instead.
-        eng::Log::Error("board: no gift box template of kind " + std::to_string(box) + "; unit placed directly");
+        eng::Log::Error("board: no gift box template of kind " + std::to_string(box) +
+                        "; unit placed directly");
         CreatAndInitializeDraggableBow(id, targetSpace);
         return;
     }

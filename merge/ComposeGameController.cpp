@@ -11,6 +11,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeName.h"
 #include "engine/scene3d/ParticleSystem.h"
 #include "foundation/ComAudio.h"
 #include "foundation/ComEventCenter.h"
@@ -20,11 +21,10 @@
 #include "foundation/SaveDataCom.h"
 #include "foundation/TableLookup.h"
 #include "merge/AmountFormat.h"
-#include "merge/DailyRule.h"
 #include "merge/BowsManager.h"
+#include "merge/DailyRule.h"
 #include "merge/DisplayManager.h"
 #include "merge/SpacesManager.h"
-#include "engine/core/TypeName.h"
 #include "services/AnalyticsRecords.h"
 #include "services/AppLogManager.h"
 #include "services/IronSourceManager.h"
@@ -71,7 +71,8 @@ double ComposeGameController::GetDouble(const std::string& money) { return merge
 int ComposeGameController::GetImageId(int index, bool isModel) { return merge::GetImageId(index, isModel); }
 
 std::string ComposeGameController::TableSuffix() {
-    return TableAssets::MergeSuffix(fen::AppLogManager::Instance().GunAbcVersion, LanguageManager::isChineseVersion);
+    return TableAssets::MergeSuffix(fen::AppLogManager::Instance().GunAbcVersion,
+                                    LanguageManager::isChineseVersion);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -147,7 +148,8 @@ void ComposeGameController::Update() {
         Broadcast(ComEventTypeEnum::ChangeBuyButtonSprite, save.CoinsNum >= nowBuyMoney);
     }
     if (FreeGiftTime >= 20) {
-        if (spacesManager && !spacesManager->GetUnoccupied().empty() && save.HaveComputeEnterGame) AddFreeGuns();
+        if (spacesManager && !spacesManager->GetUnoccupied().empty() && save.HaveComputeEnterGame)
+            AddFreeGuns();
         FreeGiftTime = 0;
     }
     if (!isOpenRed) {
@@ -292,7 +294,11 @@ double ComposeGameController::TickAmount() const {
 }
 
 std::shared_ptr<eng::Sprite> ComposeGameController::GetGunLevelMask(int ID) const {
-    size_t band = ID >= 0 && ID <= 5 ? 0 : ID >= 6 && ID <= 19 ? 1 : ID >= 20 && ID <= 35 ? 2 : ID >= 36 && ID <= 44 ? 3 : 4;
+    size_t band = ID >= 0 && ID <= 5     ? 0
+                  : ID >= 6 && ID <= 19  ? 1
+                  : ID >= 20 && ID <= 35 ? 2
+                  : ID >= 36 && ID <= 44 ? 3
+                                         : 4;
     return band < GunLevelMask.size() ? GunLevelMask[band] : nullptr;
 }
 
@@ -344,14 +350,16 @@ int ComposeGameController::ValidateTables() const {
         if (bowsPool->allBows.size() < static_cast<size_t>(kUnitKinds))
             gap("BowsPool has " + std::to_string(bowsPool->allBows.size()) + " rows, not 50");
         for (size_t i = 0; i < bowsPool->allBows.size(); ++i)
-            if (!(bowsPool->allBows[i].revenuecycle > 0)) gap("BowsPool row " + std::to_string(i) + " has no income cycle");
+            if (!(bowsPool->allBows[i].revenuecycle > 0))
+                gap("BowsPool row " + std::to_string(i) + " has no income cycle");
     }
     if (!PlayerLevelData) {
         gap("PlayerLevelData is missing");
     } else {
         for (int level = 1; level <= kMaxPlayerLevel; ++level) {
             const auto& rows = PlayerLevelData->playerLevelDatas;
-            bool found = std::any_of(rows.begin(), rows.end(), [level](const auto& r) { return r.playerLevel == level; });
+            bool found = std::any_of(rows.begin(), rows.end(),
+                                     [level](const auto& r) { return r.playerLevel == level; });
             if (!found) gap("PlayerLevelData has no row for level " + std::to_string(level));
         }
     }
@@ -375,7 +383,8 @@ int ComposeGameController::ValidateTables() const {
         for (size_t i = 0; i < rows.size(); ++i)
             if (rows[i].coinsBuy.empty()) gap("QuickBuyPool row " + std::to_string(i) + " offers no unit");
     }
-    if (!FreeLevelUpPool || FreeLevelUpPool->freeLevelUpDatas.size() < 4) gap("FreeLevelUpPool needs four rows");
+    if (!FreeLevelUpPool || FreeLevelUpPool->freeLevelUpDatas.size() < 4)
+        gap("FreeLevelUpPool needs four rows");
     if (!AchievementPool) gap("AchievementPool is missing");
     return gaps;
 }
@@ -391,7 +400,8 @@ void ComposeGameController::RepairSaveValues(SaveDataCom& save) const {
     };
     fixInt(save.PlayerLevel, 1, kMaxPlayerLevel, save.PlayerLevel < 1 ? 1 : kMaxPlayerLevel, "PlayerLevel");
     fixInt(save.MaxGunLevel, 1, kUnitKinds, save.MaxGunLevel < 1 ? 1 : kUnitKinds, "MaxGunLevel");
-    int maxCard1 = card1List.empty() ? std::numeric_limits<int32_t>::max() : static_cast<int>(card1List.size()) + 1;
+    int maxCard1 =
+        card1List.empty() ? std::numeric_limits<int32_t>::max() : static_cast<int>(card1List.size()) + 1;
     fixInt(save.Card1Level, 1, maxCard1, save.Card1Level < 1 ? 1 : maxCard1, "Card1Level");
     fixInt(save.Card2Level, 1, std::numeric_limits<int32_t>::max(), 1, "Card2Level");
     fixInt(save.SelectGun, 1, kUnitKinds, save.MaxGunLevel, "SelectGun");

@@ -75,7 +75,7 @@ public:
 
     // ---- derived values ----
     std::vector<std::shared_ptr<eng::Sprite>> Sprite_Gun;  // index = unit id
-    std::vector<CompoundInterface::BuffCard> card1List;   // income cards in table order
+    std::vector<CompoundInterface::BuffCard> card1List;    // income cards in table order
     float Discount = 1;
     double TotalMoney = 0;
     double nowBuyMoney = 0;

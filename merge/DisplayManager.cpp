@@ -84,7 +84,8 @@ void DisplayManager::Update() {
         if (Dragged) {
             nowFingerPos = PointerPosition();
             if (startFingerPos != eng::Vec3(0, 0, 0)) offset = nowFingerPos - startFingerPos;
-            if (go) go->transform()->Rotate({0, -offset.x * 10 * eng::Time::deltaTime(), 0}, eng::Space::World);
+            if (go)
+                go->transform()->Rotate({0, -offset.x * 10 * eng::Time::deltaTime(), 0}, eng::Space::World);
             startFingerPos = nowFingerPos;
         } else if (bInTouch) {
             if (glm::length(PointerPosition() - startFingerPos) > 0.01f) {
@@ -134,7 +135,9 @@ void Clickable::OnPointerDown(eng::PointerEventData&) {
 }
 
 void GunBehaviourToShow::BurstFor(const std::string& variant, int level, float& speed, float& length) {
-    auto in = [level](std::initializer_list<int> set) { return std::find(set.begin(), set.end(), level) != set.end(); };
+    auto in = [level](std::initializer_list<int> set) {
+        return std::find(set.begin(), set.end(), level) != set.end();
+    };
     if (variant == "C") {
         if (in({1, 2, 4, 5, 8})) {
             speed = 0.1f, length = 0;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/scene3d/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/ComAudio.h"
@@ -15,11 +16,10 @@
 #include "merge/BowsManager.h"
 #include "merge/ComposeGameController.h"
 #include "merge/Droppable.h"
-#include "engine/scene3d/ParticleSystem.h"
-#include "services/Saturate.h"
 #include "services/AnalyticsRecords.h"
 #include "services/AppLogManager.h"
 #include "services/LogServerManager.h"
+#include "services/Saturate.h"
 
 namespace CompoundInterface {
 
@@ -50,7 +50,8 @@ eng::Image* ImageAt(eng::GameObject* root, const char* name) {
 int SpaceIndex(const eng::GameObject* space) {
     if (!space) return -1;
     const std::string& n = space->name();
-    if (n.empty() || n.size() > 2 || !std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (n.empty() || n.size() > 2 ||
+        !std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return -1;
     return std::stoi(n);
 }
@@ -58,7 +59,8 @@ int SpaceIndex(const eng::GameObject* space) {
 void WriteSpaceUse(int index, int id) {
     auto& list = SaveDataCom::Instance().SpaceUseList;
     if (!list || index < 0 || index >= static_cast<int>(list->size())) {
-        eng::Log::Error("board: no SpaceUseList entry " + std::to_string(index) + " for unit " + std::to_string(id));
+        eng::Log::Error("board: no SpaceUseList entry " + std::to_string(index) + " for unit " +
+                        std::to_string(id));
         return;
     }
     (*list)[static_cast<size_t>(index)] = id;
@@ -91,7 +93,8 @@ void Draggable::BindParts() {
 void Draggable::Start() {
     if (effectImage) effectImage->gameObject()->SetActive(false);
     if (incomeText) initIncomcePos = incomeText->transform()->localPosition();
-    if (ComposeGameController* c = ComposeGameController::Instance()) recyleButtonImage = c->recyleButtonImage;
+    if (ComposeGameController* c = ComposeGameController::Instance())
+        recyleButtonImage = c->recyleButtonImage;
     if (!bowsManager) bowsManager = gameObject()->GetComponentInParent<BowsManager>(true);
 }
 
@@ -104,7 +107,8 @@ void Draggable::Initialization(int id, eng::GameObject* space) {
     money = row ? row->profitPerSecond : 0;
     if (incomeText) incomeText->set_text("+$" + ComposeGameController::GetString(money));
     std::shared_ptr<eng::Sprite> picture;
-    if (c && id >= 0 && id < static_cast<int>(c->Sprite_Gun.size())) picture = c->Sprite_Gun[static_cast<size_t>(id)];
+    if (c && id >= 0 && id < static_cast<int>(c->Sprite_Gun.size()))
+        picture = c->Sprite_Gun[static_cast<size_t>(id)];
     for (auto* img : {dragedImage.get(), image_Left.get(), image_Right.get()})
         if (img) img->sprite = picture;
     currentOccupiedSpace = space;
@@ -136,7 +140,8 @@ eng::Routine Draggable::WaitToFly() {
             });
         }
         if (ComposeGameController* c = ComposeGameController::Instance())
-            if (auto* ps = c->CloneParToPlay("刷钱特效", c->FreshMoneyParticle, 2, transform()->position())) ps->Play();
+            if (auto* ps = c->CloneParToPlay("刷钱特效", c->FreshMoneyParticle, 2, transform()->position()))
+                ps->Play();
         // Back at the top the text returns to its resting place in this same step: the
         // tweens take their start values there on the next frame.
     }
@@ -182,7 +187,8 @@ void Draggable::OnDrag(eng::PointerEventData& e) {
         }
     }
     eng::Vec3 world;
-    if (eng::ui::ScreenPointToWorldPointInRectangle(drag->rectTransform(), e.position, e.pressEventCamera.get(), world))
+    if (eng::ui::ScreenPointToWorldPointInRectangle(drag->rectTransform(), e.position,
+                                                    e.pressEventCamera.get(), world))
         drag->transform()->set_position(world);
 }
 
@@ -320,7 +326,8 @@ void Draggable::Sell() {
     fen::AppLogManager::Instance().CallAppLog(record);
     PlaySound(AudioType::Sell);
     if (c && recyleButtonImage)
-        if (auto* ps = c->CloneParToPlay("回收特效", c->RecoverParticle, 2, recyleButtonImage->transform()->position()))
+        if (auto* ps = c->CloneParToPlay("回收特效", c->RecoverParticle, 2,
+                                         recyleButtonImage->transform()->position()))
             ps->Play();
     ResetDragVisuals();
     dragEvents_.Remove(ComEventTypeEnum::ResetDrag, this, &Draggable::ResetImage);
@@ -355,16 +362,24 @@ void Draggable::ShowCompose() {
     float x = image_Gun ? image_Gun->transform()->localPosition().x : 0;
     if (image_Left) {
         eng::Handle<eng::Image> left = image_Left;
-        eng::tween::MoveLocalX(left->transform(), x - 250, 0.14f).SetEase(eng::Ease::InBack).OnComplete([left, x] {
-            if (left) eng::tween::MoveLocalX(left->transform(), x, 0.1f).SetEase(eng::Ease::InBack).SetDelay(0.04f);
-        });
+        eng::tween::MoveLocalX(left->transform(), x - 250, 0.14f)
+            .SetEase(eng::Ease::InBack)
+            .OnComplete([left, x] {
+                if (left)
+                    eng::tween::MoveLocalX(left->transform(), x, 0.1f)
+                        .SetEase(eng::Ease::InBack)
+                        .SetDelay(0.04f);
+            });
     }
     if (image_Right) {
         eng::Handle<eng::Image> right = image_Right;
         eng::tween::MoveLocalX(right->transform(), x + 250, 0.14f)
             .SetEase(eng::Ease::InBack)
             .OnComplete([right, x, ph] {
-                if (right) eng::tween::MoveLocalX(right->transform(), x, 0.1f).SetEase(eng::Ease::InBack).SetDelay(0.04f);
+                if (right)
+                    eng::tween::MoveLocalX(right->transform(), x, 0.1f)
+                        .SetEase(eng::Ease::InBack)
+                        .SetDelay(0.04f);
                 if (ph) {
                     ph->gameObject()->SetActive(true);
                     ph->Play();

@@ -32,12 +32,8 @@ State& S() {
     return s;
 }
 
-void Record(const std::string& call, nlohmann::ordered_json extra = nlohmann::ordered_json::object()) {
-    nlohmann::ordered_json e;
-    e["kind"] = "ads.first";
-    e["call"] = call;
-    for (auto& [k, v] : extra.items()) e[k] = v;
-    PlatformLog::Record(std::move(e));
+void Record(const std::string& call, const nlohmann::ordered_json& extra = nlohmann::ordered_json::object()) {
+    PlatformLog::RecordCall("ads.first", call, extra);
 }
 
 // Queues one notification; it reads the handler when it runs, so a handler assigned

@@ -69,4 +69,13 @@ void PlatformLog::Clear() {
     s.fileFailed = false;
 }
 
+void PlatformLog::RecordCall(const std::string& kind, const std::string& call,
+                             const nlohmann::ordered_json& extra) {
+    nlohmann::ordered_json e;
+    e["kind"] = kind;
+    e["call"] = call;
+    for (auto& [k, v] : extra.items()) e[k] = v;
+    Record(std::move(e));
+}
+
 }  // namespace plat

@@ -13,6 +13,9 @@ public:
     // Adds one entry ({"kind": ..., ...}); a log file that cannot be written costs one
     // log line and the entry stays in memory.
     static void Record(nlohmann::ordered_json entry);
+    // One SDK call of a stand-in: {"kind": kind, "call": call, ...extra}.
+    static void RecordCall(const std::string& kind, const std::string& call,
+                           const nlohmann::ordered_json& extra = nlohmann::ordered_json::object());
     static const std::vector<nlohmann::ordered_json>& Entries();
     // "<persistent data folder>/Platform/events.log".
     static std::string FilePath();

@@ -132,12 +132,8 @@ State& S() {
     return s;
 }
 
-void Record(const std::string& call, nlohmann::ordered_json extra = nlohmann::ordered_json::object()) {
-    nlohmann::ordered_json e;
-    e["kind"] = "store";
-    e["call"] = call;
-    for (auto& [k, v] : extra.items()) e[k] = v;
-    PlatformLog::Record(std::move(e));
+void Record(const std::string& call, const nlohmann::ordered_json& extra = nlohmann::ordered_json::object()) {
+    PlatformLog::RecordCall("store", call, extra);
 }
 
 void Later(int frames, std::function<void()> fn) {

@@ -5,28 +5,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "services/ManagerInstance.h"
 
 namespace fen {
-namespace {
-eng::Handle<AppLogManager>& Live() {
-    static eng::Handle<AppLogManager> h;
-    return h;
-}
-std::unique_ptr<AppLogManager>& Detached() {
-    static std::unique_ptr<AppLogManager> d;
-    return d;
-}
-bool g_makingDetached = false;
-
-const bool g_resetHooked = [] {
-    eng::Engine::OnReset([] {
-        Live().reset();
-        Detached().reset();
-    });
-    return true;
-}();
-}  // namespace
-
 std::string AppLogManager::_AppID;
 std::string AppLogManager::_Channel;
 bool AppLogManager::_IsDebug = false;
@@ -34,28 +15,19 @@ int AppLogManager::_UriConfig = 0;
 bool AppLogManager::_IsOpenHeartBeat = false;
 
 AppLogManager::AppLogManager() {
-    if (!g_makingDetached) Live() = eng::Handle<AppLogManager>(this);
+    ManagerInstance<AppLogManager>::Register(this);
     _AppID = eng::Settings::Get("applog.appId", "");
     _Channel = eng::Settings::Get("applog.channel", "GooglePlay");
 }
 
-AppLogManager::~AppLogManager() {
-    if (Live().get() == this) Live().reset();
-}
+AppLogManager::~AppLogManager() { ManagerInstance<AppLogManager>::Unregister(this); }
 
 AppLogManager& AppLogManager::Instance() {
-    if (auto* m = Live().get()) return *m;
-    auto& d = Detached();
-    if (!d) {
-        eng::Log::Warning("AppLogManager used before it exists; the gun variant stays \"A\"");
-        g_makingDetached = true;
-        d = std::make_unique<AppLogManager>();
-        g_makingDetached = false;
-    }
-    return *d;
+    return ManagerInstance<AppLogManager>::Get(
+        "AppLogManager used before it exists; the gun variant stays \"A\"");
 }
 
-bool AppLogManager::HasInstance() { return static_cast<bool>(Live()); }
+bool AppLogManager::HasInstance() { return ManagerInstance<AppLogManager>::Has(); }
 
 void AppLogManager::Start() {
     GunAbcVersion = "A";

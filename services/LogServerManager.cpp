@@ -9,29 +9,12 @@
 #include "engine/core/Settings.h"
 #include "platform/Attribution.h"
 #include "platform/PlatformLog.h"
+#include "services/ManagerInstance.h"
 #include "services/Saturate.h"
 
 namespace fen {
 namespace {
 using J = nlohmann::ordered_json;
-
-eng::Handle<LogServerManager>& Live() {
-    static eng::Handle<LogServerManager> h;
-    return h;
-}
-std::unique_ptr<LogServerManager>& Detached() {
-    static std::unique_ptr<LogServerManager> d;
-    return d;
-}
-bool g_makingDetached = false;
-
-const bool g_resetHooked = [] {
-    eng::Engine::OnReset([] {
-        Live().reset();
-        Detached().reset();
-    });
-    return true;
-}();
 
 struct GuideStep {
     const char* id;
@@ -63,29 +46,17 @@ bool PlainHost(const std::string& host) {
 }
 }  // namespace
 
-LogServerManager::LogServerManager() {
-    if (!g_makingDetached) Live() = eng::Handle<LogServerManager>(this);
-}
+LogServerManager::LogServerManager() { ManagerInstance<LogServerManager>::Register(this); }
 
-LogServerManager::~LogServerManager() {
-    if (Live().get() == this) Live().reset();
-}
+LogServerManager::~LogServerManager() { ManagerInstance<LogServerManager>::Unregister(this); }
 
 LogServerManager& LogServerManager::Instance() {
-    if (auto* m = Live().get()) return *m;
-    auto& d = Detached();
-    if (!d) {
-        eng::Log::Warning(
-            "LogServerManager used before it exists; attribution events still go out, "
-            "no online-time log is kept");
-        g_makingDetached = true;
-        d = std::make_unique<LogServerManager>();
-        g_makingDetached = false;
-    }
-    return *d;
+    return ManagerInstance<LogServerManager>::Get(
+        "LogServerManager used before it exists; attribution events still go out, "
+        "no online-time log is kept");
 }
 
-bool LogServerManager::HasInstance() { return static_cast<bool>(Live()); }
+bool LogServerManager::HasInstance() { return ManagerInstance<LogServerManager>::Has(); }
 
 // ---------------------------------------------------------------- attribution
 

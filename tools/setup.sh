@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev libfontconfig-dev
   libbullet-dev libglm-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev
   libstb-dev libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  fonts-dejavu-core fonts-noto-cjk xvfb xauth libgl1-mesa-dri openssl python3
+  fonts-dejavu-core fonts-noto-cjk xvfb xauth libgl1-mesa-dri openssl python3 locales
 )
 
 missing=()
@@ -18,7 +18,20 @@ for p in "${packages[@]}"; do
   fi
 done
 
+run_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# A comma-decimal locale, so the tests can prove number texts ignore the locale.
+ensure_test_locale() {
+  if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    echo "setup: generating the de_DE.UTF-8 locale" >&2
+    run_root localedef -i de_DE -f UTF-8 de_DE.UTF-8
+  fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+  ensure_test_locale
   exit 0
 fi
 
@@ -34,3 +47,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+ensure_test_locale

@@ -41,7 +41,9 @@ constexpr const char* kUnitTemplate = "ComResources/2DPrefabs/Unit";
 constexpr const char* kSpaceTemplate = "ComResources/2DPrefabs/Space";
 constexpr const char* kGunController = "ShowcaseGun";
 
-std::shared_ptr<eng::Sprite> Art(const std::string& name) { return eng::Resources::Load<eng::Sprite>("Art/" + name); }
+std::shared_ptr<eng::Sprite> Art(const std::string& name) {
+    return eng::Resources::Load<eng::Sprite>("Art/" + name);
+}
 std::shared_ptr<eng::Font> MainFont() { return eng::Resources::Load<eng::Font>("DejaVuSans"); }
 
 eng::Image* AddImage(GameObject* go, const std::string& art, eng::Color color = eng::Color::White()) {
@@ -51,8 +53,9 @@ eng::Image* AddImage(GameObject* go, const std::string& art, eng::Color color = 
     return img;
 }
 
-eng::Text* AddText(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, int fontSize,
-                   const std::string& text, eng::TextAnchor align = eng::TextAnchor::MiddleCenter) {
+eng::Text* AddText(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
+                   int fontSize, const std::string& text,
+                   eng::TextAnchor align = eng::TextAnchor::MiddleCenter) {
     GameObject* go = eng::ui::CreateUIObject(name, parent);
     eng::ui::RectOf(go)->Place(anchor, pos, size);
     auto* t = go->AddComponent<eng::Text>();
@@ -75,7 +78,8 @@ GameObject* UI(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 po
 GameObject* BuildUnit(GameObject* parent) {
     GameObject* unit = UI("Unit", parent, {0.5f, 0.5f}, {0, 0}, {140, 140});
     unit->set_tag("Draggable");
-    auto* effect = AddImage(UI("Effect", unit, {0.5f, 0.5f}, {0, 0}, {150, 150}), "Circle", eng::Color(1, 0.9f, 0.2f, 0.8f));
+    auto* effect = AddImage(UI("Effect", unit, {0.5f, 0.5f}, {0, 0}, {150, 150}), "Circle",
+                            eng::Color(1, 0.9f, 0.2f, 0.8f));
     effect->raycastTarget = false;
     GameObject* picture = UI("Image", unit, {0.5f, 0.5f}, {0, 0}, {120, 120});
     AddImage(picture, "");
@@ -110,7 +114,8 @@ std::shared_ptr<eng::Material> Colored(eng::Color c) {
     return m;
 }
 
-void Block(GameObject* parent, const std::string& name, Vec3 pos, Vec3 scale, const std::shared_ptr<eng::Material>& m) {
+void Block(GameObject* parent, const std::string& name, Vec3 pos, Vec3 scale,
+           const std::shared_ptr<eng::Material>& m) {
     GameObject* b = GameObject::Create(name, parent);
     b->transform()->set_localPosition(pos);
     b->transform()->set_localScale(scale);
@@ -145,8 +150,8 @@ GameObject* BuildModel(GameObject* parent, int level) {
     gun->audiosource = audio;
     gun->FireSound = eng::Resources::Load<eng::AudioClip>("ComResources/Audio/Exchange");
     auto* anim = root->AddComponent<eng::Animator>();
-    anim->set_runtimeAnimatorController(eng::Resources::Load<eng::AnimatorController>(
-        std::string("AniController/") + kGunController));
+    anim->set_runtimeAnimatorController(
+        eng::Resources::Load<eng::AnimatorController>(std::string("AniController/") + kGunController));
     return root;
 }
 
@@ -166,16 +171,21 @@ void RegisterTemplates() {
     eng::Resources::RegisterTemplate(kSpaceTemplate, BuildSpace);
     for (int level = 1; level <= 50; ++level)
         for (const char* folder : {"ComResources/New3DItemCaiZhi/", "ComResources/New3DItemCaiZhi2/"})
-            eng::Resources::RegisterTemplate(folder + std::to_string(level),
-                                             [level](GameObject* parent) { return BuildModel(parent, level); });
-    eng::Resources::RegisterTemplate("Prefabs/QiangKouToShow",
-                                     [](GameObject* p) { return BuildParticle(p, eng::Color(1, 0.8f, 0.2f, 1)); });
-    eng::Resources::RegisterTemplate("ComResources/Particles/Compose",
-                                     [](GameObject* p) { return BuildParticle(p, eng::Color(1, 1, 0.4f, 1)); });
-    eng::Resources::RegisterTemplate("ComResources/Particles/Recover",
-                                     [](GameObject* p) { return BuildParticle(p, eng::Color(1, 0.8f, 0, 1)); });
-    eng::Resources::RegisterTemplate("ComResources/Particles/FreshMoney",
-                                     [](GameObject* p) { return BuildParticle(p, eng::Color(1, 0.9f, 0.3f, 1)); });
+            eng::Resources::RegisterTemplate(folder + std::to_string(level), [level](GameObject* parent) {
+                return BuildModel(parent, level);
+            });
+    eng::Resources::RegisterTemplate("Prefabs/QiangKouToShow", [](GameObject* p) {
+        return BuildParticle(p, eng::Color(1, 0.8f, 0.2f, 1));
+    });
+    eng::Resources::RegisterTemplate("ComResources/Particles/Compose", [](GameObject* p) {
+        return BuildParticle(p, eng::Color(1, 1, 0.4f, 1));
+    });
+    eng::Resources::RegisterTemplate("ComResources/Particles/Recover", [](GameObject* p) {
+        return BuildParticle(p, eng::Color(1, 0.8f, 0, 1));
+    });
+    eng::Resources::RegisterTemplate("ComResources/Particles/FreshMoney", [](GameObject* p) {
+        return BuildParticle(p, eng::Color(1, 0.9f, 0.3f, 1));
+    });
     eng::AnimatorController::Register(kGunController, [] {
         auto c = std::make_shared<eng::AnimatorController>();
         c->State("FireStart", 0.1f);
@@ -201,7 +211,8 @@ public:
     eng::Handle<GameObject> target;
 };
 
-void Counter(GameObject* top, const std::string& name, const std::string& icon, float x, const std::string& text) {
+void Counter(GameObject* top, const std::string& name, const std::string& icon, float x,
+             const std::string& text) {
     GameObject* box = UI(name + "Display", top, {0, 0.5f}, {x, 0}, {220, 64});
     AddImage(box, "Panel", eng::Color(0, 0, 0, 0.45f))->raycastTarget = false;
     AddImage(UI("Icon", box, {0, 0.5f}, {32, 0}, {48, 48}), icon)->raycastTarget = false;

@@ -1,8 +1,7 @@
 // The real game binary, headless, on the merge screen: a saved board with two equal
 // units, a drag that merges them, and the income the board earns over a minute.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,11 +10,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "merge/AmountFormat.h"
 

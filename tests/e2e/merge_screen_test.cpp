@@ -18,7 +18,9 @@ struct Region {
     int x, y, w, h;
 };
 // Canvas pixels (bottom-left origin) to image rows (top-down).
-Region Area(float x0, float y0, float x1, float y1) { return {int(x0), int(1280 - y1), int(x1 - x0), int(y1 - y0)}; }
+Region Area(float x0, float y0, float x1, float y1) {
+    return {int(x0), int(1280 - y1), int(x1 - x0), int(y1 - y0)};
+}
 
 struct MergeScreenTest : ::testing::Test {
     fs::path dir;

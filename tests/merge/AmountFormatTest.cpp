@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <locale>
 #include <string>
 
 #include "merge/AmountFormat.h"
@@ -76,6 +77,23 @@ TEST(AmountFormat, AnswersDoNotDependOnTheProcessLocale) {
     EXPECT_EQ(merge::GetString(12.5), "12.50");
     EXPECT_DOUBLE_EQ(merge::GetDouble("1.5K"), 1500);
     std::setlocale(LC_ALL, "C");
+}
+
+// A C++ locale with a comma decimal point, installed as the global one: streams made
+// afterwards take it, so text made or read through streams would change with it.
+struct CommaPoint : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(AmountFormat, AnswersDoNotDependOnTheGlobalStreamLocale) {
+    std::locale before = std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+    EXPECT_EQ(merge::GetString(1234.5), "1.23K");
+    EXPECT_EQ(merge::GetString(999.5), "999.50");
+    EXPECT_DOUBLE_EQ(merge::GetDouble("1.5K"), 1500);
+    EXPECT_DOUBLE_EQ(merge::GetDouble("100.00"), 100);
+    std::locale::global(before);
 }
 
 TEST(AmountFormat, HelpersWorkWithoutAMergeController) {

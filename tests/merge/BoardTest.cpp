@@ -44,7 +44,9 @@ protected:
             if (c->GetComponent<CompoundInterface::Draggable>()) ++n;
         return n;
     }
-    bool Occupied(int space) { return SpaceAt(space)->GetComponent<CompoundInterface::DroppableSpace>()->isOccupied; }
+    bool Occupied(int space) {
+        return SpaceAt(space)->GetComponent<CompoundInterface::DroppableSpace>()->isOccupied;
+    }
 };
 
 TEST_F(BoardTest, TheBoardIsRestoredFromTheRecord) {

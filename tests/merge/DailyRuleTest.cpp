@@ -5,7 +5,9 @@
 
 namespace {
 
-eng::DateTime Day(int y, int m, int d, int h = 12) { return eng::DateTime(y, m, d, h, 0, 0, eng::DateTimeKind::Local); }
+eng::DateTime Day(int y, int m, int d, int h = 12) {
+    return eng::DateTime(y, m, d, h, 0, 0, eng::DateTimeKind::Local);
+}
 
 struct Case {
     eng::DateTime stored, now;

@@ -162,7 +162,8 @@ TEST_F(Economy, TheDiscountComesFromTheFirstDiscountCardNamingTheLevelDigit) {
         int card2;
         float discount;
     };
-    const Case cases[] = {{1, 1.0f}, {2, 1 - 2 * 0.01f}, {3, 1 - 4 * 0.01f}, {8, 1 - 15 * 0.01f}, {12, 1 - 15 * 0.01f}};
+    const Case cases[] = {
+        {1, 1.0f}, {2, 1 - 2 * 0.01f}, {3, 1 - 4 * 0.01f}, {8, 1 - 15 * 0.01f}, {12, 1 - 15 * 0.01f}};
     for (const auto& c : cases) {
         record.Card2Level = c.card2;
         Build(false);
@@ -210,8 +211,10 @@ TEST_F(Economy, UnitFramesGoByLevelBand) {
     Build(false);
     controller->GunLevelMask.clear();
     for (int i = 0; i < 5; ++i) controller->GunLevelMask.push_back(std::make_shared<eng::Sprite>());
-    const std::pair<int, int> cases[] = {{0, 0}, {5, 0}, {6, 1}, {19, 1}, {20, 2}, {35, 2}, {36, 3}, {44, 3}, {45, 4}, {49, 4}};
-    for (auto [id, band] : cases) EXPECT_EQ(controller->GetGunLevelMask(id), controller->GunLevelMask[band]) << id;
+    const std::pair<int, int> cases[] = {{0, 0},  {5, 0},  {6, 1},  {19, 1}, {20, 2},
+                                         {35, 2}, {36, 3}, {44, 3}, {45, 4}, {49, 4}};
+    for (auto [id, band] : cases)
+        EXPECT_EQ(controller->GetGunLevelMask(id), controller->GunLevelMask[band]) << id;
     controller->GunLevelMask.resize(2);
     EXPECT_EQ(controller->GetGunLevelMask(40), nullptr);  // a scene with fewer frames shows none
 }

@@ -107,13 +107,14 @@ protected:
         record = SaveDataCom::GetDefaultSaveData();
         eng::Resources::RegisterTemplate(kUnit, BuildUnit);
         eng::Resources::RegisterTemplate(kSpace, BuildSpace);
-        for (ComPanelType t : {ComPanelType::RewardPanel, ComPanelType::UnlockPanel, ComPanelType::PetRewardPanel,
-                               ComPanelType::OfflinePanel})
-            eng::Resources::RegisterTemplate(std::string("Panels/") + ToString(t), [t](eng::GameObject* parent) {
-                auto* go = eng::GameObject::Create(ToString(t), parent);
-                go->AddComponent<RecordingPanel>();
-                return go;
-            });
+        for (ComPanelType t : {ComPanelType::RewardPanel, ComPanelType::UnlockPanel,
+                               ComPanelType::PetRewardPanel, ComPanelType::OfflinePanel})
+            eng::Resources::RegisterTemplate(std::string("Panels/") + ToString(t),
+                                             [t](eng::GameObject* parent) {
+                                                 auto* go = eng::GameObject::Create(ToString(t), parent);
+                                                 go->AddComponent<RecordingPanel>();
+                                                 return go;
+                                             });
     }
     void TearDown() override {
         ComEventCenter::Clear();
@@ -166,7 +167,8 @@ protected:
     CompoundInterface::Draggable* UnitOn(int index) {
         for (eng::GameObject* child : bows->gameObject()->children())
             if (auto* d = child->GetComponent<CompoundInterface::Draggable>())
-                if (CompoundInterface::SpaceIndex(d->currentOccupiedSpace.get()) == index && !d->merging()) return d;
+                if (CompoundInterface::SpaceIndex(d->currentOccupiedSpace.get()) == index && !d->merging())
+                    return d;
         return nullptr;
     }
     eng::GameObject* SpaceAt(int index) { return spaces->SpaceAt(index); }

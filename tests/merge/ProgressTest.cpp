@@ -50,9 +50,17 @@ TEST_F(Progress, OutOfRangeValuesFromTheFileAreBroughtIntoRange) {
         bool (*check)(const SaveDataCom&);
     };
     const Case cases[] = {
-        {"unit ids outside 0..49", [](SaveDataCom& s) { s.SpaceUseList = Spaces({60, -7, 3}); },
-         [](const SaveDataCom& s) { return *s.SpaceUseList == Spaces({-1, -1, 3}); }},
-        {"a unit beyond the spaces of level 1", [](SaveDataCom& s) { s.SpaceUseList = Spaces({1, -1, -1, -1, -1, 4}); },
+        {"unit ids outside 0..49",
+         [](SaveDataCom& s) {
+             s.SpaceUseList = Spaces({60, -7, 3});
+         },
+         [](const SaveDataCom& s) {
+             return *s.SpaceUseList == Spaces({-1, -1, 3});
+         }},
+        {"a unit beyond the spaces of level 1",
+         [](SaveDataCom& s) {
+             s.SpaceUseList = Spaces({1, -1, -1, -1, -1, 4});
+         },
          [](const SaveDataCom& s) { return *s.SpaceUseList == Spaces({1}); }},
         {"card levels 0", [](SaveDataCom& s) { s.Card1Level = 0, s.Card2Level = 0; },
          [](const SaveDataCom& s) { return s.Card1Level == 1 && s.Card2Level == 1; }},
@@ -68,7 +76,8 @@ TEST_F(Progress, OutOfRangeValuesFromTheFileAreBroughtIntoRange) {
          [](const SaveDataCom& s) { return s.SelectGun == 9; }},
         {"quick-buy unit 60", [](SaveDataCom& s) { s.NowRandomGun = 60; },
          [](const SaveDataCom& s) { return s.NowRandomGun == 0; }},
-        {"dragon 9", [](SaveDataCom& s) { s.DragonID = 9; }, [](const SaveDataCom& s) { return s.DragonID == 4; }},
+        {"dragon 9", [](SaveDataCom& s) { s.DragonID = 9; },
+         [](const SaveDataCom& s) { return s.DragonID == 4; }},
         {"negative currencies", [](SaveDataCom& s) { s.CoinsNum = -5, s.DiamondNum = -3; },
          [](const SaveDataCom& s) { return s.CoinsNum == 0 && s.DiamondNum == 0; }},
         {"speed 0 would stop the tick", [](SaveDataCom& s) { s.speed = 0, s.income = 0; },
@@ -186,7 +195,8 @@ TEST_F(Progress, SpacesAndWidthFollowThePlayerLevel) {
         int level, spaces;
         float width;
     };
-    const Case cases[] = {{1, 4, 650}, {3, 6, 650}, {4, 7, 750}, {7, 10, 1150}, {9, 12, 1150}, {30, 12, 1150}};
+    const Case cases[] = {{1, 4, 650},   {3, 6, 650},   {4, 7, 750},
+                          {7, 10, 1150}, {9, 12, 1150}, {30, 12, 1150}};
     for (const auto& c : cases) {
         record.PlayerLevel = c.level;
         Build();

@@ -68,7 +68,7 @@ TEST_F(ShowcaseTest, BurstsFollowTheLevelAndTheVariant) {
         float speed, length;
     };
     const Case cases[] = {
-        {"C", 3, 0.05f, 0}, {"C", 12, 0.05f, 0.3f}, {"C", 1, 0.1f, 0},  {"C", 28, 0.05f, 0},
+        {"C", 3, 0.05f, 0},  {"C", 12, 0.05f, 0.3f}, {"C", 1, 0.1f, 0},     {"C", 28, 0.05f, 0},
         {"A", 16, 0.05f, 0}, {"A", 17, 0.05f, 0.3f}, {"A", 8, 0.05f, 0.3f}, {"A", 9, 0.1f, 0},
         {"A", 45, 0.05f, 0}, {"A", 50, 0.05f, 0.3f},
     };
