@@ -61,8 +61,9 @@ std::function<void(const std::string&)>& ComposeUIManager::BuyProductHook() {
 void ComposeUIManager::Awake() {
     eng::Log::SetInfoEnabled(true);
     if (ComposeGameController* c = ComposeGameController::Instance()) {
-        c->PanelList = PanelList;
-        c->recyleButtonImage = recyleButtonImage;
+        // A scene may give these to the controller itself; an empty one here takes nothing away.
+        if (!PanelList.empty()) c->PanelList = PanelList;
+        if (recyleButtonImage) c->recyleButtonImage = recyleButtonImage;
     } else {
         eng::Log::Error("merge HUD: no merge controller registered when the HUD was created");
     }
