@@ -10,6 +10,7 @@
 #include "foundation/PanelManager.h"
 #include "foundation/SaveDataCom.h"
 #include "foundation/TableLookup.h"
+#include "merge/BoxScript.h"
 #include "merge/ComposeGameController.h"
 #include "merge/Draggable.h"
 #include "merge/Droppable.h"
@@ -206,7 +207,8 @@ void BowsManager::CreatBox(int id, eng::GameObject* targetSpace, int box) {
     } else if (targetSpace) {
         go->transform()->set_position(targetSpace->transform()->position());
     }
-    // The box takes its unit, space and kind in its own set-up (deliveries).
+    // The box takes its unit, space and kind in its own set-up.
+    if (auto* script = go->GetComponent<BoxScript>()) script->GetInfo(id, targetSpace, box);
 }
 
 void BowsManager::LetReset() {
@@ -219,6 +221,8 @@ eng::Routine BowsManager::ResetSpacePos() {
     for (eng::GameObject* child : gameObject()->children())
         if (auto* d = child->GetComponent<Draggable>())
             StartCoroutine(PlaceNextFrame(eng::Handle<eng::GameObject>(child), d->currentOccupiedSpace));
+        else if (auto* box = child->GetComponent<BoxScript>())
+            box->OutToReset();
 }
 
 }  // namespace CompoundInterface

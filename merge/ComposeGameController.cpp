@@ -127,6 +127,7 @@ void ComposeGameController::Start() {
     // 7. Countdowns.
     StartSpeedTime();
     StartIncomeTime();
+    OutWaitToAirDrop();
     // 8. The merge music, on a fresh source.
     if (ComAudio* audio = ComAudio::instance()) {
         audio->ForgetBgm();
@@ -550,15 +551,6 @@ void ComposeGameController::RefreshADstate() {
         for (eng::GameObject* c : g->children()) open.push_back(c);
     }
     if (button) button->SetActive(SaveDataCom::Instance().RemoveAds != 1);
-}
-
-void ComposeGameController::ComputeOfflineTime() {
-    // The offline payout belongs to the offline-income component; until the scene has
-    // one, nothing is paid here (the stored leave time stays as it is).
-}
-
-void ComposeGameController::AddFreeGuns() {
-    // The free-gift delivery belongs to the deliveries component; the clock is kept here.
 }
 
 void ComposeGameController::OnApplicationFocus(bool focus) {

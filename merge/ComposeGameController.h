@@ -166,4 +166,24 @@ private:
     float IncomeCardBonus() const;  // single precision; 0 without income cards
     eng::Routine ShowTime();
     eng::Routine IncomeUpdate();
+
+public:
+    // ---- deliveries, super box, offline gift units and air drop
+    //      (ComposeGameControllerDeliveries.cpp) ----
+    void Add4Guns();
+    void Add5Guns();
+    // Re-arms the super-box routine (stopping a running one).
+    void SuperReward();
+    eng::GameObject* CreateSuperBox();
+    // Restarts the air-drop countdown; callers set FreshAirDropTime first.
+    void OutWaitToAirDrop();
+    eng::RoutineHandle SuperRewardC;
+
+private:
+    eng::Routine waittogivefree();
+    eng::Routine waitToAdd4Guns();
+    eng::Routine waitToAdd5Guns();
+    eng::Routine waitSuperReward();
+    eng::Routine CheckOfflineGun();
+    eng::Routine waitToAirDrop();
 };

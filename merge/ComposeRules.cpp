@@ -94,7 +94,7 @@ int GiftUnitId(const CompoundInterface::AirDropData& row, float r) {
 }
 
 const CompoundInterface::AirDropData* GiftRow(const std::vector<CompoundInterface::AirDropData>& rows,
-                                             int maxGunLevel, const std::string& table) {
+                                              int maxGunLevel, const std::string& table) {
     return tables::RowClamped(rows, maxGunLevel - 1, table);
 }
 
@@ -104,7 +104,9 @@ std::string TwoDigits(int v) {
     return buf;
 }
 
-std::string MinSec(const eng::TimeSpan& span) { return TwoDigits(span.Minutes()) + ":" + TwoDigits(span.Seconds()); }
+std::string MinSec(const eng::TimeSpan& span) {
+    return TwoDigits(span.Minutes()) + ":" + TwoDigits(span.Seconds());
+}
 
 std::string HourMinSec(const eng::TimeSpan& span) {
     return TwoDigits(span.Hours()) + ":" + TwoDigits(span.Minutes()) + ":" + TwoDigits(span.Seconds());

@@ -54,7 +54,7 @@ int RecountStamina(int count, const eng::DateTime& fullAt, const eng::DateTime& 
 // ---- quick buy ----
 
 inline constexpr double kQuickBuyWeights[5] = {19.644020080566406, 9.330883979797363, 4.432157516479492,
-                                              2.105268955230713, 1.0};
+                                               2.105268955230713, 1.0};
 // The unit id on offer among the unit levels `coinsBuy`: each entry is compared with the
 // entry before it (weighted price), the last that is no dearer wins. -1 for an empty list.
 int PickQuickBuy(const std::vector<int32_t>& coinsBuy, const std::function<double(int id)>& price);
@@ -65,7 +65,7 @@ int PickQuickBuy(const std::vector<int32_t>& coinsBuy, const std::function<doubl
 int GiftUnitId(const CompoundInterface::AirDropData& row, float r);
 // The row for the highest unit level, clamped into the table (null only for an empty one).
 const CompoundInterface::AirDropData* GiftRow(const std::vector<CompoundInterface::AirDropData>& rows,
-                                             int maxGunLevel, const std::string& table);
+                                              int maxGunLevel, const std::string& table);
 
 // ---- texts ----
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/scenes/Scenes.h"
+#include "content/templates/Templates.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Object.h"
@@ -246,25 +247,8 @@ void BuildDemo() {
     GameObject* canvasObject = eng::ui::CreateUIObject("Canvas");
     canvasObject->AddComponent<eng::Canvas>();
 
-    GameObject* compose = eng::ui::CreateUIObject("Compose", canvasObject);
-    eng::ui::RectOf(compose)->Stretch();
-    GameObject* ui = eng::ui::CreateUIObject("UI", compose);
-    eng::ui::RectOf(ui)->Stretch();
-    GameObject* top = UI("Top", ui, {0.5f, 1}, {0, -60}, {720, 110});
-    Counter(top, "text_Gold", "Coin", 20, "0.00");
-    Counter(top, "text_Diamond", "Diamond", 260, "0");
-    GameObject* level = UI("LevelDisplay", top, {0, 0.5f}, {500, 0}, {200, 64});
-    AddImage(UI("LevelBack", level, {0.5f, 0.5f}, {0, -22}, {180, 16}), "BarBack")->raycastTarget = false;
-    auto* bar = AddImage(UI("LevelSlider", level, {0.5f, 0.5f}, {0, -22}, {180, 16}), "BarFill");
-    bar->raycastTarget = false;
-    bar->type = eng::Image::Type::Filled;
-    bar->fillMethod = eng::Image::FillMethod::Horizontal;
-    AddText(level, "text_Level", {0.5f, 0.5f}, {0, 10}, {180, 40}, 30, "1");
-    GameObject* rates = UI("Rates", ui, {0.5f, 1}, {0, -140}, {720, 40});
-    AddText(rates, "text_GoldSecond", {0, 0.5f}, {20, 0}, {220, 40}, 26, "0.00/s");
-    AddText(rates, "text_Income", {0, 0.5f}, {250, 0}, {220, 40}, 24, "");
-    AddText(rates, "text_Speed", {0, 0.5f}, {480, 0}, {220, 40}, 24, "");
-    compose->AddComponent<MergeCounters>();
+    // The merge HUD: counters, buttons, clocks, start buttons and quick buy.
+    BuildComposeHud(canvasObject);
 
     // The model area (presses turn and fire the showcase) and the car that equips.
     GameObject* modelArea = UI("ModelArea", canvasObject, {0.5f, 0}, {0, 780}, {480, 320});
@@ -311,6 +295,7 @@ void BuildDemo() {
     controller->WaitToDesPool = waiting;
     controller->recyleButtonImage = recycleImage;
     controller->ComposeParticle = "ComResources/Particles/Compose";
+    controller->OpenBoxParticle = "ComResources/Particles/Compose";
     controller->RecoverParticle = "ComResources/Particles/Recover";
     controller->FreshMoneyParticle = "ComResources/Particles/FreshMoney";
     for (int i = 0; i < 5; ++i) controller->GunLevelMask.push_back(Art(i < 2 ? "StarEmpty" : "Star"));
@@ -320,6 +305,7 @@ void BuildDemo() {
 
 void RegisterDemoPlaceholder() {
     RegisterTemplates();
+    RegisterGiftBoxes();
     if (!eng::SceneManager::Has("demo")) eng::SceneManager::Register("demo", BuildDemo);
 }
 

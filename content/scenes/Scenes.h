@@ -6,5 +6,8 @@ namespace fen::content {
 void RegisterStartScene();
 // "demo": the merge screen, with the templates it loads.
 void RegisterDemoPlaceholder();
+// Every battle scene name: a stand-in that returns to "demo" with a result
+// (see docs/merge-hud.md).
+void RegisterBattlePlaceholders();
 
 }  // namespace fen::content

@@ -133,7 +133,11 @@ TEST_F(MergeDriveTest, ADragMergesTwoEqualUnitsAndTheBoardEarnsItsIncome) {
     EXPECT_EQ(save["save"]["MaxGunLevel"], 4);
     EXPECT_EQ(save["save"]["AchievementNumList"][3], 1);
     auto units = game.Ask("get Canvas/Board/Bows");
-    EXPECT_EQ(units["children"], nlohmann::json::array({"Image_Drag", "3"})) << units.dump();
+    // The run's first super reward brings its box too (it stands on a free space).
+    nlohmann::json children = nlohmann::json::array();
+    for (const auto& c : units["children"])
+        if (c != "Box4(Clone)") children.push_back(c);
+    EXPECT_EQ(children, nlohmann::json::array({"Image_Drag", "3"})) << units.dump();
 
     // One level-4 unit: its profit a second, times the first income card's bonus plus 1,
     // once per second of game time (frames run at 1/60 s, so a tick can slip by a frame).
@@ -179,6 +183,9 @@ TEST_F(MergeDriveTest, DragsOntoTheCarTheSellButtonAndAFreeSpaceEquipSellAndMove
     EXPECT_LT(gained, price * 0.5 + 50);
     EXPECT_EQ(save["SpaceUseList"][0], -1);
 
+    // The run's first super reward put its box on a free space; opening it frees the space.
+    game.Ask("tap Canvas/Board/Bows/Box4(Clone)/Image");
+    ASSERT_EQ(game.Ask("frames 5")["ok"], true);
     ASSERT_EQ(game.Ask("drag Canvas/Board/Spaces/1 Canvas/Board/Spaces/3")["ok"], true);
     ASSERT_EQ(game.Ask("frames 2")["ok"], true);
     save = game.Ask("save")["save"];

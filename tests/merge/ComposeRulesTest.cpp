@@ -96,7 +96,8 @@ TEST(Stamina, PeriodsOf300Seconds) {
         int periods;
         double left;
     } cases[] = {
-        {0, 1, 0}, {1, 1, 1}, {10, 1, 10}, {300, 1, 300}, {301, 2, 1}, {600, 2, 300}, {601, 3, 1}, {-5, 1, -5},
+        {0, 1, 0},   {1, 1, 1},     {10, 1, 10}, {300, 1, 300},
+        {301, 2, 1}, {600, 2, 300}, {601, 3, 1}, {-5, 1, -5},
     };
     for (const Case& c : cases) {
         TimeSpan dt = TimeSpan::FromSeconds(c.seconds);
@@ -132,7 +133,8 @@ TEST(QuickBuy, EachCandidateIsComparedWithTheOneBeforeIt) {
     for (const Case& c : cases) {
         std::vector<int32_t> levels;
         for (size_t i = 0; i < c.prices.size(); ++i) levels.push_back(static_cast<int32_t>(10 - i));
-        int id = compose::PickQuickBuy(levels, [&](int unitId) { return c.prices[static_cast<size_t>(9 - unitId)]; });
+        int id = compose::PickQuickBuy(levels,
+                                       [&](int unitId) { return c.prices[static_cast<size_t>(9 - unitId)]; });
         EXPECT_EQ(id, levels[static_cast<size_t>(c.pickIndex)] - 1) << c.what;
     }
     EXPECT_EQ(compose::PickQuickBuy({}, [](int) { return 1.0; }), -1);

@@ -1,0 +1,178 @@
+// The real game binary, headless, through a merge session: a quick buy, the run's super
+// box, a gift box opened by a tap, a campaign battle started from the HUD and won, the
+// reward paid on the way back; then the game started again two hours later pays its
+// offline income.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+// Guards against a game that never answers; not a speed goal.
+constexpr int kAnswerWaitMs = 120'000;
+
+class Game {
+public:
+    Game(const std::string& dataDir, const std::string& clock) {
+        ::signal(SIGPIPE, SIG_IGN);
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+            int null = ::open("/dev/null", O_WRONLY);
+            if (null >= 0) ::dup2(null, STDERR_FILENO);
+            ::close(in[1]);
+            ::close(out[0]);
+            ::execl(FEN_BINARY, FEN_BINARY, "--headless", "--drive", "-", "--data-dir", dataDir.c_str(),
+                    "--seed", "5", "--language", "en", "--clock", clock.c_str(), nullptr);
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        to_ = in[1];
+        from_ = out[0];
+    }
+    ~Game() {
+        if (to_ >= 0) ::close(to_);
+        if (from_ >= 0) ::close(from_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    nlohmann::json Ask(const std::string& command) {
+        std::string line = command + "\n";
+        if (::write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return {};
+        while (true) {
+            if (size_t nl = buffer_.find('\n'); nl != std::string::npos) {
+                std::string answer = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                return nlohmann::json::parse(answer, nullptr, false);
+            }
+            pollfd p{from_, POLLIN, 0};
+            if (::poll(&p, 1, kAnswerWaitMs) <= 0) return {};
+            char chunk[4096];
+            ssize_t n = ::read(from_, chunk, sizeof chunk);
+            if (n <= 0) return {};
+            buffer_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    // Quits and waits for the process; its exit status.
+    int Quit() {
+        Ask("quit");
+        ::close(to_);
+        to_ = -1;
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    nlohmann::json Save() { return Ask("save")["save"]; }
+    bool Has(const std::string& path, const std::string& child) {
+        auto a = Ask("get " + path);
+        if (!a.contains("children")) return false;
+        for (const auto& c : a["children"])
+            if (c == child) return true;
+        return false;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int to_ = -1, from_ = -1;
+    std::string buffer_;
+};
+
+int UnitsOn(const nlohmann::json& save) {
+    int n = 0;
+    for (int id : save["SpaceUseList"]) n += id != -1;
+    return n;
+}
+
+class MergeSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("fen_merge_session_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+TEST_F(MergeSessionTest, BuyOpenABoxWinABattleThenComeBackToOfflineIncome) {
+    {
+        Game game(dir.string(), "2024-05-06T12:00:00Z");
+        ASSERT_EQ(game.Ask("until-scene start")["ok"], true);
+        ASSERT_EQ(
+            game.Ask(R"(set-save {"SpaceUseList":[4,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1],"PlayerLevel":5,)"
+                     R"("MaxGunLevel":5,"CoinsNum":1000000,"DiamondNum":10,"NeedSendGunNum":1,"NowLevel":2,)"
+                     R"("HaveComputeEnterGame":true,"LastOpenGameTime":"2024-05-06T12:00:00Z"})")["ok"],
+            true);
+        ASSERT_EQ(game.Ask("until-scene demo 120")["ok"], true);
+        ASSERT_EQ(game.Ask("frames 10")["ok"], true);
+
+        // A quick buy: coins go, a unit comes.
+        auto before = game.Save();
+        ASSERT_EQ(game.Ask("tap Canvas/btn_Buy")["ok"], true);
+        ASSERT_EQ(game.Ask("frames 5")["ok"], true);
+        auto bought = game.Save();
+        EXPECT_LT(bought["CoinsNum"].get<double>(), before["CoinsNum"].get<double>());
+        EXPECT_EQ(UnitsOn(bought), UnitsOn(before) + 1);
+
+        // The run's first super reward holds the air-drop unit back until its box is opened.
+        ASSERT_EQ(game.Ask("frames 30")["ok"], true);  // it lands
+        ASSERT_TRUE(game.Has("Canvas/Board/Bows", "Box4(Clone)"));
+        EXPECT_FALSE(game.Has("Canvas/Board/Bows", "Box3(Clone)"));
+        ASSERT_EQ(game.Ask("tap Canvas/Board/Bows/Box4(Clone)/Image")["ok"], true);
+        ASSERT_EQ(game.Ask("frames 30")["ok"], true);
+        ASSERT_TRUE(game.Has("Canvas/Board/Bows", "Box3(Clone)"));
+        EXPECT_EQ(game.Save()["NeedSendGunNum"], 0);
+
+        // The gift box opens on a tap, long before it would open by itself.
+        ASSERT_EQ(game.Ask("tap Canvas/Board/Bows/Box3(Clone)/Image")["ok"], true);
+        ASSERT_EQ(game.Ask("frames 3")["ok"], true);
+        EXPECT_FALSE(game.Has("Canvas/Board/Bows", "Box3(Clone)"));
+        auto opened = game.Save();
+        EXPECT_EQ(UnitsOn(opened), UnitsOn(bought) + 1);
+
+        // A campaign battle, won, and the way home.
+        ASSERT_EQ(game.Ask("tap Canvas/Start/btn_Start")["ok"], true);
+        auto battle = game.Ask("until-scene brinkfold 10");
+        ASSERT_EQ(battle["ok"], true) << battle.dump();
+        EXPECT_EQ(game.Ask("battle-result victory")["ok"], true);
+        ASSERT_EQ(game.Ask("until-scene demo 10")["ok"], true);
+        ASSERT_EQ(game.Ask("frames 10")["ok"], true);
+        auto back = game.Save();
+        EXPECT_EQ(back["DiamondNum"], 11) << "one diamond for a won level";
+        EXPECT_EQ(back["NowLevel"], 3);
+        EXPECT_EQ(back["IsFromLevel"], false);
+        EXPECT_EQ(game.Quit(), 0);
+    }
+    ASSERT_TRUE(std::filesystem::exists(dir / "ComData" / "ComSave"));
+    {
+        // Two hours later.
+        Game game(dir.string(), "2024-05-06T14:00:30Z");
+        ASSERT_EQ(game.Ask("until-scene start")["ok"], true);
+        double coins = game.Save()["CoinsNum"];
+        ASSERT_EQ(game.Ask("until-scene demo 120")["ok"], true);
+        ASSERT_EQ(game.Ask("frames 10")["ok"], true);
+        auto save = game.Save();
+        EXPECT_GT(save["CoinsNum"].get<double>(), coins) << "offline income paid";
+        EXPECT_EQ(save["LastOpenGameTime"].get<std::string>().substr(0, 16), "2024-05-06T14:00");
+        // More than five minutes away: one gift box per free space, once in this run.
+        EXPECT_TRUE(game.Has("Canvas/Board/Bows", "Box2(Clone)"));
+        EXPECT_EQ(game.Quit(), 0);
+    }
+}
+
+}  // namespace
