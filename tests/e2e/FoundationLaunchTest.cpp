@@ -14,78 +14,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "GameProcess.h"
+
 #include "foundation/IOHelper.h"
 #include "foundation/SaveDataCom.h"
 
 namespace {
 
-// Guards against a game that never answers; not a speed goal.
-constexpr int kAnswerWaitMs = 60'000;
-
-class Game {
+// The data folder comes from the environment here, as on a machine with no options.
+class Game : public GameProcess {
 public:
-    explicit Game(const std::string& dataDir) {
-        ::signal(SIGPIPE, SIG_IGN);
-        int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::setenv("FEN_DATA_DIR", dataDir.c_str(), 1);
-            ::dup2(in[0], STDIN_FILENO);
-            ::dup2(out[1], STDOUT_FILENO);
-            int null = ::open("/dev/null", O_WRONLY);
-            if (null >= 0) ::dup2(null, STDERR_FILENO);
-            ::close(in[1]);
-            ::close(out[0]);
-            ::execl(FEN_BINARY, FEN_BINARY, "--headless", "--drive", "-", "--language", "en", nullptr);
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        to_ = in[1];
-        from_ = out[0];
-    }
-    ~Game() {
-        if (to_ >= 0) ::close(to_);
-        if (from_ >= 0) ::close(from_);
-        if (pid_ > 0 && !waited_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    // Sends one command and returns its answer.
-    nlohmann::json Ask(const std::string& command) {
-        std::string line = command + "\n";
-        if (::write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return {};
-        while (true) {
-            if (size_t nl = buffer_.find('\n'); nl != std::string::npos) {
-                std::string answer = buffer_.substr(0, nl);
-                buffer_.erase(0, nl + 1);
-                return nlohmann::json::parse(answer, nullptr, false);
-            }
-            pollfd p{from_, POLLIN, 0};
-            if (::poll(&p, 1, kAnswerWaitMs) <= 0) return {};
-            char chunk[4096];
-            ssize_t n = ::read(from_, chunk, sizeof chunk);
-            if (n <= 0) return {};
-            buffer_.append(chunk, static_cast<size_t>(n));
-        }
-    }
-    int Wait() {
-        ::close(to_);
-        to_ = -1;
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        waited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    bool started() const { return pid_ > 0; }
-
-private:
-    pid_t pid_ = -1;
-    int to_ = -1, from_ = -1;
-    bool waited_ = false;
-    std::string buffer_;
+    explicit Game(const std::string& dataDir)
+        : GameProcess({"--language", "en"}, {{"FEN_DATA_DIR", dataDir}}, 60'000) {}
 };
 
 double Percent(const nlohmann::json& answer) {

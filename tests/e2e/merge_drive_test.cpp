@@ -15,66 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "GameProcess.h"
+
 #include "merge/AmountFormat.h"
 
 namespace {
 
-// Guards against a game that never answers; not a speed goal.
-constexpr int kAnswerWaitMs = 120'000;
-
-class Game {
+class Game : public GameProcess {
 public:
-    explicit Game(const std::string& dataDir) {
-        ::signal(SIGPIPE, SIG_IGN);
-        int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(in[0], STDIN_FILENO);
-            ::dup2(out[1], STDOUT_FILENO);
-            int null = ::open("/dev/null", O_WRONLY);
-            if (null >= 0) ::dup2(null, STDERR_FILENO);
-            ::close(in[1]);
-            ::close(out[0]);
-            ::execl(FEN_BINARY, FEN_BINARY, "--headless", "--drive", "-", "--data-dir", dataDir.c_str(),
-                    "--language", "en", "--clock", "2024-05-06T12:00:00Z", nullptr);
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        to_ = in[1];
-        from_ = out[0];
-    }
-    ~Game() {
-        if (to_ >= 0) ::close(to_);
-        if (from_ >= 0) ::close(from_);
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    nlohmann::json Ask(const std::string& command) {
-        std::string line = command + "\n";
-        if (::write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return {};
-        while (true) {
-            if (size_t nl = buffer_.find('\n'); nl != std::string::npos) {
-                std::string answer = buffer_.substr(0, nl);
-                buffer_.erase(0, nl + 1);
-                return nlohmann::json::parse(answer, nullptr, false);
-            }
-            pollfd p{from_, POLLIN, 0};
-            if (::poll(&p, 1, kAnswerWaitMs) <= 0) return {};
-            char chunk[4096];
-            ssize_t n = ::read(from_, chunk, sizeof chunk);
-            if (n <= 0) return {};
-            buffer_.append(chunk, static_cast<size_t>(n));
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-    int to_ = -1, from_ = -1;
-    std::string buffer_;
+    explicit Game(const std::string& dataDir)
+        : GameProcess({"--data-dir", dataDir, "--language", "en", "--clock", "2024-05-06T12:00:00Z"}) {}
 };
 
 // A column of a row of one of the workbook's sheets (the rows hold no quoted commas).

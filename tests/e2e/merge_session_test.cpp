@@ -14,69 +14,15 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "GameProcess.h"
+
 namespace {
 
-// Guards against a game that never answers; not a speed goal.
-constexpr int kAnswerWaitMs = 120'000;
-
-class Game {
+// The game at a wall-clock start, with its own data folder.
+class Game : public GameProcess {
 public:
-    Game(const std::string& dataDir, const std::string& clock) {
-        ::signal(SIGPIPE, SIG_IGN);
-        int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(in[0], STDIN_FILENO);
-            ::dup2(out[1], STDOUT_FILENO);
-            int null = ::open("/dev/null", O_WRONLY);
-            if (null >= 0) ::dup2(null, STDERR_FILENO);
-            ::close(in[1]);
-            ::close(out[0]);
-            ::execl(FEN_BINARY, FEN_BINARY, "--headless", "--drive", "-", "--data-dir", dataDir.c_str(),
-                    "--seed", "5", "--language", "en", "--clock", clock.c_str(), nullptr);
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        to_ = in[1];
-        from_ = out[0];
-    }
-    ~Game() {
-        if (to_ >= 0) ::close(to_);
-        if (from_ >= 0) ::close(from_);
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    nlohmann::json Ask(const std::string& command) {
-        std::string line = command + "\n";
-        if (::write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return {};
-        while (true) {
-            if (size_t nl = buffer_.find('\n'); nl != std::string::npos) {
-                std::string answer = buffer_.substr(0, nl);
-                buffer_.erase(0, nl + 1);
-                return nlohmann::json::parse(answer, nullptr, false);
-            }
-            pollfd p{from_, POLLIN, 0};
-            if (::poll(&p, 1, kAnswerWaitMs) <= 0) return {};
-            char chunk[4096];
-            ssize_t n = ::read(from_, chunk, sizeof chunk);
-            if (n <= 0) return {};
-            buffer_.append(chunk, static_cast<size_t>(n));
-        }
-    }
-    // Quits and waits for the process; its exit status.
-    int Quit() {
-        Ask("quit");
-        ::close(to_);
-        to_ = -1;
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    Game(const std::string& dataDir, const std::string& clock)
+        : GameProcess({"--data-dir", dataDir, "--seed", "5", "--language", "en", "--clock", clock}) {}
     nlohmann::json Save() { return Ask("save")["save"]; }
     bool Has(const std::string& path, const std::string& child) {
         auto a = Ask("get " + path);
@@ -85,11 +31,6 @@ public:
             if (c == child) return true;
         return false;
     }
-
-private:
-    pid_t pid_ = -1;
-    int to_ = -1, from_ = -1;
-    std::string buffer_;
 };
 
 int UnitsOn(const nlohmann::json& save) {
