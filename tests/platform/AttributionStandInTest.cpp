@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestDir.h"
 #include "engine/core/App.h"
 #include "engine/core/Automation.h"
 #include "engine/core/Engine.h"
@@ -17,7 +18,7 @@
 namespace {
 
 struct PlatformStandInTest : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "fen_platform_standins";
+    std::filesystem::path dir = std::filesystem::path(TestTempDir("fen_platform_standins"));
     PlatformStandInTest() {
         std::filesystem::remove_all(dir);
         eng::Settings::Clear();

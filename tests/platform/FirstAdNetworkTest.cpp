@@ -2,6 +2,7 @@
 // and only through the main-thread queue, and the advert sheet a player can close.
 #include <gtest/gtest.h>
 
+#include "TestDir.h"
 #include "engine/core/App.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Settings.h"
@@ -20,7 +21,7 @@ struct FirstAdNetworkTest : ::testing::Test {
 
     FirstAdNetworkTest() {
         eng::Settings::Clear();
-        eng::Application::SetPersistentDataPath(::testing::TempDir() + "fen_first_network");
+        eng::Application::SetPersistentDataPath(TestTempDir("fen_first_network"));
         auto& ev = FirstAdNetwork::events();
         auto note = [this](const char* what) { return [this, what](auto&&...) { heard.push_back(what); }; };
         ev.onRewardedVideoAdOpened = note("opened");

@@ -2,6 +2,7 @@
 // order, and videos shown twice.
 #include <gtest/gtest.h>
 
+#include "TestDir.h"
 #include "engine/core/App.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Settings.h"
@@ -45,7 +46,7 @@ struct SecondAdNetworkTest : ::testing::Test {
     plat::AdSlot slot;
     SecondAdNetworkTest() {
         eng::Settings::Clear();
-        eng::Application::SetPersistentDataPath(::testing::TempDir() + "fen_second_network");
+        eng::Application::SetPersistentDataPath(TestTempDir("fen_second_network"));
         slot.codeId = "923351449";
         slot.rewardName = "金币";
         slot.rewardAmount = 3;

@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include "TestDir.h"
 #include "engine/core/App.h"
 #include "engine/core/Automation.h"
 #include "engine/core/Engine.h"
@@ -41,7 +42,7 @@ struct StoreTest : ::testing::Test {
     std::shared_ptr<Listener> l = std::make_shared<Listener>();
     StoreTest() {
         eng::Settings::Clear();
-        eng::Application::SetPersistentDataPath(::testing::TempDir() + "fen_store");
+        eng::Application::SetPersistentDataPath(TestTempDir("fen_store"));
     }
     ~StoreTest() override { eng::Settings::Clear(); }
     void Init() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TestDir.h"
 #include "engine/core/App.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Settings.h"
@@ -40,7 +41,7 @@ struct ServiceFixture : ::testing::Test {
 
     ServiceFixture() {
         eng::Settings::Clear();
-        eng::Application::SetPersistentDataPath(::testing::TempDir() + "fen_services_data");
+        eng::Application::SetPersistentDataPath(TestTempDir("fen_services_data"));
         auto& l = ServiceLinks::Get();
         l.unixNow = [this] { return unixNow; };
         l.localNow = [this] { return localNow; };

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "TestDir.h"
 #include "engine/core/App.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
@@ -22,7 +23,7 @@ using namespace fen;
 namespace {
 struct ServiceWiringTest : ::testing::Test {
     eng::Engine engine;
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "fen_service_wiring";
+    std::filesystem::path dir = std::filesystem::path(TestTempDir("fen_service_wiring"));
     ServiceWiringTest() {
         std::filesystem::remove_all(dir);
         eng::Application::SetPersistentDataPath(dir.string());
