@@ -125,32 +125,32 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options& options,
             error = name.rfind("-", 0) == 0 ? "unknown option " + name : "unexpected argument \"" + name + "\"";
             return ParseResult::Error;
         }
-        const OptionRule& spec = it->second;
+        const OptionRule& rule = it->second;
         std::string value;
-        if (spec.takesValue) {
+        if (rule.takesValue) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                error = name + " needs a value (" + spec.valueName + ")";
+                error = name + " needs a value (" + rule.valueName + ")";
                 return ParseResult::Error;
             }
         } else if (inlineValue) {
             error = name + " takes no value";
             return ParseResult::Error;
         }
-        if (!spec.set(value, options, error)) return ParseResult::Error;
+        if (!rule.set(value, options, error)) return ParseResult::Error;
     }
     return options.help ? ParseResult::Help : ParseResult::Run;
 }
 
 std::string UsageText() {
     std::string out = "usage: fenrally [options]\n\noptions:\n";
-    for (auto& [name, spec] : Rules()) {
-        std::string left = "  " + name + (spec.takesValue ? " " + spec.valueName : "");
+    for (auto& [name, rule] : Rules()) {
+        std::string left = "  " + name + (rule.takesValue ? " " + rule.valueName : "");
         if (left.size() < 26) left.resize(26, ' ');
-        out += left + " " + spec.help + "\n";
+        out += left + " " + rule.help + "\n";
     }
     out +=
         "\nWith --drive, each script line is one command and each command answers one JSON\n"

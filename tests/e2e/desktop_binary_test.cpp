@@ -13,42 +13,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Region {
-    int x, y, w, h;
-};
-// Canvas pixels (bottom-left origin) to image rows (top-down).
-Region Area(float x0, float y0, float x1, float y1) {
-    return {int(x0), int(1280 - y1), int(x1 - x0), int(y1 - y0)};
-}
+using desktop_test::Area;
+using desktop_test::Region;
 
-struct DesktopBinaryTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        if (desktop_test::FindProgram("xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";
-        dir = fs::temp_directory_path() / ("fen_desktop_bin_" + std::to_string(getpid()));
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!dir.empty() && !std::getenv("FEN_DESKTOP_SHOTS")) fs::remove_all(dir, ec);
-    }
-    // Runs the binary with a window (no --headless); answers are the lines of standard output.
-    int Run(const std::string& script, std::vector<std::string>& answers) {
-        std::ofstream(dir / "script.txt") << script;
-        std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
-                          "xvfb-run -a -s '-screen 0 1280x1400x24' '" + FEN_BINARY + "' --drive script.txt" +
-                          " --data-dir data > answers.txt 2> log.txt";
-        int status = std::system(cmd.c_str());
-        std::ifstream in(dir / "answers.txt");
-        for (std::string line; std::getline(in, line);) answers.push_back(line);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string Log() {
-        std::ifstream in(dir / "log.txt");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+struct DesktopBinaryTest : desktop_test::WindowRunTest {
+    void SetUp() override { StartIn("fen_desktop_bin"); }
 };
 
 }  // namespace

@@ -1,4 +1,8 @@
 #pragma once
+#include <sstream>
+#include <fstream>
+#include <filesystem>
+#include <gtest/gtest.h>
 // A private virtual display for desktop tests: starts Xvfb on a free display number,
 // points DISPLAY at it, and stops that one server again.
 #include <fcntl.h>
@@ -148,5 +152,45 @@ inline int Differing(const Image& a, const Image& b, int x0, int y0, int w, int 
         }
     return n;
 }
+
+// Canvas pixels (bottom-left origin) to image rows (top-down).
+struct Region {
+    int x, y, w, h;
+};
+inline Region Area(float x0, float y0, float x1, float y1) {
+    return {int(x0), int(1280 - y1), int(x1 - x0), int(y1 - y0)};
+}
+
+// A test that runs the real binary in its window on a virtual display (xvfb-run) with
+// a script; answers are the lines of standard output, the log is kept beside them.
+// Set FEN_DESKTOP_SHOTS to keep the folder with its screenshots.
+struct WindowRunTest : ::testing::Test {
+    std::filesystem::path dir;
+    void StartIn(const std::string& prefix) {
+        if (FindProgram("xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";
+        dir = std::filesystem::temp_directory_path() / (prefix + "_" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir / "data");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!dir.empty() && !std::getenv("FEN_DESKTOP_SHOTS")) std::filesystem::remove_all(dir, ec);
+    }
+    int Run(const std::string& script, std::vector<std::string>& answers, const std::string& extraArgs = "") {
+        std::ofstream(dir / "script.txt") << script;
+        std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+                          "xvfb-run -a -s '-screen 0 1280x1400x24' '" + FEN_BINARY + "' --drive script.txt" +
+                          " --data-dir data" + extraArgs + " > answers.txt 2> log.txt";
+        int status = std::system(cmd.c_str());
+        std::ifstream in(dir / "answers.txt");
+        for (std::string line; std::getline(in, line);) answers.push_back(line);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Log() {
+        std::ifstream in(dir / "log.txt");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
 
 }  // namespace desktop_test
