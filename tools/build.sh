@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds one build folder: tools/build.sh [release|asan]
+# FEN_JOBS sets the number of parallel compile jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-release}
@@ -9,4 +10,4 @@ case "$kind" in
   *) echo "usage: tools/build.sh [release|asan]" >&2; exit 2 ;;
 esac
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
-cmake --build "$dir" --parallel "$(nproc)"
+cmake --build "$dir" --parallel "${FEN_JOBS:-$(nproc)}"
