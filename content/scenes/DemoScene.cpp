@@ -24,6 +24,7 @@
 #include "foundation/ComPanelType.h"
 #include "merge/BowsManager.h"
 #include "merge/ComposeGameController.h"
+#include "merge/ComposeUIManager.h"
 #include "merge/DisplayManager.h"
 #include "merge/Draggable.h"
 #include "merge/Droppable.h"
@@ -219,6 +220,32 @@ void Counter(GameObject* top, const std::string& name, const std::string& icon, 
     AddText(box, name, {0.5f, 0.5f}, {24, 0}, {160, 56}, 30, text);
 }
 
+// What the panels read of the scene: their templates, the counters' icons the reward
+// icons fly to, the "+" label of a diamond grant and the prize pictures of the banner.
+void HookPanels(ComposeGameController* controller, ComposeUIManager* hud) {
+    controller->PanelList = PanelTemplatePaths();
+    controller->CoinsParticle = "ComResources/Particles/FreshMoney";
+    controller->DiamondParticle = "ComResources/Particles/FreshMoney";
+    for (const char* art : {"ButtonGreen", "Coin", "ButtonBlue", "Diamond", "Star", "Coin"})
+        controller->RewardIconList.push_back(Art(art));
+    if (!hud) return;
+    if (hud->text_Gold && hud->text_Gold->gameObject()->parent())
+        if (GameObject* icon = hud->text_Gold->gameObject()->parent()->Find("Icon"))
+            controller->coinsImage = icon->transform();
+    if (GameObject* display = hud->DiamondDisplay.get()) {
+        if (GameObject* icon = display->Find("Icon")) controller->diamondImage = icon->transform();
+        GameObject* plus = UI("DiamondAddText", display, {1, 0.5f}, {-10, -44}, {120, 30});
+        auto* text = plus->AddComponent<eng::Text>();
+        text->font = MainFont();
+        text->fontSize = 24;
+        text->alignment = eng::TextAnchor::MiddleRight;
+        text->raycastTarget = false;
+        text->set_color(eng::Color(1, 0.84f, 0.2f, 1));
+        plus->SetActive(false);
+        controller->DiamondAddText = text;
+    }
+}
+
 void BuildDemo() {
     // The controller is created first: the board's managers register in it.
     GameObject* controllerObject = GameObject::Create("ComposeGameController");
@@ -248,7 +275,8 @@ void BuildDemo() {
     canvasObject->AddComponent<eng::Canvas>();
 
     // The merge HUD: counters, buttons, clocks, start buttons and quick buy.
-    BuildComposeHud(canvasObject);
+    GameObject* compose = BuildComposeHud(canvasObject);
+    HookPanels(controller, compose->GetComponent<ComposeUIManager>());
 
     // The model area (presses turn and fire the showcase) and the car that equips.
     GameObject* modelArea = UI("ModelArea", canvasObject, {0.5f, 0}, {0, 780}, {480, 320});
@@ -306,6 +334,7 @@ void BuildDemo() {
 void RegisterDemoPlaceholder() {
     RegisterTemplates();
     RegisterGiftBoxes();
+    RegisterPanelTemplates();
     if (!eng::SceneManager::Has("demo")) eng::SceneManager::Register("demo", BuildDemo);
 }
 
