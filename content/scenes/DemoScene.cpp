@@ -282,6 +282,8 @@ void BuildDemo() {
     GameObject* modelArea = UI("ModelArea", canvasObject, {0.5f, 0}, {0, 780}, {480, 320});
     AddImage(modelArea, "", eng::Color(1, 1, 1, 0));
     modelArea->AddComponent<Clickable>();
+    // Behind the HUD, so the panel buttons that overlap it take their own touches.
+    modelArea->SetAsFirstSibling();
     GameObject* car = UI("CarBg", canvasObject, {0, 0}, {24, 770}, {170, 100});
     AddImage(car, "ButtonBlue");
     car->AddComponent<CompoundInterface::Droppable>();
