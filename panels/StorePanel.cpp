@@ -77,7 +77,8 @@ double StorePanel::Price(int i) const {
     SaveDataCom& save = SaveDataCom::Instance();
     if (!bowsPool || i < 0 || i >= static_cast<int>(bowsPool->allBows.size())) return 0;
     double bei = 1.0;
-    if (save.BeiList && i < static_cast<int>(save.BeiList->size())) bei = (*save.BeiList)[static_cast<size_t>(i)];
+    if (save.BeiList && i < static_cast<int>(save.BeiList->size()))
+        bei = (*save.BeiList)[static_cast<size_t>(i)];
     return StorePrice(bowsPool->allBows[i].planePrice, bei, c ? c->Discount : 1.0f);
 }
 

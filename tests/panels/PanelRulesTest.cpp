@@ -12,8 +12,9 @@ TEST(FlySplit, IconsAndSharesAddUpToTheGrant) {
     struct Case {
         int d, icons, perIcon, remainder;
     };
-    for (const Case& c : {Case{7, 7, 1, 0}, Case{10, 10, 1, 0}, Case{11, 10, 1, 1}, Case{25, 10, 2, 5},
-                          Case{500, 10, 50, 0}, Case{16000, 10, 1600, 0}, Case{1, 1, 1, 0}, Case{0, 0, 0, 0}}) {
+    for (const Case& c :
+         {Case{7, 7, 1, 0}, Case{10, 10, 1, 0}, Case{11, 10, 1, 1}, Case{25, 10, 2, 5}, Case{500, 10, 50, 0},
+          Case{16000, 10, 1600, 0}, Case{1, 1, 1, 0}, Case{0, 0, 0, 0}}) {
         FlySplit s = SplitDiamonds(c.d);
         EXPECT_EQ(s.icons, c.icons) << c.d;
         EXPECT_EQ(s.perIcon, c.perIcon) << c.d;
@@ -26,7 +27,8 @@ CompoundInterface::QuickBuyPool QuickTable() {
     // Rows for levels 1..10; the row of level 8 offers diamonds for 9 and 10, coins to 6
     // with the advert at 5.
     CompoundInterface::QuickBuyPool q;
-    for (int level = 1; level <= 10; ++level) q.quickBuyPools.push_back({level, {level + 1, level + 2}, {level - 2}, level - 3});
+    for (int level = 1; level <= 10; ++level)
+        q.quickBuyPools.push_back({level, {level + 1, level + 2}, {level - 2}, level - 3});
     return q;
 }
 
@@ -37,12 +39,15 @@ TEST(StoreOffers, FollowTheQuickBuyRowOfTheHighestLevel) {
         Offer offer;
     };
     for (const Case& c : {
-             Case{0, 5, Offer::Coins}, Case{1, 5, Offer::Locked}, Case{49, 5, Offer::Locked},  // below 6: level 1 only
-             Case{0, 8, Offer::Coins}, Case{4, 8, Offer::Advert}, Case{5, 8, Offer::Coins},    // coins to 6, advert 5
-             Case{6, 8, Offer::Unnamed},                                                        // level 7: no rule
-             Case{8, 8, Offer::Diamonds},                                                       // diamondBuy[0] 9
-             Case{9, 8, Offer::Locked},  // level 10 is a diamond entry but above diamondBuy[0]: locked wins
-             Case{30, 8, Offer::Locked}, Case{3, 60, Offer::Coins},  // a level past the table takes its last row
+             Case{0, 5, Offer::Coins}, Case{1, 5, Offer::Locked},
+             Case{49, 5, Offer::Locked},  // below 6: level 1 only
+             Case{0, 8, Offer::Coins}, Case{4, 8, Offer::Advert},
+             Case{5, 8, Offer::Coins},     // coins to 6, advert 5
+             Case{6, 8, Offer::Unnamed},   // level 7: no rule
+             Case{8, 8, Offer::Diamonds},  // diamondBuy[0] 9
+             Case{9, 8, Offer::Locked},    // level 10 is a diamond entry but above diamondBuy[0]: locked wins
+             Case{30, 8, Offer::Locked},
+             Case{3, 60, Offer::Coins},  // a level past the table takes its last row
          })
         EXPECT_EQ(StoreOffer(c.id, c.maxLevel, &quick), c.offer) << "id " << c.id << " max " << c.maxLevel;
 }
@@ -56,7 +61,8 @@ TEST(StorePrices, MultiplyTablePriceMultiplierAndDiscount) {
 
 TEST(StoreBadge, TakesTheCardNamedByTheLadderLevelCappedAtSeven) {
     std::vector<CompoundInterface::BuffCard> cards;
-    for (int i = 1; i <= 9; ++i) cards.push_back({i, "Discount " + std::to_string(i), "", "", "", 2, 2.0f * i});
+    for (int i = 1; i <= 9; ++i)
+        cards.push_back({i, "Discount " + std::to_string(i), "", "", "", 2, 2.0f * i});
     EXPECT_EQ(BadgeCard(cards, 1), nullptr);
     struct Case {
         int level;
@@ -94,8 +100,7 @@ TEST(WheelClock, PeriodsRoundUpAndTheNextSpinIsTheRest) {
         double next;
     };
     for (const Case& c : {Case{0, 1, 0}, Case{1, 1, 1}, Case{28800, 1, 28800}, Case{28801, 2, 1},
-                          Case{3600 * 23, 3, 3600 * 7}, Case{86400, 3, 28800}})
-    {
+                          Case{3600 * 23, 3, 3600 * 7}, Case{86400, 3, 28800}}) {
         EXPECT_EQ(CheckTimes(S(c.span)), c.periods) << c.span;
         EXPECT_DOUBLE_EQ(CheckTime(S(c.span)).TotalSeconds(), c.next) << c.span;
     }
@@ -124,8 +129,8 @@ TEST(WheelDraw, FirstRowWhoseRunningSumReachesTheDraw) {
     struct Case {
         int draw, sector;
     };
-    for (const Case& c : {Case{1, 0}, Case{10, 0}, Case{11, 1}, Case{30, 1}, Case{31, 2}, Case{70, 3}, Case{71, 4},
-                          Case{90, 4}, Case{91, 5}, Case{100, 5}})
+    for (const Case& c : {Case{1, 0}, Case{10, 0}, Case{11, 1}, Case{30, 1}, Case{31, 2}, Case{70, 3},
+                          Case{71, 4}, Case{90, 4}, Case{91, 5}, Case{100, 5}})
         EXPECT_EQ(DrawSector(rows, c.draw), c.sector) << c.draw;
     rows.back().probability = 5;  // the table sums to 95
     EXPECT_EQ(DrawSector(rows, 96), std::nullopt);
@@ -140,7 +145,8 @@ TEST(SignInMarks, SlotsBelowTheCountAreMaskedTheCountIsFramed) {
     struct Case {
         int before, after;
     };
-    for (const Case& c : {Case{0, 1}, Case{5, 6}, Case{6, 7}, Case{7, 0}}) EXPECT_EQ(NextSignInTimes(c.before), c.after);
+    for (const Case& c : {Case{0, 1}, Case{5, 6}, Case{6, 7}, Case{7, 0}})
+        EXPECT_EQ(NextSignInTimes(c.before), c.after);
 }
 
 TEST(DailyGiftRows, LockedTakenOrCurrentAgainstTheNextGift) {

@@ -73,7 +73,8 @@ TEST_F(PanelScene, DiamondFlyInCreditsIconByIconAndExactlyTheGrant) {
         }
         EXPECT_EQ(Save().DiamondNum, start + c.grant) << c.grant;
         EXPECT_EQ(heard.diamonds, c.icons) << "one FreshDiamond per icon, grant " << c.grant;
-        EXPECT_GE(static_cast<int>(seen.size()), c.icons) << "the counter rises step by step, grant " << c.grant;
+        EXPECT_GE(static_cast<int>(seen.size()), c.icons)
+            << "the counter rises step by step, grant " << c.grant;
         EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
         EXPECT_EQ(PanelManager::Instance()->StackSize(), 0u) << "the fly-in closed itself";
     }
