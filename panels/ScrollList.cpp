@@ -23,8 +23,8 @@ void ScrollList::OnDrag(eng::PointerEventData& e) {
 void ScrollList::LateUpdate() {
     auto* view = eng::ui::RectOf(gameObject());
     if (!content || !view) return;
-    const float top = view->position().y + view->sizeDelta().y / 2 + 1;
-    const float bottom = view->position().y - view->sizeDelta().y / 2 - 1;
+    const float top = view->position().y + view->sizeDelta().y / 2 + 6;
+    const float bottom = view->position().y - view->sizeDelta().y / 2 - 6;
     for (auto* child : content->children()) {
         auto* rt = eng::ui::RectOf(child);
         if (!rt) continue;

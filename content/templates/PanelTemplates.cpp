@@ -86,11 +86,19 @@ GameObject* Btn(const std::string& name, GameObject* parent, Vec2 pos, Vec2 size
     return go;
 }
 
+// Panels draw over the HUD's own sub-canvases.
+void OnTop(GameObject* root, int order = 20) {
+    auto* canvas = root->AddComponent<eng::Canvas>();
+    canvas->overrideSorting = true;
+    canvas->sortingOrder = order;
+}
+
 // The panel's full-screen root (dimmed, taking every touch) and its window.
 std::pair<GameObject*, GameObject*> Shell(GameObject* parent, const std::string& name, Vec2 size,
                                           const std::string& title, float dim = 1) {
     GameObject* root = eng::ui::CreateUIObject(name, parent);
     eng::ui::RectOf(root)->Stretch();
+    OnTop(root);
     Pic(root, "White", Color(0, 0, 0, kDim.a * dim), true);
     GameObject* window = UI("Window", root, {0.5f, 0.5f}, {0, 0}, size);
     Pic(window, "Panel", kWindow, true);
@@ -107,6 +115,7 @@ GameObject* CloseButton(GameObject* window, Vec2 windowSize, const std::string& 
 GameObject* BuildRewardPanel(GameObject* parent) {
     GameObject* root = eng::ui::CreateUIObject("RewardPanel", parent);
     eng::ui::RectOf(root)->Stretch();
+    OnTop(root, 30);
     Pic(root, "White", Color(0, 0, 0, 0), true);  // invisible, takes every touch during the flight
     GameObject* coins = UI("Coins", root, {0.5f, 0.5f}, {0, 0}, {72, 72});
     Pic(coins, "Coin");
@@ -129,6 +138,7 @@ GameObject* FlyIcon(GameObject* parent, const char* art) {
 GameObject* BuildRewardTipsPanel(GameObject* parent) {
     GameObject* root = eng::ui::CreateUIObject("RewardTipsPanel", parent);
     eng::ui::RectOf(root)->Stretch();
+    OnTop(root, 30);
     Pic(root, "White", Color(0, 0, 0, 0.35f), true);
     GameObject* stripes = UI("Stripes", root, {0.5f, 0.5f}, {0, 60}, {720, 260});
     GameObject* s1 = UI("HuangTiao1", stripes, {0.5f, 0.5f}, {0, 40}, {1080, 120});
@@ -328,6 +338,7 @@ GameObject* BuildTipsPanel(GameObject* parent) {
 GameObject* BuildDiamondTipPanel(GameObject* parent) {
     GameObject* root = eng::ui::CreateUIObject("DiamondTipPanel", parent);
     eng::ui::RectOf(root)->Stretch();
+    OnTop(root, 30);
     Pic(root, "White", Color(0, 0, 0, 0), true);
     Txt(root, "Text", {0, 0}, {600, 80}, 32, L("Diamonds received", "获得钻石"), kGold);
     root->AddComponent<panels::DiamondTipPanel>();
