@@ -23,14 +23,16 @@ void ScrollList::OnDrag(eng::PointerEventData& e) {
 void ScrollList::LateUpdate() {
     auto* view = eng::ui::RectOf(gameObject());
     if (!content || !view) return;
-    const float top = view->position().y + view->sizeDelta().y / 2 + 6;
-    const float bottom = view->position().y - view->sizeDelta().y / 2 - 6;
+    // Edges from the world corners: rows and viewport may have any pivot (the rows hang
+    // from their top edge).
+    const auto viewCorners = view->WorldCorners();
+    const float top = viewCorners[1].y + 6;
+    const float bottom = viewCorners[0].y - 6;
     for (auto* child : content->children()) {
         auto* rt = eng::ui::RectOf(child);
         if (!rt) continue;
-        const float half = rt->sizeDelta().y / 2;
-        const float y = rt->position().y;
-        const bool inside = y + half <= top && y - half >= bottom;
+        const auto corners = rt->WorldCorners();
+        const bool inside = corners[1].y <= top && corners[0].y >= bottom;
         auto* group = child->GetComponent<eng::CanvasGroup>();
         if (!group) group = child->AddComponent<eng::CanvasGroup>();
         group->alpha = inside ? 1.0f : 0.0f;

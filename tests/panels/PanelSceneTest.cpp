@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "content/templates/Templates.h"
+#include "engine/core/Input.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/ComEventCenter.h"
 #include "foundation/LoadSceneManager.h"
 #include "foundation/PanelManager.h"
@@ -198,6 +201,65 @@ TEST_F(PanelScene, StoreRefusesWithTipsAndChargesNothing) {
     store->BuyCard1(0);
     EXPECT_EQ(Save().Card1Level, 1);
     EXPECT_EQ(heard.tips, std::vector<std::string>{LoadSceneManager::GetNoGold()});
+}
+
+// Both lists hang their rows from the top; a row wholly inside the list's window is drawn
+// and takes its own taps, one that sticks out takes none.
+TEST_F(PanelScene, StoreListRowsInsideTheWindowTakeTheirTapsAndOthersNone) {
+    Build();
+    Press(hud->btn_Shop);
+    Seconds(0.5);
+    auto* store = Panel<panels::StorePanel>(ComPanelType::StorePanel);
+    ASSERT_NE(store, nullptr);
+    // A tap at the middle of the row's buy button; the object that took the press.
+    auto tap = [&](eng::GameObject* row) {
+        const eng::Vec2 p = eng::ui::RectOf(row->Find("BuyButton"))->ScreenCenter();
+        eng::Input::FingerDown(0, p);
+        engine.StepFrames(1);
+        auto got = eng::EventSystem::current().ReceiverOf(0, true);
+        eng::Input::FingerUp(0, p);
+        engine.StepFrames(1);
+        return got.value_or("");
+    };
+    auto inside = [&](eng::GameObject* row) {
+        const auto view = eng::ui::RectOf(row->parent()->parent())->WorldCorners();
+        const auto corners = eng::ui::RectOf(row)->WorldCorners();
+        return corners[1].y <= view[1].y && corners[0].y >= view[0].y;
+    };
+    // The unit list opens with the advert row at the top; the row above it is out of the
+    // window.
+    const int top = static_cast<int>(panels::StoreScroll(8, controller->QuickBuyPool.get()) / 234);
+    ASSERT_GT(top, 0);
+    eng::GameObject* above = store->weaponList.at(top - 1).get();
+    ASSERT_FALSE(inside(above));
+    for (const auto& r :
+         eng::EventSystem::current().RaycastAll(eng::ui::RectOf(above->Find("BuyButton"))->ScreenCenter()))
+        EXPECT_FALSE(r.gameObject->IsChildOf(above)) << r.gameObject->Path();
+    eng::GameObject* first = store->weaponList.at(top).get();
+    ASSERT_TRUE(inside(first));
+    EXPECT_EQ(tap(first), first->Find("BuyButton")->Path());
+    EXPECT_EQ(store->adNum, top) << "the advert row asked for its video";
+
+    // Cards: the current income card, the current discount card, then the next income card
+    // in the bought one's place.
+    store->ChangePanel(2);
+    engine.StepFrames(2);
+    struct Buy {
+        std::vector<eng::Handle<eng::GameObject>>* rows;
+        size_t row;
+        int income, discount;
+    };
+    for (const Buy& b : {Buy{&store->card1Rows, 0, 2, 1}, Buy{&store->card2Rows, 0, 2, 2},
+                         Buy{&store->card1Rows, 1, 3, 2}}) {
+        eng::GameObject* row = b.rows->at(b.row).get();
+        engine.StepFrames(1);
+        ASSERT_TRUE(inside(row)) << "the current card sits at the top of the list";
+        const double before = Save().CoinsNum;
+        EXPECT_EQ(tap(row), row->Find("BuyButton")->Path());
+        EXPECT_EQ(Save().Card1Level, b.income);
+        EXPECT_EQ(Save().Card2Level, b.discount);
+        EXPECT_LT(Save().CoinsNum, before);
+    }
 }
 
 // ---------------------------------------------------------------- wheel
