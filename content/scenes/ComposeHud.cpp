@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "content/UiParts.h"
 #include "content/scenes/Scenes.h"
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
@@ -24,16 +25,6 @@ namespace {
 
 using eng::GameObject;
 using eng::Vec2;
-
-std::shared_ptr<eng::Sprite> Art(const std::string& name) {
-    return eng::Resources::Load<eng::Sprite>("Art/" + name);
-}
-
-GameObject* UI(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-    GameObject* go = eng::ui::CreateUIObject(name, parent);
-    eng::ui::RectOf(go)->Place(anchor, pos, size);
-    return go;
-}
 
 eng::Image* Picture(GameObject* go, const std::string& art, eng::Color color = eng::Color::White(),
                     bool touch = true) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "content/UiParts.h"
 #include "content/templates/Templates.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
@@ -44,16 +45,6 @@ const Color kRowBack(0.2f, 0.24f, 0.36f, 1);
 
 bool Zh() { return LanguageManager::isChineseVersion; }
 std::string L(const char* en, const char* zh) { return Zh() ? zh : en; }
-
-std::shared_ptr<eng::Sprite> Art(const std::string& name) {
-    return eng::Resources::Load<eng::Sprite>("Art/" + name);
-}
-
-GameObject* UI(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-    GameObject* go = eng::ui::CreateUIObject(name, parent);
-    eng::ui::RectOf(go)->Place(anchor, pos, size);
-    return go;
-}
 
 eng::Image* Pic(GameObject* go, const std::string& art, Color color = Color::White(), bool touch = false) {
     auto* img = go->AddComponent<eng::Image>();
@@ -108,6 +99,22 @@ std::pair<GameObject*, GameObject*> Shell(GameObject* parent, const std::string&
 
 GameObject* CloseButton(GameObject* window, Vec2 windowSize, const std::string& name = "btn_Close") {
     return Btn(name, window, {windowSize.x / 2 - 44, windowSize.y / 2 - 44}, {64, 64}, "ButtonRed", "X", 30);
+}
+
+// A panel's shell with its component P and the corner close button in `closeField`.
+template <class P>
+struct Framed {
+    GameObject *root, *window;
+    P* panel;
+};
+template <class P>
+Framed<P> Frame(GameObject* parent, const std::string& name, Vec2 size, const std::string& title,
+                eng::Handle<GameObject> P::*closeField = &P::btn_Close,
+                const std::string& closeName = "btn_Close") {
+    auto [root, window] = Shell(parent, name, size, title);
+    auto* panel = root->AddComponent<P>();
+    panel->*closeField = CloseButton(window, size, closeName);
+    return {root, window, panel};
 }
 
 // ---------------------------------------------------------------- fly-in and banner
@@ -242,9 +249,7 @@ GameObject* List(const std::string& name, GameObject* parent, Vec2 pos, Vec2 siz
 
 GameObject* BuildStorePanel(GameObject* parent) {
     const Vec2 size{680, 1080};
-    auto [root, window] = Shell(parent, "StorePanel", size, L("Store", "商店"));
-    auto* panel = root->AddComponent<panels::StorePanel>();
-    panel->btn_Close = CloseButton(window, size);
+    auto [root, window, panel] = Frame<panels::StorePanel>(parent, "StorePanel", size, L("Store", "商店"));
     panel->btn_Weapon = Btn("btn_Weapon", window, {-150, 400}, {260, 70}, "White", L("Guns", "枪械"), 30);
     panel->btn_Privilege =
         Btn("btn_Privilege", window, {150, 400}, {260, 70}, "White", L("Cards", "增益卡"), 30);
@@ -268,9 +273,8 @@ GameObject* BuildStorePanel(GameObject* parent) {
 
 GameObject* BuildPurchasePanel(GameObject* parent) {
     const Vec2 size{680, 980};
-    auto [root, window] = Shell(parent, "PurchasePanel", size, L("Diamonds", "钻石"));
-    auto* panel = root->AddComponent<panels::PurchasePanel>();
-    panel->btn_Close = CloseButton(window, size);
+    auto [root, window, panel] =
+        Frame<panels::PurchasePanel>(parent, "PurchasePanel", size, L("Diamonds", "钻石"));
     const int diamonds[] = {100, 500, 1200, 2500, 6600, 16000};
     const char* prices[] = {"$2.99", "$9.99", "$19.99", "$39.99", "$89.99", "$199.99"};
     for (int i = 0; i < 6; ++i) {
@@ -292,9 +296,9 @@ GameObject* BuildPurchasePanel(GameObject* parent) {
 
 GameObject* BuildRatePanel(GameObject* parent) {
     const Vec2 size{620, 640};
-    auto [root, window] = Shell(parent, "RatePanel", size, L("Enjoying the game?", "喜欢这个游戏吗？"));
-    auto* panel = root->AddComponent<panels::RatePanel>();
-    panel->btn_xClose = CloseButton(window, size, "btn_xClose");
+    auto [root, window, panel] =
+        Frame<panels::RatePanel>(parent, "RatePanel", size, L("Enjoying the game?", "喜欢这个游戏吗？"),
+                                 &panels::RatePanel::btn_xClose, "btn_xClose");
     Txt(window, "Text", {0, 150}, {540, 120}, 28,
         L("Tell us with a rating in the store.", "请在商店里给我们评分吧。"));
     panel->btn_like = Btn("btn_like", window, {0, 20}, {300, 80}, "ButtonYellow", L("Like", "点赞"));
@@ -305,9 +309,8 @@ GameObject* BuildRatePanel(GameObject* parent) {
 
 GameObject* BuildChartsPanel(GameObject* parent) {
     const Vec2 size{620, 900};
-    auto [root, window] = Shell(parent, "ChartsPanel", size, L("Rankings", "排行榜"));
-    auto* panel = root->AddComponent<panels::ChartsPanel>();
-    panel->btn_Close = CloseButton(window, size);
+    auto [root, window, panel] =
+        Frame<panels::ChartsPanel>(parent, "ChartsPanel", size, L("Rankings", "排行榜"));
     const char* names[] = {"Ada", "Bo", "Cyd", "Dee", "Eli"};
     for (int i = 0; i < 5; ++i) {
         GameObject* row =
@@ -349,9 +352,8 @@ GameObject* BuildDiamondTipPanel(GameObject* parent) {
 
 GameObject* BuildRotateWheelPanel(GameObject* parent) {
     const Vec2 size{680, 1080};
-    auto [root, window] = Shell(parent, "RotateWheelPanel", size, L("Lucky wheel", "幸运转盘"));
-    auto* panel = root->AddComponent<panels::RotateWheelPanel>();
-    panel->btn_Close = CloseButton(window, size);
+    auto [root, window, panel] =
+        Frame<panels::RotateWheelPanel>(parent, "RotateWheelPanel", size, L("Lucky wheel", "幸运转盘"));
     GameObject* wheel = UI("Wheel", window, {0.5f, 0.5f}, {0, 120}, {520, 520});
     Pic(wheel, "Circle", Color(0.95f, 0.75f, 0.2f, 1));
     const Color sectorColours[] = {{0.9f, 0.3f, 0.3f, 1},   {0.3f, 0.6f, 0.95f, 1}, {0.4f, 0.8f, 0.4f, 1},
@@ -407,9 +409,8 @@ GameObject* BuildRotateWheelPanel(GameObject* parent) {
 
 GameObject* BuildSignInPanel(GameObject* parent) {
     const Vec2 size{680, 980};
-    auto [root, window] = Shell(parent, "SignInPanel", size, L("Daily sign-in", "每日签到"));
-    auto* panel = root->AddComponent<panels::SignInPanel>();
-    panel->btn_Close = CloseButton(window, size);
+    auto [root, window, panel] =
+        Frame<panels::SignInPanel>(parent, "SignInPanel", size, L("Daily sign-in", "每日签到"));
     GameObject* pool = UI("SignInPool", window, {0.5f, 0.5f}, {0, 120}, {640, 560});
     for (int i = 0; i < 7; ++i) {
         const bool last = i == 6;

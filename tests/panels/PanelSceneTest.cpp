@@ -44,6 +44,12 @@ protected:
         controller->coinsImage = target->transform();
     }
     void OnAddItem(int id, int box) { added.emplace_back(id, box); }
+    // The store opened by the HUD's button, once its pages are shown.
+    panels::StorePanel* OpenStore() {
+        Press(hud->btn_Shop);
+        Seconds(0.5);
+        return Panel<panels::StorePanel>(ComPanelType::StorePanel);
+    }
     template <class P>
     P* Panel(ComPanelType type) {
         return dynamic_cast<P*>(PanelManager::Instance()->GetUI(type));
@@ -155,9 +161,7 @@ TEST_F(PanelScene, PurchasedDiamondsAreShownNotCreditedAgain) {
 
 TEST_F(PanelScene, StoreCoinPurchaseChargesThePriceAndRaisesItForThatUnitOnly) {
     Build();
-    Press(hud->btn_Shop);
-    engine.StepFrames(20);
-    auto* store = Panel<panels::StorePanel>(ComPanelType::StorePanel);
+    auto* store = OpenStore();
     ASSERT_NE(store, nullptr);
     ASSERT_EQ(store->weaponList.size(), 50u);
     const double first = store->Price(0);
@@ -176,9 +180,7 @@ TEST_F(PanelScene, StoreCoinPurchaseChargesThePriceAndRaisesItForThatUnitOnly) {
 
 TEST_F(PanelScene, StoreRefusesWithTipsAndChargesNothing) {
     Build();
-    Press(hud->btn_Shop);
-    engine.StepFrames(20);
-    auto* store = Panel<panels::StorePanel>(ComPanelType::StorePanel);
+    auto* store = OpenStore();
     ASSERT_NE(store, nullptr);
     // MaxGunLevel 8: the table's diamond offer is the first diamondBuy level.
     const auto& q = controller->QuickBuyPool->quickBuyPools[7];
@@ -207,9 +209,7 @@ TEST_F(PanelScene, StoreRefusesWithTipsAndChargesNothing) {
 // and takes its own taps, one that sticks out takes none.
 TEST_F(PanelScene, StoreListRowsInsideTheWindowTakeTheirTapsAndOthersNone) {
     Build();
-    Press(hud->btn_Shop);
-    Seconds(0.5);
-    auto* store = Panel<panels::StorePanel>(ComPanelType::StorePanel);
+    auto* store = OpenStore();
     ASSERT_NE(store, nullptr);
     // A tap at the middle of the row's buy button; the object that took the press.
     auto tap = [&](eng::GameObject* row) {
