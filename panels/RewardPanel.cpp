@@ -15,6 +15,7 @@
 #include "foundation/PanelManager.h"
 #include "foundation/SaveDataCom.h"
 #include "merge/ComposeGameController.h"
+#include "panels/Effects.h"
 #include "panels/PanelKit.h"
 #include "panels/PanelRules.h"
 #include "services/Saturate.h"
@@ -193,11 +194,18 @@ void RewardPanel::Finish(const std::shared_ptr<Run>& run) {
 // ---------------------------------------------------------------- banner
 
 void RewardTipsPanel::Start() {
-    // The stripes' scrolling texture is their art; the offset below drives it.
+    // Each stripe carries its own scrolling pattern (the per-panel copies of one
+    // material); Update moves them by the offset.
 }
 
 void RewardTipsPanel::Update() {
-    if (isShow) m_offset -= m_speed * eng::Time::deltaTime();
+    if (!isShow) return;
+    m_offset -= m_speed * eng::Time::deltaTime();
+    // The two stripes scroll in opposite directions.
+    if (HuangTiao1)
+        if (auto* s = HuangTiao1->GetComponent<ScrollingStripe>()) s->offset = m_offset;
+    if (HuangTiao2)
+        if (auto* s = HuangTiao2->GetComponent<ScrollingStripe>()) s->offset = -m_offset;
 }
 
 void RewardTipsPanel::OnEnter() {

@@ -216,25 +216,33 @@ void RotateWheelPanel::OpenRewardPanel() {
     eng::Handle<RotateWheelPanel> self(this);
     m_tw = eng::tween::Scale(banner->transform(), 1.0f, 0.1f).OnComplete([self] {
         if (!self) return;
-        // The arrival sparkles are the banner's art; the timers keep their rhythm.
+        Shown(self->LevelUpParticle1.get(), true);
         self->t1 = eng::tween::To([s = self] { return s ? s->temp : 0.0f; },
                                   [s = self](float v) {
                                       if (s) s->temp = v;
                                   },
                                   1.0f, 0.3f)
-                       .SetLink(self.get());
+                       .SetLink(self.get())
+                       .OnComplete([s = self] {
+                           if (s) Shown(s->LevelUpParticle2.get(), true);
+                       });
         self->t2 = eng::tween::To([s = self] { return s ? s->temp1 : 0.0f; },
                                   [s = self](float v) {
                                       if (s) s->temp1 = v;
                                   },
                                   1.0f, 0.6f)
-                       .SetLink(self.get());
+                       .SetLink(self.get())
+                       .OnComplete([s = self] {
+                           if (s) Shown(s->LevelUpParticle3.get(), true);
+                       });
     });
 }
 
 void RotateWheelPanel::CloseRewardPanel() {
     m_tw.Kill();
     Sound(AudioType::Click);
+    for (auto* sparkles : {&LevelUpParticle1, &LevelUpParticle2, &LevelUpParticle3})
+        Shown(sparkles->get(), false);
     t1.Kill();
     t2.Kill();
     eng::GameObject* banner = RewardPanel.get();

@@ -28,6 +28,8 @@ public:
     eng::Handle<eng::GameObject> btn_CloseReward, btn_GeteReward;
     eng::Handle<eng::Text> LastTimes, LastTime;
     eng::Handle<eng::GameObject> infoPanel;
+    // The banner's three arrival sparkles, switched on one after another as it opens.
+    eng::Handle<eng::GameObject> LevelUpParticle1, LevelUpParticle2, LevelUpParticle3;
     int totalsecond = 28800;
     std::vector<eng::Handle<eng::Image>> rewardIconList;
     int lastOpen = 0;

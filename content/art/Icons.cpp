@@ -30,7 +30,9 @@ struct Place {
     float k, cx, cy;
     float X(float x) const { return cx + (x - cx) * k; }
     float Y(float y) const { return cy + (y - cy) * k; }
-    Shape B(float x0, float y0, float x1, float y1, float r = 0) const { return Box(X(x0), Y(y0), X(x1), Y(y1), r * k); }
+    Shape B(float x0, float y0, float x1, float y1, float r = 0) const {
+        return Box(X(x0), Y(y0), X(x1), Y(y1), r * k);
+    }
     Shape C(float x, float y, float r) const { return Circle(X(x), Y(y), r * k); }
     Shape P(std::vector<Vec2> pts) const {
         for (auto& p : pts) p = {X(p.x), Y(p.y)};
@@ -47,15 +49,16 @@ GunShape BuildGun(int level, const Place& at) {
     g.dark = at.P({{40, 62}, {54, 62}, {48, 90}, {34, 90}});  // grip
     if (tier >= 1) {
         float len = 80 + tier * 1.2f;
-        g.dark = Union(g.dark, tier >= 7 ? at.C(70, 76, 11) : at.P({{62, 62}, {72, 62}, {77, len}, {67, len}}));
+        g.dark =
+            Union(g.dark, tier >= 7 ? at.C(70, 76, 11) : at.P({{62, 62}, {72, 62}, {77, len}, {67, len}}));
     }
     if (tier >= 2) g.body = Union(g.body, at.P({{31, 46}, {10, 49}, {8, 66}, {31, 61}}));  // stock
     if (tier >= 3) {
         g.dark = Union(g.dark, at.B(46, 31, 78, 40, 3));  // scope
         g.dark = Union(g.dark, Union(at.B(54, 38, 58, 46), at.B(66, 38, 70, 46)));
     }
-    if (tier >= 5) g.dark = Union(g.dark, at.B(end - 8, 45, end + 2, 59, 2));  // muzzle brake
-    if (tier >= 6) g.body = Union(g.body, at.B(86, 56, end - 6, 62, 2));   // second barrel
+    if (tier >= 5) g.dark = Union(g.dark, at.B(end - 8, 45, end + 2, 59, 2));               // muzzle brake
+    if (tier >= 6) g.body = Union(g.body, at.B(86, 56, end - 6, 62, 2));                    // second barrel
     if (tier >= 8) g.dark = Union(g.dark, at.P({{44, 44}, {56, 22}, {62, 22}, {58, 44}}));  // fin
     g.light = at.B(34, 46, 82, 50, 2);
     g.all = Union(g.body, g.dark);
@@ -245,6 +248,8 @@ const std::map<std::string, Maker>& Makers() {
         {"ButtonYellow", [] { return Button(0xf6c343); }},
         {"ButtonRed", [] { return Button(0xee5a5a); }},
         {"ButtonGrey", [] { return Button(0x8a93a3); }},
+        // Tinted at run time (panel buttons whose colour tells their state).
+        {"ButtonWhite", [] { return Button(0xf2f2f2); }},
         {"Panel", Panel},
         {"Coin", Coin},
         {"Diamond", Diamond},

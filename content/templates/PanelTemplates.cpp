@@ -22,6 +22,7 @@
 #include "foundation/LanguageManager.h"
 #include "foundation/LaunchHooks.h"
 #include "panels/DailyPanels.h"
+#include "panels/Effects.h"
 #include "panels/PanelRules.h"
 #include "panels/RewardPanel.h"
 #include "panels/RotateWheelPanel.h"
@@ -40,7 +41,7 @@ using eng::Vec2;
 const Color kInk(1, 1, 1, 1);
 const Color kGold(1, 0.84f, 0.2f, 1);
 const Color kDim(0, 0, 0, 0.55f);
-const Color kWindow(0.13f, 0.16f, 0.26f, 0.97f);
+const Color kWindow(0.13f, 0.16f, 0.26f, 1);
 const Color kRowBack(0.2f, 0.24f, 0.36f, 1);
 
 bool Zh() { return LanguageManager::isChineseVersion; }
@@ -49,6 +50,8 @@ std::string L(const char* en, const char* zh) { return Zh() ? zh : en; }
 eng::Image* Pic(GameObject* go, const std::string& art, Color color = Color::White(), bool touch = false) {
     auto* img = go->AddComponent<eng::Image>();
     if (!art.empty()) img->sprite = Art(art);
+    // Framed art (windows, rows, buttons) keeps its corners at any size.
+    if (img->sprite && img->sprite->border != eng::Vec4(0, 0, 0, 0)) img->type = eng::Image::Type::Sliced;
     img->set_color(color);
     img->raycastTarget = touch;
     return img;
@@ -142,20 +145,36 @@ GameObject* FlyIcon(GameObject* parent, const char* art) {
     return go;
 }
 
+// A stripe of the banner: a band with lighter bars that scroll along it.
+GameObject* Stripe(const std::string& name, GameObject* parent, float height, Color band, Color bar) {
+    GameObject* stripe = UI(name, parent, {0.5f, 0.5f}, {0, 0}, {1080, height});
+    Pic(stripe, "White", band);
+    auto* scroll = stripe->AddComponent<panels::ScrollingStripe>();
+    scroll->width = 1080;
+    scroll->pitch = 120;
+    for (int i = 0; i < 9; ++i)
+        Pic(UI("Bar" + std::to_string(i), stripe, {0.5f, 0.5f}, {0, 0}, {54, height}), "White", bar);
+    return stripe;
+}
+
 GameObject* BuildRewardTipsPanel(GameObject* parent) {
     GameObject* root = eng::ui::CreateUIObject("RewardTipsPanel", parent);
     eng::ui::RectOf(root)->Stretch();
     OnTop(root, 30);
     Pic(root, "White", Color(0, 0, 0, 0.35f), true);
-    GameObject* stripes = UI("Stripes", root, {0.5f, 0.5f}, {0, 60}, {720, 260});
-    GameObject* s1 = UI("HuangTiao1", stripes, {0.5f, 0.5f}, {0, 40}, {1080, 120});
-    Pic(s1, "White", Color(1, 0.78f, 0.1f, 0.95f));
-    GameObject* s2 = UI("HuangTiao2", stripes, {0.5f, 0.5f}, {0, -40}, {1080, 120});
-    Pic(s2, "White", Color(1, 0.62f, 0.05f, 0.95f));
+    // The banner is laid out on a screen 1080 wide (its stripes come in from +-1080);
+    // "Fit" scales that to the game's 720.
+    GameObject* fit = UI("Fit", root, {0.5f, 0.5f}, {0, 90}, {1080, 300});
+    fit->transform()->set_localScale({720.0f / 1080, 720.0f / 1080, 1});
+    GameObject* stripes = UI("Stripes", fit, {0.5f, 0.5f}, {0, 0}, {1080, 300});
+    GameObject* s1 = Stripe("HuangTiao1", stripes, 300, Color(1, 0.78f, 0.1f, 0.9f), Color(1, 1, 1, 0.16f));
+    GameObject* s2 =
+        Stripe("HuangTiao2", stripes, 190, Color(1, 0.6f, 0.05f, 1), Color(1, 0.9f, 0.5f, 0.22f));
     GameObject* pic = UI("rewardImage", stripes, {0.5f, 0.5f}, {0, 0}, {150, 150});
     auto* img = Pic(pic, "Star");
     img->preserveAspect = true;
-    auto* text = Txt(stripes, "rewardText", {0, 0}, {420, 100}, 40, "", Color(0.25f, 0.1f, 0, 1));
+    auto* text = Txt(stripes, "rewardText", {0, 0}, {620, 150}, 60, "", Color(0.25f, 0.1f, 0, 1),
+                     eng::TextAnchor::MiddleCenter);
     auto* panel = root->AddComponent<panels::RewardTipsPanel>();
     panel->HuangTiao1 = s1;
     panel->HuangTiao2 = s2;
@@ -171,22 +190,21 @@ GameObject* BuildWeaponItem(GameObject* parent) {
     Pic(row, "Panel", kRowBack);
     GameObject* icon = UI("Icon", row, {0.5f, 0.5f}, {-220, 10}, {140, 140});
     Pic(icon, "")->preserveAspect = true;
-    GameObject* frame = UI("IDBG", row, {0.5f, 0.5f}, {-280, 72}, {48, 48});
+    GameObject* frame = UI("IDBG", row, {0.5f, 0.5f}, {-276, 66}, {56, 56});
     Pic(frame, "Star");
-    Txt(frame, "ID", {0, 0}, {48, 48}, 20, "1", Color(0.1f, 0.1f, 0.1f, 1));
-    // "ID" is looked up on the row; keep the level text a direct child as well.
-    Txt(row, "ID", {-220, -80}, {140, 36}, 24, "1", kGold);
-    Txt(row, "ItemName", {20, 50}, {300, 50}, 30, "", kInk);
-    GameObject* badge = UI("DiscountBg", row, {0.5f, 0.5f}, {20, -10}, {140, 40});
+    // The level, on the frame (a child of the row, where it is looked up).
+    Txt(row, "ID", {-276, 62}, {56, 40}, 20, "1", kInk);
+    Txt(row, "ItemName", {40, 56}, {340, 50}, 30, "", kInk);
+    GameObject* badge = UI("DiscountBg", row, {0.5f, 0.5f}, {-60, -30}, {120, 40});
     Pic(badge, "ButtonRed");
     Txt(badge, "Text", {0, 0}, {140, 40}, 22, "");
     badge->SetActive(false);
-    GameObject* locked = UI("Unlocked", row, {0.5f, 0.5f}, {200, 0}, {180, 80});
+    GameObject* locked = UI("Unlocked", row, {0.5f, 0.5f}, {190, -30}, {180, 80});
     Pic(locked, "ButtonGrey");
     Pic(UI("Lock", locked, {0.5f, 0.5f}, {-50, 0}, {44, 44}), "Lock");
     Txt(locked, "Text", {24, 0}, {110, 60}, 24, L("Locked", "未解锁"));
-    GameObject* button = UI("BuyButton", row, {0.5f, 0.5f}, {200, 0}, {200, 84});
-    Pic(button, "White", Color::White(), true);
+    GameObject* button = UI("BuyButton", row, {0.5f, 0.5f}, {190, -30}, {200, 84});
+    Pic(button, "ButtonWhite", Color::White(), true);
     button->AddComponent<eng::Button>();
     GameObject* coins = UI("CoinsImage", button, {0.5f, 0.5f}, {0, 0}, {200, 84});
     Pic(UI("Coin", coins, {0.5f, 0.5f}, {-66, 0}, {40, 40}), "Coin");
@@ -250,9 +268,10 @@ GameObject* List(const std::string& name, GameObject* parent, Vec2 pos, Vec2 siz
 GameObject* BuildStorePanel(GameObject* parent) {
     const Vec2 size{680, 1080};
     auto [root, window, panel] = Frame<panels::StorePanel>(parent, "StorePanel", size, L("Store", "商店"));
-    panel->btn_Weapon = Btn("btn_Weapon", window, {-150, 400}, {260, 70}, "White", L("Guns", "枪械"), 30);
+    panel->btn_Weapon =
+        Btn("btn_Weapon", window, {-150, 400}, {260, 70}, "ButtonWhite", L("Guns", "枪械"), 30);
     panel->btn_Privilege =
-        Btn("btn_Privilege", window, {150, 400}, {260, 70}, "White", L("Cards", "增益卡"), 30);
+        Btn("btn_Privilege", window, {150, 400}, {260, 70}, "ButtonWhite", L("Cards", "增益卡"), 30);
     if (auto* img = panel->btn_Weapon->GetComponent<eng::Image>()) img->set_color(panel->color_Green);
     if (auto* img = panel->btn_Privilege->GetComponent<eng::Image>()) img->set_color(panel->color_Grey);
     GameObject* weaponContent = nullptr;
@@ -390,6 +409,23 @@ GameObject* BuildRotateWheelPanel(GameObject* parent) {
         Pic(icon, icons[i]);
         icon->SetActive(false);
     }
+    // The arrival sparkles around the prize, one burst after another.
+    const Color sparkColours[] = {kGold, Color(1, 1, 1, 1), Color(1, 0.62f, 0.3f, 1)};
+    eng::Handle<GameObject>* sparkFields[] = {&panel->LevelUpParticle1, &panel->LevelUpParticle2,
+                                              &panel->LevelUpParticle3};
+    for (int k = 0; k < 3; ++k) {
+        GameObject* burst =
+            UI("LevelUpParticle" + std::to_string(k + 1), banner, {0.5f, 0.5f}, {0, 60}, {10, 10});
+        auto* sparkles = burst->AddComponent<panels::Sparkles>();
+        sparkles->radius = 130.0f + 45.0f * static_cast<float>(k);
+        sparkles->turn = 22.5f * static_cast<float>(k);
+        for (int i = 0; i < 8; ++i)
+            Pic(UI("Spark" + std::to_string(i), burst, {0.5f, 0.5f}, {0, 0}, {30 - 4.0f * k, 30 - 4.0f * k}),
+                "Star", sparkColours[k]);
+        burst->SetActive(false);
+        burst->SetSiblingIndex(k);  // behind the banner's texts and prize
+        *sparkFields[k] = burst;
+    }
     panel->textReward = Txt(banner, "textReward", {0, -40}, {500, 60}, 30, "");
     panel->btn_GeteReward =
         Btn("btn_GeteReward", banner, {0, -150}, {240, 80}, "ButtonGreen", L("Collect", "领取"));
@@ -451,7 +487,7 @@ GameObject* BuildDailyADItem(GameObject* parent) {
     eng::ui::RectOf(picture)->set_localScale({0.45f, 0.45f, 1});
     Txt(row, "RewardCount", {10, 0}, {200, 60}, 28, "");
     GameObject* ad = UI("ADBtn", row, {0.5f, 0.5f}, {205, 0}, {170, 70});
-    Pic(ad, "White", Color::White(), true);
+    Pic(ad, "ButtonWhite", Color::White(), true);
     ad->AddComponent<eng::Button>();
     Txt(ad, "Text", {0, 0}, {160, 60}, 24, L("Watch", "看视频"));
     GameObject* used = UI("ADBtnUsed", row, {0.5f, 0.5f}, {205, 0}, {170, 70});
