@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 
 #include "tools/layers/Layers.h"
@@ -13,6 +14,8 @@ struct Edge {
     const char* target;
     bool allowed;
 };
+
+void PrintTo(const Edge& e, std::ostream* os) { *os << e.file << " -> " << e.target; }
 
 class LayerRule : public testing::TestWithParam<Edge> {};
 
@@ -58,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         Edge{"tests/merge/BoxTest.cpp", "services/LogServerManager.h", true},
         Edge{"tests/engine/PhysicsTest.cpp", "engine/backends/sdl/Gl.h", true},
         Edge{"tests/foundation/SaveTest.cpp", "SaveTestSupport.h", true},
+        Edge{"tests/engine/IoTest.cpp", "tests/TestDir.h", true},
+        Edge{"tests/engine/IoTest.cpp", "tests/merge/MergeFixture.h", false},
         Edge{"foundation/SaveDataCom.cpp", "tests/TestDir.h", false},
         Edge{"tools/sheets/import_sheets.cpp", "foundation/SheetImport.h", true},
         Edge{"tools/sheets/import_sheets.cpp", "content/Content.h", false}),

@@ -52,7 +52,9 @@ int Rank(const std::string& area) {
 // Why `from` may not include `to`, or nothing when it may. Engine cycles are found apart.
 std::optional<std::string> Refusal(const std::string& from, const std::string& to) {
     if (from == to) return std::nullopt;
-    if (to.rfind("tests", 0) == 0 && from.rfind("tests", 0) != 0) return "only tests include test helpers";
+    const bool fromTests = from.rfind("tests", 0) == 0;
+    if (to.rfind("tests", 0) == 0 && !fromTests) return "only tests include test helpers";
+    if (to == "tests" && fromTests) return std::nullopt;  // the helpers every test folder shares
     if (from == "tools" || from == "tests/tools") {
         if (to == "tools" || (Rank(to) >= 0 && Rank(to) <= 4)) return std::nullopt;
         return "tools build on the game and what is below it, never on " + to;
