@@ -225,9 +225,9 @@ GameObject* BuildWeaponItem(GameObject* parent) {
 GameObject* BuildPrivilegeItem(GameObject* parent) {
     GameObject* row = UI("PrivilegeItem", parent, {0.5f, 1}, {0, -80}, {620, 160});
     Pic(row, "Panel", kRowBack);
-    GameObject* icon = UI("Icon", row, {0.5f, 0.5f}, {-230, 0}, {110, 110});
+    GameObject* icon = UI("Icon", row, {0.5f, 0.5f}, {-230, 12}, {96, 96});
     Pic(icon, "Coin");
-    Txt(icon, "Text", {0, -40}, {120, 34}, 24, "", kGold);
+    Txt(icon, "Text", {0, -70}, {120, 34}, 24, "", kGold);
     Txt(row, "ItemName", {-20, 36}, {280, 44}, 28, "", kInk);
     Txt(row, "DescText", {-20, -26}, {280, 70}, 20, "", Color(0.8f, 0.85f, 1, 1));
     Txt(row, "HaveBuyText", {200, 0}, {180, 60}, 26, L("Bought", "已购买"), Color(0.5f, 0.95f, 0.5f, 1))
@@ -401,7 +401,7 @@ GameObject* BuildRotateWheelPanel(GameObject* parent) {
         Color(0.8f, 0.85f, 1, 1));
     panel->LastTime = Txt(window, "LastTime", {130, -370}, {160, 44}, 26, "00:00:00");
     GameObject* banner = UI("RewardPanel", window, {0.5f, 0.5f}, {0, 0}, {560, 460});
-    Pic(banner, "Panel", Color(0.1f, 0.12f, 0.2f, 0.98f), true);
+    Pic(banner, "Panel", Color(0.1f, 0.12f, 0.2f, 1), true);
     Txt(banner, "Title", {0, 170}, {500, 60}, 34, L("You won", "恭喜获得"), kGold);
     const char* icons[] = {"ButtonGreen", "Coin", "ButtonBlue", "Diamond", "Star", "Coin"};
     for (int i = 0; i < 6; ++i) {

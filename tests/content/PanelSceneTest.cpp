@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "content/templates/Templates.h"
+#include "engine/core/App.h"
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Settings.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/ComEventCenter.h"
@@ -44,6 +46,17 @@ protected:
         controller->coinsImage = target->transform();
     }
     void OnAddItem(int id, int box) { added.emplace_back(id, box); }
+    // A finger down and up at the middle of `go`; the path of the object that took the
+    // press ("" when none did).
+    std::string Tap(eng::GameObject* go) {
+        const eng::Vec2 p = eng::ui::RectOf(go)->ScreenCenter();
+        eng::Input::FingerDown(0, p);
+        engine.StepFrames(1);
+        auto got = eng::EventSystem::current().ReceiverOf(0, true);
+        eng::Input::FingerUp(0, p);
+        engine.StepFrames(1);
+        return got.value_or("");
+    }
     // The store opened by the HUD's button, once its pages are shown.
     panels::StorePanel* OpenStore() {
         Press(hud->btn_Shop);
@@ -212,15 +225,7 @@ TEST_F(PanelScene, StoreListRowsInsideTheWindowTakeTheirTapsAndOthersNone) {
     auto* store = OpenStore();
     ASSERT_NE(store, nullptr);
     // A tap at the middle of the row's buy button; the object that took the press.
-    auto tap = [&](eng::GameObject* row) {
-        const eng::Vec2 p = eng::ui::RectOf(row->Find("BuyButton"))->ScreenCenter();
-        eng::Input::FingerDown(0, p);
-        engine.StepFrames(1);
-        auto got = eng::EventSystem::current().ReceiverOf(0, true);
-        eng::Input::FingerUp(0, p);
-        engine.StepFrames(1);
-        return got.value_or("");
-    };
+    auto tap = [&](eng::GameObject* row) { return Tap(row->Find("BuyButton")); };
     auto inside = [&](eng::GameObject* row) {
         const auto view = eng::ui::RectOf(row->parent()->parent())->WorldCorners();
         const auto corners = eng::ui::RectOf(row)->WorldCorners();
@@ -260,6 +265,42 @@ TEST_F(PanelScene, StoreListRowsInsideTheWindowTakeTheirTapsAndOthersNone) {
         EXPECT_EQ(Save().Card2Level, b.discount);
         EXPECT_LT(Save().CoinsNum, before);
     }
+}
+
+// ---------------------------------------------------------------- diamond packs and rate prompt
+
+TEST_F(PanelScene, RatePromptOnlyLikeStaysOpenAndOnlyRateNowOpensTheStorePage) {
+    Build();
+    std::vector<std::string> opened;
+    eng::Application::SetOpenURLHandler([&](const std::string& url) { opened.push_back(url); });
+    struct Case {
+        const char* button;
+        bool staysOpen, opensPage;
+    };
+    for (const Case& c : {Case{"btn_like", true, false}, Case{"btn_OK", false, true},
+                          Case{"btn_Close", false, false}, Case{"btn_xClose", false, false}}) {
+        SCOPED_TRACE(c.button);
+        PanelManager::Instance()->PushPanel(ComPanelType::RatePanel);
+        Seconds(0.3);
+        ASSERT_TRUE(TopIs("RatePanel"));
+        auto* rate = Panel<panels::RatePanel>(ComPanelType::RatePanel);
+        eng::GameObject* button = rate->gameObject()->Find(std::string("Window/") + c.button);
+        ASSERT_NE(button, nullptr);
+        opened.clear();
+        EXPECT_EQ(Tap(button), button->Path());
+        Seconds(0.3);
+        EXPECT_EQ(TopIs("RatePanel"), c.staysOpen);
+        EXPECT_EQ(opened, c.opensPage ? std::vector<std::string>{panels::RatePanel::StorePageAddress()}
+                                      : std::vector<std::string>{});
+        if (c.staysOpen) PanelManager::Instance()->PopPanel();
+    }
+    EXPECT_EQ(panels::RatePanel::StorePageAddress(),
+              "https://play.google.com/store/apps/details?id=com.brasswick.fenrally");
+    eng::Settings::Set("rate.storeAddress", "https://store.example/");
+    EXPECT_EQ(panels::RatePanel::StorePageAddress(),
+              "https://store.example/store/apps/details?id=com.brasswick.fenrally");
+    eng::Settings::Clear();
+    eng::Application::SetOpenURLHandler(nullptr);
 }
 
 // ---------------------------------------------------------------- wheel
