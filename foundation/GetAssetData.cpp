@@ -2,9 +2,18 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
+#include "engine/core/TypeName.h"
 #include "foundation/TableAssets.h"
 
 eng::Handle<GetAssetData> GetAssetData::instance_;
+
+namespace {
+// The holder is created before every reader of its scene.
+const bool kOrderSet = [] {
+    eng::ExecutionOrder::Set(typeid(GetAssetData), GetAssetData::kExecutionOrder);
+    return true;
+}();
+}  // namespace
 
 void GetAssetData::Awake() {
     instance_ = eng::Handle<GetAssetData>(this);

@@ -21,6 +21,7 @@ void InspectUI(GameObject& go, nlohmann::json& out) {
     if (auto* t = go.GetComponent<Text>()) {
         out["text"] = t->text();
         out["color"] = ColorJson(t->color());
+        out["font"] = t->font ? nlohmann::json(t->font->name) : nlohmann::json(nullptr);
     }
     if (auto* img = go.GetComponent<Image>()) {
         out["sprite"] = img->sprite ? nlohmann::json(img->sprite->name) : nlohmann::json(nullptr);

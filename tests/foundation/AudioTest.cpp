@@ -123,6 +123,47 @@ TEST_F(AudioTest, MuteAndVolumeReachEveryLiveSourceAndDeadOnesLeaveTheList) {
     audio->PlaySound(AudioType::Click, static_cast<AudioSource*>(nullptr));
 }
 
+TEST_F(AudioTest, ACallersSourcePlaysOneSoundAtATime) {
+    auto* own = GameObject::Create("Enemy")->AddComponent<AudioSource>();
+    auto& device = dynamic_cast<eng::NullAudioDevice&>(eng::Audio::device());
+    const size_t before = device.voiceCount();
+    audio->PlaySound(AudioType::ZombieHit, own);
+    Seconds(0.2f);
+    audio->PlaySound(AudioType::ZombieDie, own);
+    EXPECT_EQ(own->clip->name, "ZombieDie") << "the source's clip becomes the sound's";
+    EXPECT_LT(own->time(), 0.05f) << "played from its start";
+    EXPECT_EQ(device.voiceCount(), before + 1) << "the hit was cut, not layered under the death";
+    EXPECT_FLOAT_EQ(own->volume(), 0.8f);
+
+    audio->PlaySound(AudioType::Fail, own);  // no clip: the source falls silent
+    EXPECT_FALSE(own->isPlaying());
+}
+
+TEST_F(AudioTest, EveryCallIsLoggedWithWhetherItSounded) {
+    const size_t start = ComAudio::Calls().size();
+    audio->ChangeBgm(AudioType::BGM, true);
+    audio->PlaySound(AudioType::Sell);
+    audio->PlaySound(AudioType::Fail);
+    audio->MuteEffect(true);
+    audio->PlaySound(AudioType::Compose);
+    const auto& calls = ComAudio::Calls();
+    ASSERT_EQ(calls.size(), start + 4);
+    struct Want {
+        const char* call;
+        AudioType type;
+        bool played;
+    };
+    const Want want[] = {{"ChangeBgm", AudioType::BGM, true},
+                         {"PlaySound", AudioType::Sell, true},
+                         {"PlaySound", AudioType::Fail, false},
+                         {"PlaySound", AudioType::Compose, false}};
+    for (size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_EQ(calls[start + i].call, want[i].call) << i;
+        EXPECT_EQ(calls[start + i].type, want[i].type) << i;
+        EXPECT_EQ(calls[start + i].played, want[i].played) << i;
+    }
+}
+
 TEST_F(AudioTest, OneMusicSourceSwitchesClipsAndRestartsAtTheMusicVolume) {
     audio->ChangeBgm(AudioType::BattleBGM, true);
     Handle<AudioSource> music = audio->bgm;
