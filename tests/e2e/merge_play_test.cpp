@@ -323,8 +323,8 @@ TEST_F(MergePlayTest, AWonFreeLevelUpOfferKeepsTheBoughtUnit) {
         game.Ask("frames 5");
         const json after = game.Save();
         ASSERT_LT(after["CoinsNum"].get<double>(), before["CoinsNum"].get<double>()) << "nothing was bought";
-        ASSERT_EQ(UnitsOn(after), UnitsOn(before) + 1) << "the paid unit is not on the board"
-                                                       << (won ? " (offer won)" : "");
+        ASSERT_EQ(UnitsOn(after), UnitsOn(before) + 1)
+            << "the paid unit is not on the board" << (won ? " (offer won)" : "");
         // The bought unit goes to the sell button, so the next buy has room.
         for (size_t i = 0; i < after["SpaceUseList"].size(); ++i)
             if (before["SpaceUseList"][i] == -1 && after["SpaceUseList"][i] != -1) {
