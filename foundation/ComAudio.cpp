@@ -50,7 +50,11 @@ bool AnswerSounds(const std::vector<std::string>& args, nlohmann::json& answer, 
 const std::vector<ComAudio::SoundCall>& ComAudio::Calls() { return CallLog(); }
 
 void ComAudio::Record(const char* call, AudioType type, bool played) {
-    CallLog().push_back({call, type, played});
+    // A long battle plays many sounds a second; the log keeps the recent ones.
+    constexpr size_t kKept = 4096;
+    auto& log = CallLog();
+    if (log.size() >= kKept) log.erase(log.begin(), log.begin() + kKept / 2);
+    log.push_back({call, type, played});
 }
 
 void ComAudio::Awake() {

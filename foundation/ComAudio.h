@@ -70,7 +70,8 @@ public:
     void AudioPlay(AudioType audioType, bool IsLoop, float Time);
     void StopMusicPlay();
 
-    // What the service was asked to play since the engine started: one entry a call
+    // What the service was asked to play since the engine started (the latest few
+    // thousand calls): one entry a call
     // ("PlaySound", "ChangeBgm"), with whether a sound started (false when muted, or
     // with no clip or source). The driver's `sounds` command answers it, so a headless
     // run shows what a player would have heard.

@@ -109,6 +109,12 @@ GameObject* ExecuteHierarchy(GameObject* go, PointerEventData& e, PointerEvent k
     return h;
 }
 
+GameObject* PressTargetAt(Vec2 screen) {
+    GameObject* over = Raycast(screen).gameObject.get();
+    GameObject* press = GetEventHandler(over, PointerEvent::Down);
+    return press ? press : GetEventHandler(over, PointerEvent::Click);
+}
+
 PointerEventData DataAt(GameObject* go) {
     PointerEventData e;
     if (auto* rt = RectOf(go)) e.position = e.pressPosition = rt->ScreenCenter();

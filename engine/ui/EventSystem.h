@@ -57,6 +57,10 @@ bool SendSubmit(GameObject* go);
 bool SendClick(GameObject* go);
 // Event data for a finger resting at the centre of `go`'s rectangle.
 PointerEventData DataAt(GameObject* go);
+// The object that a finger going down at `screen` presses: from the top-most raycast
+// target up through its parents, the nearest down handler, else click handler (null
+// when neither).
+GameObject* PressTargetAt(Vec2 screen);
 }  // namespace ui
 
 class EventSystem : public EngineService {

@@ -127,7 +127,14 @@ TEST_F(MergePlayTest, EveryButtonTakesItsOwnTapAndRunsItsHandler) {
     auto path = game.PathsOf(names, "Canvas");
     for (const std::string& n : names) ASSERT_TRUE(path.count(n)) << n << " is not in the scene";
 
+    // Every part of the button takes the touch (a grid of points over it, without
+    // touching), and a tap on it reaches it.
+    // (The menu's blocker lies under the menu on purpose.)
     auto tapOwn = [&](const std::string& button) {
+        json grid = game.Ask("touch-grid \"" + path[button] + "\" 4");
+        if (button != "btn_MenuClose")
+            for (const auto& p : grid["points"])
+                EXPECT_EQ(p["hit"], path[button]) << button << " is covered at " << p["point"];
         json a = game.Ask("tap \"" + path[button] + "\"");
         EXPECT_EQ(a["hit"], path[button]) << button << " did not take its tap";
     };
