@@ -79,7 +79,8 @@ bool TouchGrid(const std::vector<std::string>& args, nlohmann::json& answer, std
             Vec2 local{r.x + r.width * (i + 0.5f) / n, r.y + r.height * (j + 0.5f) / n};
             Vec3 w = rt->TransformPoint(Vec3(local, 0));
             GameObject* press = PressTargetAt({w.x, w.y});
-            points.push_back({{"point", {w.x, w.y}}, {"hit", press ? nlohmann::json(press->Path()) : nullptr}});
+            points.push_back(
+                {{"point", {w.x, w.y}}, {"hit", press ? nlohmann::json(press->Path()) : nullptr}});
         }
     answer["path"] = go->Path();
     answer["points"] = std::move(points);
