@@ -90,12 +90,26 @@ void ComAudio::AddEffectSource(eng::AudioSource* source) {
 eng::AudioSource* ComAudio::TakeSource(const std::string& key, const std::string& templatePath, float lifetime) {
     auto* pool = CompoundInterface::ObjectPool::Instance();
     if (!pool) return nullptr;
+    if (pool != lender_.get()) DropOrphanedSources(pool);
     eng::GameObject* go = pool->CreateObject(key, templatePath, transform(), lifetime);
     if (!go) return nullptr;
     go->SetActive(true);
     auto* source = go->GetComponentInChildren<eng::AudioSource>(true);
     if (!source) eng::Log::Error("ComAudio: template " + templatePath + " has no sound source");
     return source;
+}
+
+void ComAudio::DropOrphanedSources(CompoundInterface::ObjectPool* pool) {
+    // The service outlives the scene whose pool lent its sources; that pool and its
+    // timers went with the scene, so its sources would never be reused or switched off.
+    // Those that have finished go; the music source stays.
+    lender_ = eng::Handle<CompoundInterface::ObjectPool>(pool);
+    eng::GameObject* music = bgm ? bgm->gameObject() : nullptr;
+    for (eng::GameObject* child : gameObject()->children()) {
+        if (child == music) continue;
+        auto* source = child->GetComponentInChildren<eng::AudioSource>(true);
+        if (!source || !source->isPlaying()) eng::Object::Destroy(child);
+    }
 }
 
 void ComAudio::PlayPooled(AudioType type, bool remember) {

@@ -16,6 +16,9 @@
 namespace eng {
 class Transform;
 }
+namespace CompoundInterface {
+class ObjectPool;
+}
 
 class ComAudio : public eng::Component {
 public:
@@ -90,9 +93,11 @@ public:
 
 private:
     void AddEffectSource(eng::AudioSource* source);
+    void DropOrphanedSources(CompoundInterface::ObjectPool* pool);
     eng::AudioSource* TakeSource(const std::string& key, const std::string& templatePath, float lifetime);
     void PlayPooled(AudioType type, bool remember);
     eng::Routine Repeat(AudioType type, float every);
     static void Record(const char* call, AudioType type, bool played);
     static eng::Handle<ComAudio> instance_;
+    eng::Handle<CompoundInterface::ObjectPool> lender_;  // the pool the sources came from
 };

@@ -139,6 +139,26 @@ TEST_F(AudioTest, ACallersSourcePlaysOneSoundAtATime) {
     EXPECT_FALSE(own->isPlaying());
 }
 
+TEST_F(AudioTest, SourcesOfAPoolThatWentWithItsSceneAreNotKept) {
+    audio->ChangeBgm(AudioType::BGM, true);
+    Handle<AudioSource> music = audio->bgm;
+    audio->PlaySound(AudioType::Click);
+    Handle<AudioSource> finished = audio->m_source;
+    Seconds(1);  // the click is over; its pool would switch it off after 10 s
+    audio->PlaySound(AudioType::Sell);
+    Handle<AudioSource> playing = audio->m_source;
+    // A scene change takes the pool and its timers; the service stays.
+    eng::Object::Destroy(CompoundInterface::ObjectPool::Instance()->gameObject());
+    engine.StepFrames(1);
+    audio->PlaySound(AudioType::Click);  // from the next scene's pool
+    engine.StepFrames(1);
+    EXPECT_FALSE(finished) << "a finished source of the old pool is left for good";
+    EXPECT_TRUE(playing) << "a sound still playing is not cut";
+    EXPECT_TRUE(music) << "the music source carries over";
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_NE(audio->m_source.get(), finished.get());
+}
+
 TEST_F(AudioTest, EveryCallIsLoggedWithWhetherItSounded) {
     const size_t start = ComAudio::Calls().size();
     audio->ChangeBgm(AudioType::BGM, true);
