@@ -132,9 +132,10 @@ TEST_F(MergePlayTest, EveryButtonTakesItsOwnTapAndRunsItsHandler) {
     // (The menu's blocker lies under the menu on purpose.)
     auto tapOwn = [&](const std::string& button) {
         json grid = game.Ask("touch-grid \"" + path[button] + "\" 4");
-        if (button != "btn_MenuClose")
+        if (button != "btn_MenuClose") {
             for (const auto& p : grid["points"])
                 EXPECT_EQ(p["hit"], path[button]) << button << " is covered at " << p["point"];
+        }
         json a = game.Ask("tap \"" + path[button] + "\"");
         EXPECT_EQ(a["hit"], path[button]) << button << " did not take its tap";
     };
@@ -150,7 +151,9 @@ TEST_F(MergePlayTest, EveryButtonTakesItsOwnTapAndRunsItsHandler) {
         tapOwn(c.button);
         game.Ask("frames 20");
         EXPECT_EQ(game.LastAsked(), c.panel);
-        if (c.inMenu) EXPECT_FALSE(game.ActiveSelf(path["btn_MenuClose"])) << "the menu stays open";
+        if (c.inMenu) {
+            EXPECT_FALSE(game.ActiveSelf(path["btn_MenuClose"])) << "the menu stays open";
+        }
         game.Ask("panels close");
     }
 
@@ -271,13 +274,17 @@ TEST_F(MergePlayTest, CaptionsShowInTheChosenLanguage) {
                     todo.push_back(a["path"].get<std::string>() + "/" + ch.get<std::string>());
             }
             EXPECT_EQ(text, zh ? c.zh : c.en) << c.holder;
-            if (zh) EXPECT_EQ(font, "NotoSansHans-Regular") << c.holder << " keeps a font without Chinese";
+            if (zh) {
+                EXPECT_EQ(font, "NotoSansHans-Regular") << c.holder << " keeps a font without Chinese";
+            }
         }
         // A text the code fills in takes the Chinese font too.
         auto income = game.PathsOf({"text_Income"}, "Canvas");
         json a = game.Ask("get \"" + income["text_Income"] + "\"");
         EXPECT_EQ(a["text"].get<std::string>().rfind(zh ? "收益×" : "income×", 0), 0u) << a;
-        if (zh) EXPECT_EQ(a["font"], "NotoSansHans-Regular");
+        if (zh) {
+            EXPECT_EQ(a["font"], "NotoSansHans-Regular");
+        }
         game.Quit();
     }
 }
