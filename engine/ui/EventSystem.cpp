@@ -109,10 +109,11 @@ GameObject* ExecuteHierarchy(GameObject* go, PointerEventData& e, PointerEvent k
     return h;
 }
 
-GameObject* PressTargetAt(Vec2 screen) {
+GameObject* DownReceiverAt(Vec2 screen) {
     GameObject* over = Raycast(screen).gameObject.get();
-    GameObject* press = GetEventHandler(over, PointerEvent::Down);
-    return press ? press : GetEventHandler(over, PointerEvent::Click);
+    for (PointerEvent kind : {PointerEvent::Down, PointerEvent::Click, PointerEvent::Drag})
+        if (GameObject* h = GetEventHandler(over, kind)) return h;
+    return nullptr;
 }
 
 PointerEventData DataAt(GameObject* go) {

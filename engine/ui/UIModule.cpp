@@ -41,7 +41,7 @@ void InspectUI(GameObject& go, nlohmann::json& out) {
     else if (auto* dd = go.GetComponent<Dropdown>())
         out["value"] = dd->value();
 }
-// `touch-grid PATH [N]`: who a finger going down would press at N x N points spread
+// `touch-grid PATH [N]`: who a finger going down would reach at N x N points spread
 // evenly over the object's rectangle (3 by default), without touching anything. A
 // button that something drawn above it covers, even in part, shows there.
 bool TouchGrid(const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
@@ -78,7 +78,7 @@ bool TouchGrid(const std::vector<std::string>& args, nlohmann::json& answer, std
         for (int i = 0; i < n; ++i) {
             Vec2 local{r.x + r.width * (i + 0.5f) / n, r.y + r.height * (j + 0.5f) / n};
             Vec3 w = rt->TransformPoint(Vec3(local, 0));
-            GameObject* press = PressTargetAt({w.x, w.y});
+            GameObject* press = DownReceiverAt({w.x, w.y});
             points.push_back(
                 {{"point", {w.x, w.y}}, {"hit", press ? nlohmann::json(press->Path()) : nullptr}});
         }

@@ -163,6 +163,12 @@ TEST_F(MergePlayTest, EveryButtonTakesItsOwnTapAndRunsItsHandler) {
     game.Ask("frames 20");
     EXPECT_FALSE(game.ActiveSelf(path["btn_MenuClose"]));
 
+    // The showcase's transparent relay still takes the touches no button over it takes.
+    int relayed = 0;
+    const json relay = game.Ask("touch-grid Canvas/ModelArea 5");
+    for (const auto& p : relay["points"]) relayed += p["hit"] == "Canvas/ModelArea";
+    EXPECT_GT(relayed, 0) << relay;
+
     // The dragon shows its info (child 5).
     tapOwn("btn_Dragon");
     EXPECT_TRUE(game.ActiveSelf(path["btn_Dragon"] + "/Info"));
