@@ -6,11 +6,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Single.h"
 #include "engine/core/Transform.h"
 #include "foundation/CompoundInterfaceObjectPool.h"
 #include "foundation/SaveDataCom.h"
-
-eng::Handle<ComAudio> ComAudio::instance_;
 
 namespace {
 
@@ -58,7 +57,7 @@ void ComAudio::Record(const char* call, AudioType type, bool played) {
 }
 
 void ComAudio::Awake() {
-    instance_ = eng::Handle<ComAudio>(this);
+    eng::Single<ComAudio>::Set(this);
     eng::Automation::AddCommand("sounds", AnswerSounds);
     RegisterPlainSource(kEffectClipPath, "EffectClip");
     RegisterPlainSource(kBgmClipPath, "BgmClip");
@@ -66,9 +65,7 @@ void ComAudio::Awake() {
     bgmClip = kBgmClipPath;
 }
 
-void ComAudio::OnDestroy() {
-    if (instance_.get() == this) instance_.reset();
-}
+void ComAudio::OnDestroy() { eng::Single<ComAudio>::Release(this); }
 
 std::shared_ptr<eng::AudioClip> ComAudio::SetDic(AudioType type) {
     auto it = clipDic.find(type);

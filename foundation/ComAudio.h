@@ -11,6 +11,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Single.h"
 #include "foundation/AudioType.h"
 
 namespace eng {
@@ -23,7 +24,7 @@ class ObjectPool;
 class ComAudio : public eng::Component {
 public:
     // The most recently created service; null once it is destroyed.
-    static ComAudio* instance() { return instance_.get(); }
+    static ComAudio* instance() { return eng::Single<ComAudio>::Get(); }
 
     // Template paths of a one-shot source and of the music source. The service
     // registers a plain source object under each path the content left empty.
@@ -98,6 +99,5 @@ private:
     void PlayPooled(AudioType type, bool remember);
     eng::Routine Repeat(AudioType type, float every);
     static void Record(const char* call, AudioType type, bool played);
-    static eng::Handle<ComAudio> instance_;
     eng::Handle<CompoundInterface::ObjectPool> lender_;  // the pool the sources came from
 };

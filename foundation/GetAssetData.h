@@ -6,16 +6,17 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
+#include "engine/core/Single.h"
 #include "foundation/ShooterTables.h"
 
 class GetAssetData : public eng::Component {
 public:
     // Creation order that puts the loader before every reader of a scene (registered
-    // with eng::ExecutionOrder by GetAssetData.cpp).
+    // with eng::ExecutionOrder by RegisterFoundation).
     static constexpr int kExecutionOrder = -1000;
 
     // The newest live loader, or null (never a destroyed one).
-    static GetAssetData* Instance() { return instance_.get(); }
+    static GetAssetData* Instance() { return eng::Single<GetAssetData>::Get(); }
 
     std::shared_ptr<const ZombieTypePool> zombieTypePool;
     std::shared_ptr<const ZombieLevelPool> zombieLevelPool;
@@ -31,5 +32,4 @@ public:
     void OnDestroy() override;
 
 private:
-    static eng::Handle<GetAssetData> instance_;
 };
