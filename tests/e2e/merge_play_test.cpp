@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GameProcess.h"
+#include "TestDir.h"
 
 namespace {
 
@@ -84,9 +85,7 @@ int UnitsOn(const json& save) {
 class MergePlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("fen_merge_play_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = TestTempDir("fen_merge_play");
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
