@@ -120,8 +120,9 @@ TEST_F(MergePlayTest, EveryButtonTakesItsOwnTapAndRunsItsHandler) {
         {"btn_Mission", true, "MissionPanel"},
         {"btn_Charts", true, "ChartsPanel"},
     };
-    std::set<std::string> names = {"btn_Menu", "btn_MenuClose", "btn_Dragon",       "btn_Buy",    "btn_NoAds",
-                                   "btn_Book", "btn_Start",     "btn_StartEndless", "btn_Airdrop"};
+    std::set<std::string> names = {"btn_Menu",    "btn_MenuClose", "btn_Dragon", "btn_Buy",
+                                   "btn_NoAds",   "btn_Book",      "btn_Start",  "btn_StartEndless",
+                                   "btn_Airdrop", "ModelArea"};
     for (const Case& c : cases) names.insert(c.button);
     auto path = game.PathsOf(names, "Canvas");
     for (const std::string& n : names) ASSERT_TRUE(path.count(n)) << n << " is not in the scene";
@@ -164,8 +165,8 @@ TEST_F(MergePlayTest, EveryButtonTakesItsOwnTapAndRunsItsHandler) {
 
     // The showcase's transparent relay still takes the touches no button over it takes.
     int relayed = 0;
-    const json relay = game.Ask("touch-grid Canvas/ModelArea 5");
-    for (const auto& p : relay["points"]) relayed += p["hit"] == "Canvas/ModelArea";
+    const json relay = game.Ask("touch-grid \"" + path["ModelArea"] + "\" 5");
+    for (const auto& p : relay["points"]) relayed += p["hit"] == path["ModelArea"];
     EXPECT_GT(relayed, 0) << relay;
 
     // The dragon shows its info (child 5).
@@ -226,12 +227,15 @@ TEST_F(MergePlayTest, EveryButtonTakesItsOwnTapAndRunsItsHandler) {
 TEST_F(MergePlayTest, ASessionsSoundsArePlayedByTheSoundService) {
     Game game(dir.string(), "en");
     ASSERT_TRUE(game.ToMergeScreen(kOpenGates));
-    game.Ask("tap Canvas/btn_Buy");
+    auto path = game.PathsOf({"btn_Buy", "Spaces", "RecycleButton"}, "Canvas");
+    auto space = [&](int i) { return "\"" + path["Spaces"] + "/" + std::to_string(i) + "\""; };
+    const std::string sell = "\"" + path["RecycleButton"] + "\"";
+    game.Ask("tap \"" + path["btn_Buy"] + "\"");
     game.Ask("frames 10");
     // Spaces 0 and 1 hold equal units: a merge; space 2's unit goes to the sell button.
-    ASSERT_EQ(game.Ask("drag Canvas/Board/Spaces/0 Canvas/Board/Spaces/1")["ok"], true);
+    ASSERT_EQ(game.Ask("drag " + space(0) + " " + space(1))["ok"], true);
     game.Ask("frames 10");
-    ASSERT_EQ(game.Ask("drag Canvas/Board/Spaces/2 Canvas/RecycleButton")["ok"], true);
+    ASSERT_EQ(game.Ask("drag " + space(2) + " " + sell)["ok"], true);
     game.Ask("frames 10");
     std::set<std::string> played;
     const json sounds = game.Ask("sounds")["sounds"];
@@ -329,12 +333,13 @@ TEST_F(MergePlayTest, AWonFreeLevelUpOfferKeepsTheBoughtUnit) {
     // At unit level 10 every quick buy draws for the free level-up offer (a few percent);
     // buy until it is won, selling each bought unit again to keep the board free.
     ASSERT_TRUE(game.ToMergeScreen(kOpenGates));
+    auto path = game.PathsOf({"btn_Buy", "Spaces", "RecycleButton"}, "Canvas");
     bool won = false;
     for (int buy = 1; buy <= 100 && !won; ++buy) {
         SCOPED_TRACE("buy " + std::to_string(buy));
         const json before = game.Save();
         const size_t askedBefore = game.Ask("panels")["asked"].size();
-        ASSERT_EQ(game.Ask("tap Canvas/btn_Buy")["hit"], "Canvas/btn_Buy");
+        ASSERT_EQ(game.Ask("tap \"" + path["btn_Buy"] + "\"")["hit"], path["btn_Buy"]);
         game.Ask("frames 20");
         const json asked = game.Ask("panels")["asked"];
         for (size_t i = askedBefore; i < asked.size(); ++i) won |= asked[i] == "LevelUpPanel";
@@ -347,7 +352,8 @@ TEST_F(MergePlayTest, AWonFreeLevelUpOfferKeepsTheBoughtUnit) {
         // The bought unit goes to the sell button, so the next buy has room.
         for (size_t i = 0; i < after["SpaceUseList"].size(); ++i)
             if (before["SpaceUseList"][i] == -1 && after["SpaceUseList"][i] != -1) {
-                game.Ask("drag Canvas/Board/Spaces/" + std::to_string(i) + " Canvas/RecycleButton");
+                game.Ask("drag \"" + path["Spaces"] + "/" + std::to_string(i) + "\" \"" +
+                         path["RecycleButton"] + "\"");
                 game.Ask("frames 10");
             }
     }
