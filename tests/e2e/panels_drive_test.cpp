@@ -238,6 +238,10 @@ TEST_F(PanelsDrive, SideMenuSignInOnTwoDaysDailyGiftAndRankings) {
     EXPECT_TRUE(Active(sign + "text_Welcome"));
     Tap(sign + "btn_Close");
     EXPECT_FALSE(Shown("SignInPanel"));
+    // The next day (the panel reads the day when the merge scene makes it).
+    ASSERT_TRUE(Ok("quit"));
+    ASSERT_EQ(game->Wait(), 0);
+    Start();
     ASSERT_TRUE(Ok("clock +86400"));
     Tap(kMenu, 30);
     Tap(menu + "btn_SignIn");
