@@ -448,29 +448,29 @@ GameObject* BuildSignInPanel(GameObject* parent) {
     auto [root, window, panel] =
         Frame<panels::SignInPanel>(parent, "SignInPanel", size, L("Daily sign-in", "每日签到"));
     GameObject* pool = UI("SignInPool", window, {0.5f, 0.5f}, {0, 120}, {640, 560});
+    // Days 1-4 on the first row, 5-7 centred below.
     for (int i = 0; i < 7; ++i) {
-        const bool last = i == 6;
-        const float x = last ? 0.0f : -225.0f + 150.0f * static_cast<float>(i % 4) - (i >= 4 ? -75.0f : 0.0f);
-        const float y = i < 4 ? 150.0f : -110.0f;
-        GameObject* slot = UI("Day" + std::to_string(i + 1), pool, {0.5f, 0.5f},
-                              last ? Vec2{225, -110} : Vec2{x, y}, {140, 220});
-        Pic(slot, "Panel", kRowBack);
+        const Vec2 at = i < 4 ? Vec2{-225.0f + 150.0f * static_cast<float>(i), 150}
+                              : Vec2{-150.0f + 150.0f * static_cast<float>(i - 4), -110};
+        GameObject* slot = UI("Day" + std::to_string(i + 1), pool, {0.5f, 0.5f}, at, {140, 220});
+        // Today's gold frame shows round the slot, behind it.
+        GameObject* frame = UI("Kuang", slot, {0.5f, 0.5f}, {0, 0}, {154, 234});
+        Pic(frame, "Panel", Color(1, 0.84f, 0.2f, 1));
+        frame->SetActive(false);
+        Pic(UI("Back", slot, {0.5f, 0.5f}, {0, 0}, {140, 220}), "Panel", kRowBack);
         Txt(slot, "DayText", {0, 80}, {136, 40}, 24, "", kGold);
         Pic(UI("Icon", slot, {0.5f, 0.5f}, {0, 10}, {70, 70}), "Diamond");
         Txt(slot, "DiamondText", {0, -60}, {136, 40}, 26, "");
-        GameObject* frame = UI("Kuang", slot, {0.5f, 0.5f}, {0, 0}, {150, 230});
-        Pic(frame, "Panel", Color(1, 0.84f, 0.2f, 0.35f));
-        frame->SetActive(false);
         GameObject* mask = UI("Mask", slot, {0.5f, 0.5f}, {0, 0}, {140, 220});
         Pic(mask, "Panel", Color(0, 0, 0, 0.6f));
         Txt(mask, "Text", {0, 0}, {136, 60}, 26, L("Taken", "已领取"), Color(0.6f, 1, 0.6f, 1));
         mask->SetActive(false);
     }
     panel->SignInPool = pool;
-    panel->btn_SignIn = Btn("btn_SignIn", window, {-150, -300}, {270, 90}, "ButtonGreen", L("Claim", "领取"));
+    panel->btn_SignIn = Btn("btn_SignIn", window, {-150, -270}, {270, 90}, "ButtonGreen", L("Claim", "领取"));
     panel->btn_Double =
-        Btn("btn_Double", window, {150, -300}, {270, 90}, "ButtonYellow", L("Video: x2", "看视频双倍"));
-    panel->text_Welcome = Txt(window, "text_Welcome", {0, -300}, {600, 80}, 28,
+        Btn("btn_Double", window, {150, -270}, {270, 90}, "ButtonYellow", L("Video: x2", "看视频双倍"));
+    panel->text_Welcome = Txt(window, "text_Welcome", {0, -270}, {600, 80}, 28,
                               L("Come back tomorrow for more diamonds!", "明天再来领取更多钻石！"), kGold);
     panel->text_Welcome->gameObject()->SetActive(false);
     return root;
@@ -505,8 +505,9 @@ GameObject* BuildDailyADPanel(GameObject* parent) {
     const Vec2 size{680, 1040};
     auto [root, window] = Shell(parent, "DailyADPanel", size, L("Daily gifts", "每日礼物"));
     // The gift table is read when the panel is made: the component comes after its grid.
-    GameObject* grid = UI("_Grid", window, {0.5f, 0.5f}, {0, 390}, {620, 0});
-    eng::ui::RectOf(grid)->set_pivot({0.5f, 1});
+    // The grid hangs from the top of its list, where the panel puts it back on opening.
+    GameObject* list = UI("GiftList", window, {0.5f, 1}, {0, -130}, {620, 780});
+    GameObject* grid = UI("_Grid", list, {0.5f, 1}, {0, 0}, {620, 0});
     auto* layout = grid->AddComponent<eng::VerticalLayoutGroup>();
     layout->spacing = 10;
     BuildDailyADItem(grid);

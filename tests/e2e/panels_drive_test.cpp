@@ -256,10 +256,10 @@ TEST_F(PanelsDrive, SideMenuSignInOnTwoDaysDailyGiftAndRankings) {
     Tap(kMenu, 30);
     Tap(menu + "btn_DailyAD");
     ASSERT_TRUE(Shown("DailyADPanel"));
-    Tap(gifts + "_Grid/0/ADBtn", 30);
+    Tap(gifts + "GiftList/_Grid/0/ADBtn", 30);
     EXPECT_EQ(Save()["AdGiftIndex"], 2);
-    EXPECT_TRUE(Active(gifts + "_Grid/0/ADBtnUsed"));
-    EXPECT_TRUE(Active(gifts + "_Grid/1/ADBtn")) << "the next gift is offered";
+    EXPECT_TRUE(Active(gifts + "GiftList/_Grid/0/ADBtnUsed"));
+    EXPECT_TRUE(Active(gifts + "GiftList/_Grid/1/ADBtn")) << "the next gift is offered";
     ASSERT_TRUE(Ok("seconds 3"));
     Tap(gifts + "btn_Close");
     EXPECT_FALSE(Shown("DailyADPanel"));
