@@ -57,6 +57,13 @@ protected:
         engine.StepFrames(1);
         return got.value_or("");
     }
+    // The panel a HUD button opens, `frames` frames after the press.
+    template <class P>
+    P* OpenBy(const eng::Handle<eng::GameObject>& button, ComPanelType type, int frames) {
+        Press(button);
+        engine.StepFrames(frames);
+        return Panel<P>(type);
+    }
     // The store opened by the HUD's button, once its pages are shown.
     panels::StorePanel* OpenStore() {
         Press(hud->btn_Shop);
@@ -308,9 +315,7 @@ TEST_F(PanelScene, RatePromptOnlyLikeStaysOpenAndOnlyRateNowOpensTheStorePage) {
 TEST_F(PanelScene, WheelDiamondSpinCostsEightAndGrantsTheDrawnSector) {
     Build();
     Save().DiamondNum = 7;
-    Press(hud->btn_RotateWheel);
-    engine.StepFrames(5);
-    auto* wheel = Panel<panels::RotateWheelPanel>(ComPanelType::RotateWheelPanel);
+    auto* wheel = OpenBy<panels::RotateWheelPanel>(hud->btn_RotateWheel, ComPanelType::RotateWheelPanel, 5);
     ASSERT_NE(wheel, nullptr);
     heard.Clear();
     wheel->Rotate(false);
@@ -342,9 +347,7 @@ TEST_F(PanelScene, WheelDiamondSpinCostsEightAndGrantsTheDrawnSector) {
 
 TEST_F(PanelScene, WheelAdvertSpinsComeBackEveryEightHours) {
     Build();
-    Press(hud->btn_RotateWheel);
-    engine.StepFrames(5);
-    auto* wheel = Panel<panels::RotateWheelPanel>(ComPanelType::RotateWheelPanel);
+    auto* wheel = OpenBy<panels::RotateWheelPanel>(hud->btn_RotateWheel, ComPanelType::RotateWheelPanel, 5);
     ASSERT_NE(wheel, nullptr);
     const eng::DateTime t = eng::DateTime::Now();
     EXPECT_EQ(wheel->LastTimes->text(), "(3/3)");
@@ -397,9 +400,7 @@ TEST_F(PanelScene, SignInOpensOncePerCalendarDayAcrossMonthsAndTheYearEnd) {
         record.SignInTimes = 2;
         eng::WallClock::Set(c.now);
         Build();
-        Press(hud->btn_SignIn);
-        engine.StepFrames(3);
-        auto* signIn = Panel<panels::SignInPanel>(ComPanelType::SignInPanel);
+        auto* signIn = OpenBy<panels::SignInPanel>(hud->btn_SignIn, ComPanelType::SignInPanel, 3);
         ASSERT_NE(signIn, nullptr);
         EXPECT_EQ(signIn->CanSignIn, c.open) << c.now.ToIso8601();
         EXPECT_EQ(signIn->btn_SignIn->activeSelf(), c.open);
@@ -414,9 +415,7 @@ TEST_F(PanelScene, SignInClaimMarksTheDayAndCreditsOnceOrTwice) {
         SCOPED_TRACE(factor);
         record.SignInTimes = 2;
         Build();
-        Press(hud->btn_SignIn);
-        engine.StepFrames(3);
-        auto* signIn = Panel<panels::SignInPanel>(ComPanelType::SignInPanel);
+        auto* signIn = OpenBy<panels::SignInPanel>(hud->btn_SignIn, ComPanelType::SignInPanel, 3);
         ASSERT_NE(signIn, nullptr);
         const int day3 = controller->SignInPool->signInDatas[2].rewarddiamond;
         const int start = Save().DiamondNum;
@@ -445,9 +444,7 @@ TEST_F(PanelScene, SignInClaimMarksTheDayAndCreditsOnceOrTwice) {
 TEST_F(PanelScene, SignInAfterTheSeventhDayStartsAgainAtDayOne) {
     record.SignInTimes = 7;
     Build();
-    Press(hud->btn_SignIn);
-    engine.StepFrames(3);
-    auto* signIn = Panel<panels::SignInPanel>(ComPanelType::SignInPanel);
+    auto* signIn = OpenBy<panels::SignInPanel>(hud->btn_SignIn, ComPanelType::SignInPanel, 3);
     ASSERT_NE(signIn, nullptr);
     EXPECT_EQ(Save().SignInTimes, 0);
     EXPECT_TRUE(signIn->SignInPool->child(0)->Find("Kuang")->activeSelf());
@@ -460,9 +457,7 @@ TEST_F(PanelScene, DailyGiftRowsFollowTheNextGiftAndTakingOneMovesOn) {
     record.AdGiftIndex = 3;
     record.LastGetDailyRewardDay = eng::DateTime::Now();
     Build();
-    Press(hud->btn_DailyAD);
-    engine.StepFrames(3);
-    auto* gifts = Panel<panels::DailyADPanel>(ComPanelType::DailyADPanel);
+    auto* gifts = OpenBy<panels::DailyADPanel>(hud->btn_DailyAD, ComPanelType::DailyADPanel, 3);
     ASSERT_NE(gifts, nullptr);
     eng::GameObject* grid = gifts->_Grid.get();
     ASSERT_EQ(grid->childCount(), controller->DailyADPool->DailyADDatas.size());
@@ -487,9 +482,7 @@ TEST_F(PanelScene, DailyGiftRowsFollowTheNextGiftAndTakingOneMovesOn) {
 
 TEST_F(PanelScene, DailyGiftKindsPayUnitsCoinsOrDiamonds) {
     Build();
-    Press(hud->btn_DailyAD);
-    engine.StepFrames(3);
-    auto* gifts = Panel<panels::DailyADPanel>(ComPanelType::DailyADPanel);
+    auto* gifts = OpenBy<panels::DailyADPanel>(hud->btn_DailyAD, ComPanelType::DailyADPanel, 3);
     ASSERT_NE(gifts, nullptr);
     const auto& rows = controller->DailyADPool->DailyADDatas;
     controller->TotalMoney = 50;
