@@ -217,24 +217,21 @@ void RotateWheelPanel::OpenRewardPanel() {
     m_tw = eng::tween::Scale(banner->transform(), 1.0f, 0.1f).OnComplete([self] {
         if (!self) return;
         Shown(self->LevelUpParticle1.get(), true);
-        self->t1 = eng::tween::To([s = self] { return s ? s->temp : 0.0f; },
-                                  [s = self](float v) {
-                                      if (s) s->temp = v;
+        // A value tween of `value` toward 1 that switches `sparkles` on when it ends.
+        auto timer = [self](float RotateWheelPanel::*value, float seconds,
+                            eng::Handle<eng::GameObject> RotateWheelPanel::*sparkles) {
+            return eng::tween::To([self, value] { return self ? self.get()->*value : 0.0f; },
+                                  [self, value](float v) {
+                                      if (self) self.get()->*value = v;
                                   },
-                                  1.0f, 0.3f)
-                       .SetLink(self.get())
-                       .OnComplete([s = self] {
-                           if (s) Shown(s->LevelUpParticle2.get(), true);
-                       });
-        self->t2 = eng::tween::To([s = self] { return s ? s->temp1 : 0.0f; },
-                                  [s = self](float v) {
-                                      if (s) s->temp1 = v;
-                                  },
-                                  1.0f, 0.6f)
-                       .SetLink(self.get())
-                       .OnComplete([s = self] {
-                           if (s) Shown(s->LevelUpParticle3.get(), true);
-                       });
+                                  1.0f, seconds)
+                .SetLink(self.get())
+                .OnComplete([self, sparkles] {
+                    if (self) Shown((self.get()->*sparkles).get(), true);
+                });
+        };
+        self->t1 = timer(&RotateWheelPanel::temp, 0.3f, &RotateWheelPanel::LevelUpParticle2);
+        self->t2 = timer(&RotateWheelPanel::temp1, 0.6f, &RotateWheelPanel::LevelUpParticle3);
     });
 }
 

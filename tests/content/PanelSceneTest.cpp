@@ -16,6 +16,7 @@
 #include "foundation/SaveDataCom.h"
 #include "merge/ComposeUIManager.h"
 #include "panels/DailyPanels.h"
+#include "panels/Effects.h"
 #include "panels/PanelKit.h"
 #include "panels/PanelRules.h"
 #include "panels/RewardPanel.h"
@@ -343,6 +344,61 @@ TEST_F(PanelScene, WheelDiamondSpinCostsEightAndGrantsTheDrawnSector) {
     engine.StepFrames(130);
     EXPECT_FALSE(controller->isReward);
     EXPECT_EQ(PanelManager::Instance()->StackSize(), 0u);
+}
+
+// The wheel's banner: its three sparkle bursts come on as it has grown, 0.3 s and 0.6 s
+// later, and all go when it closes. The prize banner's two stripes scroll their
+// patterns in opposite directions at 0.3 widths a second.
+TEST_F(PanelScene, BannerEffectsSparklesInTurnAndStripesScrollingApart) {
+    Build();
+    auto* wheel = OpenBy<panels::RotateWheelPanel>(hud->btn_RotateWheel, ComPanelType::RotateWheelPanel, 5);
+    ASSERT_NE(wheel, nullptr);
+    auto on = [&] {
+        std::string s;
+        for (auto* p : {&wheel->LevelUpParticle1, &wheel->LevelUpParticle2, &wheel->LevelUpParticle3})
+            s += (*p && (*p)->activeSelf()) ? '1' : '0';
+        return s;
+    };
+    ASSERT_EQ(on(), "000");
+    wheel->OpenRewardPanel();
+    struct Step {
+        double seconds;
+        const char* shown;
+    };
+    for (const Step& step : {Step{0.05, "000"}, Step{0.1, "100"}, Step{0.3, "110"}, Step{0.3, "111"}}) {
+        Seconds(step.seconds);
+        EXPECT_EQ(on(), step.shown) << "after another " << step.seconds << " s";
+    }
+    wheel->CloseRewardPanel();
+    EXPECT_EQ(on(), "000");
+
+    controller->lastReward = 0;
+    PanelManager::Instance()->PushPanel(ComPanelType::RewardTipsPanel);
+    auto* banner = Panel<panels::RewardTipsPanel>(ComPanelType::RewardTipsPanel);
+    ASSERT_NE(banner, nullptr);
+    Seconds(1);
+    auto* s1 = banner->HuangTiao1->GetComponent<panels::ScrollingStripe>();
+    auto* s2 = banner->HuangTiao2->GetComponent<panels::ScrollingStripe>();
+    ASSERT_TRUE(s1 && s2);
+    EXPECT_NEAR(banner->m_offset, -0.3, 0.02);
+    EXPECT_FLOAT_EQ(s1->offset, banner->m_offset);
+    EXPECT_FLOAT_EQ(s2->offset, -banner->m_offset);
+    auto* bar = eng::ui::RectOf(banner->HuangTiao1->child(0));
+    EXPECT_FLOAT_EQ(bar->anchoredPosition().x,
+                    panels::ScrollingStripe::TileX(0, s1->offset, s1->width, s1->pitch));
+}
+
+// A stripe's bars sit side by side and wrap round like a repeating texture.
+TEST(ScrollingStripe, BarsMoveWithTheOffsetAndWrapRound) {
+    struct Case {
+        int i;
+        float offset, x;
+    };
+    // Width 1000, pitch 100: bar 0 starts at the left edge (-450 is its middle).
+    for (const Case& c : {Case{0, 0, -450}, Case{3, 0, -150}, Case{0, 0.25f, -200}, Case{9, 0.25f, -300},
+                          Case{0, -0.1f, 450}, Case{0, 1.0f, -450}, Case{2, -2.5f, 250}})
+        EXPECT_FLOAT_EQ(panels::ScrollingStripe::TileX(c.i, c.offset, 1000, 100), c.x)
+            << "bar " << c.i << " offset " << c.offset;
 }
 
 TEST_F(PanelScene, WheelAdvertSpinsComeBackEveryEightHours) {
