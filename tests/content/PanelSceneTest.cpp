@@ -551,9 +551,13 @@ TEST_F(PanelScene, DailyGiftKindsPayUnitsCoinsOrDiamonds) {
         panels::DailyADPanel::_AdIndex = static_cast<int>(i);
         ComEventCenter::Broadcast(ComEventTypeEnum::DailyAdGift);
         FlyOut();
-        if (rows[i].item == "Diamond") EXPECT_EQ(Save().DiamondNum, diamonds + rows[i].number);
-        if (rows[i].item == "Gold") EXPECT_DOUBLE_EQ(Save().CoinsNum - coins, 50.0 * 60 * rows[i].number);
-        if (rows[i].item == "Gun") EXPECT_GE(Save().NeedSendGunNum + static_cast<int>(added.size()), units);
+        if (rows[i].item == "Diamond") {
+            EXPECT_EQ(Save().DiamondNum, diamonds + rows[i].number);
+        } else if (rows[i].item == "Gold") {
+            EXPECT_DOUBLE_EQ(Save().CoinsNum - coins, 50.0 * 60 * rows[i].number);
+        } else if (rows[i].item == "Gun") {
+            EXPECT_GE(Save().NeedSendGunNum + static_cast<int>(added.size()), units);
+        }
         EXPECT_EQ(Save().AdGiftIndex, rows[i].id + 1);
     }
     gifts->Close();
