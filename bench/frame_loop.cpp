@@ -1,8 +1,10 @@
 // The frame loop and destroys under a crowd of objects, flat (every object a root) and
 // deep (chains 25 objects deep). The counter "per_object" is the cost of one frame, or
-// of one destroy pass, divided by the objects in it: it stays flat from 1,000 to
-// 100,000 objects when the cost grows linearly (aim for the frame: under 100 ns on the
-// desktop).
+// of one destroy pass, divided by the objects in it; "per_destroyed" the same for the
+// objects a pass destroyed. Growth is linear when the counter stays flat from one row to
+// the next; it rises once where the crowd outgrows the processor's caches (between
+// 10,000 and 100,000 objects here) and the 300,000 row shows it flat again past them.
+// Aim for the frame: under 100 ns an object on the desktop.
 //
 // Every object has one updating component; a quarter of them also carry a component
 // that overrides no per-frame call and runs a per-frame routine, a timed one and a
@@ -134,7 +136,7 @@ void BM_DestroySome(benchmark::State& state) {
 
 void Sizes(benchmark::internal::Benchmark* b) {
     for (int depth : {1, kDeep})
-        for (int count : {1000, 10000, 100000}) b->Args({count, depth});
+        for (int count : {1000, 10000, 30000, 100000, 300000}) b->Args({count, depth});
     b->ArgNames({"objects", "depth"});
 }
 

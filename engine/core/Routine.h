@@ -67,24 +67,26 @@ private:
 enum class WaitKind { None, Scaled, Real, NextFrame, EndOfFrame, Until, Routine };
 
 struct RoutineState {
-    Routine::Coro coro;
-    Handle<Component> owner;
-    const Component* ownerKey = nullptr;
-    std::string name;
-    bool sub = false;  // run by `co_await` inside another routine: not stopped by name
-    uint64_t id = 0;
+    // What the routine pass reads of every routine each frame comes first, so a routine
+    // that only waits costs the pass one cache line.
     bool done = false;
     bool running = false;
     bool stopRequested = false;
+    bool sub = false;  // run by `co_await` inside another routine: not stopped by name
     WaitKind wait = WaitKind::None;
+    int suspendPhase = 0;
     double until = 0;
+    uint64_t suspendFrame = 0;
+    Routine::Coro coro;
+    Handle<Component> owner;
+    const Component* ownerKey = nullptr;
+    uint64_t id = 0;
+    std::string name;
     std::function<bool()> condition;
     std::weak_ptr<RoutineState> child;
     // Routines waiting for this one to end, so an ending costs what waits on it.
     std::vector<std::weak_ptr<RoutineState>> waiters;
     std::weak_ptr<RoutineState> self;
-    uint64_t suspendFrame = 0;
-    int suspendPhase = 0;
 };
 
 // Stopping a routine through its handle; a handle that is empty or finished is fine.

@@ -14,6 +14,13 @@ namespace eng {
 namespace {
 constexpr uint32_t kNoSlot = UINT32_MAX;  // as Component's
 
+// Marks a pass over a call list, so nothing reorders the list under it.
+struct Pass {
+    int& depth;
+    explicit Pass(int& d) : depth(d) { ++depth; }
+    ~Pass() { --depth; }
+};
+
 bool InOrder(const Component* a, const Component* b) {
     if (a->priority() != b->priority()) return a->priority() < b->priority();
     return a->sequence() < b->sequence();
@@ -195,7 +202,7 @@ void World::RunStarts() {
 
 void World::RunEach(ListKind kind, const char* what, void (Component::*call)()) {
     TidyAll();
-    ++iterating_;
+    Pass pass(iterating_);
     auto& v = lists_[kind].items;
     const size_t n = v.size();  // components added during the pass wait for their Start
     for (size_t i = 0; i < n; ++i) {
@@ -209,7 +216,6 @@ void World::RunEach(ListKind kind, const char* what, void (Component::*call)()) 
             Call(*c, what, [] { throw; });
         }
     }
-    --iterating_;
 }
 
 void World::RunUpdates() { RunEach(kUpdate, "Update", &Component::Update); }
@@ -218,14 +224,13 @@ void World::RunFixedUpdates() { RunEach(kFixedUpdate, "FixedUpdate", &Component:
 
 void World::ForEachLive(const std::function<void(Component&)>& fn) {
     TidyAll();
-    ++iterating_;
+    Pass pass(iterating_);
     auto& v = lists_[kAll].items;
     const size_t n = v.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = v[i];
         if (c && c->awoken_ && c->isActiveAndEnabled()) fn(*c);
     }
-    --iterating_;
 }
 
 void World::NotifyFocus(bool focus) {
