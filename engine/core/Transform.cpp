@@ -9,45 +9,80 @@ Transform* Transform::parent() const {
     return p ? p->transform() : nullptr;
 }
 
+void Transform::Moved() {
+    // A stale transform's subtree is stale already, so the walk stops at the first one.
+    if (stale_) return;
+    stale_ = true;
+    GameObject* go = gameObject();
+    if (!go) return;
+    for (size_t i = 0, n = go->childCount(); i < n; ++i)
+        if (Transform* t = go->child(i)->transform()) t->Moved();
+}
+
+void Transform::HierarchyChanged() {
+    // A new transform starts stale, but the children may still hold poses under the old one.
+    stale_ = false;
+    Moved();
+}
+
+const Transform::WorldPose& Transform::Pose() const {
+    if (!stale_) return world_;
+    WorldPose w;
+    bool uncached = derivedLocalPose_;
+    Mat4 local = localMatrix();
+    if (Transform* p = parent()) {
+        const WorldPose& pw = p->Pose();
+        uncached = uncached || p->uncached_;
+        w.matrix = pw.matrix * local;
+        w.rotation = pw.rotation * localRotation_;
+        w.scale = pw.scale * localScale_;
+    } else {
+        w.matrix = local;
+        w.rotation = localRotation_;
+        w.scale = localScale_;
+    }
+    if (uncached || w.matrix != world_.matrix) ++version_;
+    world_ = w;
+    uncached_ = uncached;
+    // Children are stale while this is (nothing told them when the parent's layout moved).
+    stale_ = uncached;
+    return world_;
+}
+
+uint64_t Transform::worldVersion() const {
+    Pose();
+    return version_;
+}
+
 Mat4 Transform::localMatrix() const {
     Mat4 m = glm::translate(Mat4(1), localPosition());
     m = m * glm::mat4_cast(localRotation_);
     return glm::scale(m, localScale_);
 }
 
-Mat4 Transform::localToWorldMatrix() const {
-    Transform* p = parent();
-    return p ? p->localToWorldMatrix() * localMatrix() : localMatrix();
-}
+Mat4 Transform::localToWorldMatrix() const { return Pose().matrix; }
 
-Vec3 Transform::position() const {
-    Transform* p = parent();
-    return p ? p->TransformPoint(localPosition()) : localPosition();
-}
+Vec3 Transform::position() const { return Vec3(Pose().matrix[3]); }
 
 void Transform::set_position(const Vec3& w) {
     Transform* p = parent();
     set_localPosition(p ? p->InverseTransformPoint(w) : w);
 }
 
-Quat Transform::rotation() const {
-    Transform* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
-}
+Quat Transform::rotation() const { return Pose().rotation; }
 
 void Transform::set_rotation(const Quat& q) {
     Transform* p = parent();
-    localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * q : q);
+    SetLocalRotation(glm::normalize(p ? glm::inverse(p->rotation()) * q : q));
 }
 
-Vec3 Transform::lossyScale() const {
-    Transform* p = parent();
-    return p ? p->lossyScale() * localScale_ : localScale_;
+Vec3 Transform::lossyScale() const { return Pose().scale; }
+
+Vec3 Transform::TransformPoint(const Vec3& pt) const { return Vec3(Pose().matrix * Vec4(pt, 1)); }
+
+Vec3 Transform::InverseTransformPoint(const Vec3& pt) const {
+    return Vec3(worldToLocalMatrix() * Vec4(pt, 1));
 }
-
-Vec3 Transform::TransformPoint(const Vec3& pt) const { return Vec3(localToWorldMatrix() * Vec4(pt, 1)); }
-
-Vec3 Transform::InverseTransformPoint(const Vec3& pt) const { return Vec3(worldToLocalMatrix() * Vec4(pt, 1)); }
 
 void Transform::Translate(const Vec3& v, Space space) {
     set_position(position() + (space == Space::Self ? rotation() * v : v));
@@ -56,7 +91,7 @@ void Transform::Translate(const Vec3& v, Space space) {
 void Transform::Rotate(const Vec3& e, Space space) {
     Quat r = math::FromEuler(e);
     if (space == Space::Self)
-        localRotation_ = glm::normalize(localRotation_ * r);
+        SetLocalRotation(glm::normalize(localRotation_ * r));
     else
         set_rotation(r * rotation());
 }

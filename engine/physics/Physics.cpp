@@ -275,7 +275,12 @@ struct PhysicsWorld::Impl {
             shapes.push_back(std::make_unique<btSphereShape>(0.01f));
             compound->addChildShape(btTransform::getIdentity(), shapes.back().get());
         }
-        b->obj->setCollisionShape(compound.get());
+        // A lone primitive on the body's own object, centred, needs no compound around it:
+        // rays and contacts then test the shape itself. The compound stays for the mass.
+        Collider* only = b->parts.size() == 1 ? b->parts[0] : nullptr;
+        bool direct = only && only->gameObject() == b->root && !dynamic_cast<MeshCollider*>(only) &&
+                      CenterOf(only) == Vec3(0);
+        b->obj->setCollisionShape(direct ? shapes[0].get() : compound.get());
         b->compound = std::move(compound);
         b->shapes = std::move(shapes);
         b->layer = b->root ? b->root->layer() : 0;
@@ -288,20 +293,41 @@ struct PhysicsWorld::Impl {
         world->addRigidBody(b->obj.get(), 1, -1);
         b->inWorld = true;
         b->shapesDirty = false;
+        SeenVersions(b);
     }
 
-    void Sync(PhysBody* b) {
-        bool dirty = b->shapesDirty;
+    static uint64_t VersionOf(const GameObject* go) {
+        Transform* t = go ? go->transform() : nullptr;
+        return t ? t->worldVersion() : 0;
+    }
+
+    // Remembers the poses the body now mirrors.
+    static void SeenVersions(PhysBody* b) {
+        b->rootVersion = VersionOf(b->root);
+        b->partVersion.resize(b->parts.size());
+        for (size_t i = 0; i < b->parts.size(); ++i) b->partVersion[i] = VersionOf(b->parts[i]->gameObject());
+    }
+
+    // Brings the body to its transforms; false when none of them moved (nothing to do).
+    bool Sync(PhysBody* b) {
+        b->layer = b->root ? b->root->layer() : 0;
+        bool dirty = b->shapesDirty || b->partVersion.size() != b->parts.size();
+        bool moved = dirty || VersionOf(b->root) != b->rootVersion;
         for (size_t i = 0; i < b->parts.size() && !dirty; ++i) {
             Collider* c = b->parts[i];
-            if (c->shapeDirty_ || !math::Approximately(c->transform()->lossyScale(), b->partScale[i]))
+            if (c->shapeDirty_) {
                 dirty = true;
+            } else if (VersionOf(c->gameObject()) != b->partVersion[i]) {
+                moved = true;
+                if (!math::Approximately(c->transform()->lossyScale(), b->partScale[i])) dirty = true;
+            }
         }
         if (dirty) {
             Rebuild(b);
-            return;
+            return true;
         }
-        b->layer = b->root ? b->root->layer() : 0;
+        if (!moved) return false;
+        SeenVersions(b);
         Vec3 pos;
         Quat rot;
         RootPose(b, pos, rot);
@@ -321,6 +347,7 @@ struct PhysicsWorld::Impl {
                                                   false);
             b->compound->recalculateLocalAabb();
         }
+        return true;
     }
 
     void WriteBack(PhysBody* b) {
@@ -331,6 +358,7 @@ struct PhysicsWorld::Impl {
         t->set_rotation(FromBt(tr.getRotation()));
         b->lastPos = t->position();
         b->lastRot = t->rotation();
+        SeenVersions(b);  // the body put them there
         if (b->rigid) {
             b->rigid->velocity_ = FromBt(b->obj->getLinearVelocity());
             b->rigid->angularVelocity_ = FromBt(b->obj->getAngularVelocity());
@@ -454,10 +482,15 @@ void PhysicsWorld::SyncAll(bool force) {
     Engine* e = Engine::TryGet();
     uint64_t frame = e ? e->frameCount : 0;
     if (!force && frame == impl_->syncedFrame) return;
-    impl_->syncedFrame = frame;
+    SyncBodies(true);
+}
+
+void PhysicsWorld::SyncBodies(bool boxes) {
+    Engine* e = Engine::TryGet();
+    impl_->syncedFrame = e ? e->frameCount : 0;
     impl_->ReAddOrphans();
-    for (auto& b : impl_->bodies) impl_->Sync(b.get());
-    impl_->world->updateAabbs();
+    for (auto& b : impl_->bodies)
+        if (impl_->Sync(b.get()) && boxes && b->inWorld) impl_->world->updateSingleAabb(b->obj.get());
 }
 
 void PhysicsWorld::FrameStep(double scaledDelta) {
@@ -491,9 +524,15 @@ void PhysicsWorld::Step(float dt) {
         }
     } clock(engine, dt);
     engine.world().RunFixedUpdates();
-    SyncAll(true);
+    SyncBodies(false);  // the step brings the boxes up to date itself
     impl_->world->stepSimulation(dt, 0, dt);
-    for (auto& b : impl_->bodies) impl_->WriteBack(b.get());
+    // The step moved the dynamic bodies after it placed their boxes; queries until the
+    // next step must find them where they are now.
+    for (auto& b : impl_->bodies) {
+        impl_->WriteBack(b.get());
+        if (b->kind == BodyKind::Dynamic && b->inWorld && b->obj->isActive())
+            impl_->world->updateSingleAabb(b->obj.get());
+    }
 
     // Touching pairs of this step. A new pair needs real overlap; a known pair lasts
     // while its manifold keeps any point, which keeps begin/end from flickering.
@@ -585,14 +624,28 @@ void InstallPhysics(Engine& engine) {
 // ---- queries ----------------------------------------------------------------------
 
 namespace {
+// Ray hits as the engine reports them: the collider of the compound child hit, on a
+// layer in the mask, triggers only when asked for. With `closest`, only the nearest
+// accepted hit is kept and the ray is cut short at it, so nothing beyond is tested.
 struct RayCollector : btCollisionWorld::RayResultCallback {
     btVector3 from, to;
     float length = 0;
     uint32_t mask = 0;
     bool triggers = true;
+    bool closest = false;
     std::vector<RaycastHit> hits;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return BodyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)) != nullptr;
+        if (!BodyOf(static_cast<btCollisionObject*>(proxy->m_clientObject))) return false;
+        if (!closest || m_closestHitFraction >= 1) return true;
+        // Only boxes the ray reaches before its nearest hit so far.
+        btVector3 dir = to - from;
+        btVector3 inv(dir.x() != 0 ? 1 / dir.x() : BT_LARGE_FLOAT,
+                      dir.y() != 0 ? 1 / dir.y() : BT_LARGE_FLOAT,
+                      dir.z() != 0 ? 1 / dir.z() : BT_LARGE_FLOAT);
+        unsigned sign[3] = {inv.x() < 0, inv.y() < 0, inv.z() < 0};
+        btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+        btScalar lambda = 0;
+        return btRayAabb2(from, inv, sign, bounds, lambda, 0, m_closestHitFraction);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         PhysBody* b = BodyOf(r.m_collisionObject);
@@ -609,6 +662,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         }
         if (!c || !LayerIn(mask, c->gameObject()->layer())) return m_closestHitFraction;
         if (!triggers && c->isTrigger()) return m_closestHitFraction;
+        // Equal distances keep the hit reported first, as the sorted list does.
+        if (closest && !hits.empty() && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         RaycastHit h;
         h.collider = c;
         h.distance = r.m_hitFraction * length;
@@ -617,8 +672,13 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
                             ? r.m_hitNormalLocal
                             : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         h.normal = math::Normalize(FromBt(nrm));
-        hits.push_back(h);
         m_collisionObject = r.m_collisionObject;
+        if (closest) {
+            hits.assign(1, h);
+            m_closestHitFraction = r.m_hitFraction;
+        } else {
+            hits.push_back(h);
+        }
         return m_closestHitFraction;
     }
 };
@@ -648,8 +708,9 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     }
 };
 
-std::vector<RaycastHit> CastAll(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t mask,
-                                QueryTriggers t) {
+// Every hit along the ray nearest first, or with `closest` only the nearest.
+std::vector<RaycastHit> Cast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t mask,
+                             QueryTriggers t, bool closest) {
     PhysicsWorld& pw = PhysicsWorld::Get();
     Vec3 d = math::Normalize(direction);
     if (d == Vec3(0) || !(maxDistance > 0)) return {};
@@ -661,11 +722,13 @@ std::vector<RaycastHit> CastAll(const Vec3& origin, const Vec3& direction, float
     cb.length = len;
     cb.mask = mask;
     cb.triggers = t == QueryTriggers::Collide;
+    cb.closest = closest;
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     pw.impl().world->rayTest(cb.from, cb.to, cb);
-    std::stable_sort(cb.hits.begin(), cb.hits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-    return cb.hits;
+    if (!closest)
+        std::stable_sort(cb.hits.begin(), cb.hits.end(),
+                         [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return std::move(cb.hits);
 }
 
 std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, uint32_t mask,
@@ -696,7 +759,7 @@ void Physics::set_gravity(const Vec3& g) {
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
                       uint32_t mask, QueryTriggers t) {
-    auto hits = CastAll(origin, direction, maxDistance, mask, t);
+    auto hits = Cast(origin, direction, maxDistance, mask, t, true);
     if (hits.empty()) return false;
     hit = hits.front();
     return true;
@@ -704,7 +767,7 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit
 
 std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                             uint32_t mask, QueryTriggers t) {
-    return CastAll(origin, direction, maxDistance, mask, t);
+    return Cast(origin, direction, maxDistance, mask, t, false);
 }
 
 bool Physics::Linecast(const Vec3& start, const Vec3& end, RaycastHit& hit, uint32_t mask) {
