@@ -526,8 +526,9 @@ void PhysicsWorld::Step(float dt) {
     engine.world().RunFixedUpdates();
     SyncBodies(false);  // the step brings the boxes up to date itself
     impl_->world->stepSimulation(dt, 0, dt);
-    // The step moved the dynamic bodies after it placed their boxes; queries until the
-    // next step must find them where they are now.
+    // The step placed the boxes of the dynamic bodies before the solver moved them; queries
+    // until the next step must find them where they are now (contacts can push a body off
+    // the path its box was swept along).
     for (auto& b : impl_->bodies) {
         impl_->WriteBack(b.get());
         if (b->kind == BodyKind::Dynamic && b->inWorld && b->obj->isActive())
@@ -635,17 +636,58 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     bool closest = false;
     std::vector<RaycastHit> hits;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!BodyOf(static_cast<btCollisionObject*>(proxy->m_clientObject))) return false;
-        if (!closest || m_closestHitFraction >= 1) return true;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!BodyOf(o)) return false;
+        const btScalar reach = closest ? m_closestHitFraction : 1;
         // Only boxes the ray reaches before its nearest hit so far.
-        btVector3 dir = to - from;
-        btVector3 inv(dir.x() != 0 ? 1 / dir.x() : BT_LARGE_FLOAT,
-                      dir.y() != 0 ? 1 / dir.y() : BT_LARGE_FLOAT,
-                      dir.z() != 0 ? 1 / dir.z() : BT_LARGE_FLOAT);
-        unsigned sign[3] = {inv.x() < 0, inv.y() < 0, inv.z() < 0};
-        btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
-        btScalar lambda = 0;
-        return btRayAabb2(from, inv, sign, bounds, lambda, 0, m_closestHitFraction);
+        if (reach < 1) {
+            const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+            if (!Crosses(from, to, bounds, reach)) return false;
+        }
+        return MayHit(*o, reach);
+    }
+
+    // Whether the segment from a to a + (b - a) * reach crosses the box (slab test).
+    static bool Crosses(const btVector3& a, const btVector3& b, const btVector3 (&box)[2], btScalar reach) {
+        btVector3 d = b - a;
+        btScalar t0 = 0, t1 = reach;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(d[i]) < SIMD_EPSILON) {
+                if (a[i] < box[0][i] || a[i] > box[1][i]) return false;
+                continue;
+            }
+            btScalar inv = 1 / d[i];
+            btScalar n = (box[0][i] - a[i]) * inv, f = (box[1][i] - a[i]) * inv;
+            if (n > f) std::swap(n, f);
+            t0 = std::max(t0, n);
+            t1 = std::min(t1, f);
+            if (t0 > t1) return false;
+        }
+        return true;
+    }
+
+    // A cheap exact miss for a lone box or sphere, so that the convex cast only runs on
+    // shapes the ray can reach. Slightly generous: the cast has the last word.
+    bool MayHit(const btCollisionObject& o, btScalar reach) const {
+        const btCollisionShape* shape = o.getCollisionShape();
+        constexpr btScalar kSlack = 1e-3f;
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin() +
+                          btVector3(kSlack, kSlack, kSlack);
+            const btTransform inv = o.getWorldTransform().inverse();
+            const btVector3 box[2] = {-h, h};
+            return Crosses(inv * from, inv * to, box, reach);
+        }
+        if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            btScalar r = static_cast<const btSphereShape*>(shape)->getRadius() + kSlack;
+            btVector3 d = (to - from) * reach;
+            btVector3 c = o.getWorldTransform().getOrigin() - from;
+            btScalar len2 = d.length2();
+            btScalar t =
+                len2 > SIMD_EPSILON ? btClamped(c.dot(d) / len2, btScalar(0), btScalar(1)) : btScalar(0);
+            return (c - d * t).length2() <= r * r;
+        }
+        return true;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         PhysBody* b = BodyOf(r.m_collisionObject);

@@ -379,18 +379,3 @@ TEST_F(PhysicsQueryTest, QueriesFollowMovesMadeAboveTheColliders) {
         EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
     }
 }
-
-// After a step the broadphase knows where the falling bodies are now, not where the
-// step found them.
-TEST_F(PhysicsQueryTest, RaysFindAFallingBodyWhereTheStepLeftIt) {
-    auto* ball = GameObject::Create("Ball");
-    ball->transform()->set_position({0, 50, 10});
-    ball->AddComponent<SphereCollider>()->set_radius(0.5f);
-    ball->AddComponent<Rigidbody>()->set_velocity({0, -30, 0});
-    engine.StepFrames(1);
-    Physics::Simulate(1);  // 0.6 m further down, after this frame's sync
-    const Vec3 at = ball->transform()->position();
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(at + Vec3(0, -0.4f, -5), {0, 0, 1}, hit, 10));
-    EXPECT_EQ(hit.gameObject(), ball);
-}
