@@ -635,20 +635,27 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     bool triggers = true;
     bool closest = false;
     std::vector<RaycastHit> hits;
+    // With `closest`: the objects whose boxes the ray crosses, with where it enters them.
+    std::vector<std::pair<btScalar, const btCollisionObject*>>* gathered = nullptr;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!BodyOf(o)) return false;
         const btScalar reach = closest ? m_closestHitFraction : 1;
-        // Only boxes the ray reaches before its nearest hit so far.
-        if (reach < 1) {
+        btScalar entry = 0;
+        if (closest) {
             const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
-            if (!Crosses(from, to, bounds, reach)) return false;
+            if (!Crosses(from, to, bounds, reach, &entry)) return false;
         }
-        return MayHit(*o, reach);
+        if (!MayHit(*o, reach)) return false;
+        if (!gathered) return true;
+        gathered->push_back({entry, o});
+        return false;  // tested later, nearest box first
     }
 
-    // Whether the segment from a to a + (b - a) * reach crosses the box (slab test).
-    static bool Crosses(const btVector3& a, const btVector3& b, const btVector3 (&box)[2], btScalar reach) {
+    // Whether the segment from a to a + (b - a) * reach crosses the box (slab test), and
+    // where it enters.
+    static bool Crosses(const btVector3& a, const btVector3& b, const btVector3 (&box)[2], btScalar reach,
+                        btScalar* entry = nullptr) {
         btVector3 d = b - a;
         btScalar t0 = 0, t1 = reach;
         for (int i = 0; i < 3; ++i) {
@@ -663,6 +670,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
             t1 = std::min(t1, f);
             if (t0 > t1) return false;
         }
+        if (entry) *entry = t0;
         return true;
     }
 
@@ -766,10 +774,25 @@ std::vector<RaycastHit> Cast(const Vec3& origin, const Vec3& direction, float ma
     cb.triggers = t == QueryTriggers::Collide;
     cb.closest = closest;
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    pw.impl().world->rayTest(cb.from, cb.to, cb);
-    if (!closest)
+    if (!closest) {
+        pw.impl().world->rayTest(cb.from, cb.to, cb);
         std::stable_sort(cb.hits.begin(), cb.hits.end(),
                          [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+        return std::move(cb.hits);
+    }
+    // The nearest hit: the shapes in the order the ray enters their boxes, until the next
+    // box starts beyond the nearest hit so far. Equal entries keep the broadphase's order.
+    std::vector<std::pair<btScalar, const btCollisionObject*>> candidates;
+    cb.gathered = &candidates;
+    pw.impl().world->rayTest(cb.from, cb.to, cb);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const btTransform fromT(btQuaternion::getIdentity(), cb.from), toT(btQuaternion::getIdentity(), cb.to);
+    for (auto& [entry, o] : candidates) {
+        if (!cb.hits.empty() && entry > cb.m_closestHitFraction) break;
+        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                        o->getWorldTransform(), cb);
+    }
     return std::move(cb.hits);
 }
 
