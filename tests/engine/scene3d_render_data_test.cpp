@@ -277,3 +277,34 @@ TEST_F(RenderDataTest, DrawListCarriesLinesParticlesTrailsAndSkinnedStandIns) {
     skin->BakeMesh(baked);
     EXPECT_EQ(baked.vertices.size(), skin->sharedMesh->vertices.size());
 }
+
+// Posing finds the models however they came and went: built switched off, destroyed,
+// or after the others.
+TEST_F(RenderDataTest, PosingReachesModelsSwitchedOnLaterAndSkipsGoneOnes) {
+    auto ctrl = std::make_shared<AnimatorController>("Walker");
+    ctrl->State("Walk", 1, true).Motion("walk");
+    const std::vector<ModelPart> legs = {
+        {"LegL", "", PrimitiveType::Box, {-0.2f, 0.4f, 0}, {}, {0.2f, 0.8f, 0.2f}, Color::White(), "legL"}};
+    auto build = [&](const std::string& name, GameObject* parent) {
+        GameObject* m = BuildCompositeModel(name, legs, parent);
+        auto* a = m->AddComponent<Animator>();
+        a->set_runtimeAnimatorController(ctrl);
+        a->Update(0.25f);
+        return m;
+    };
+    auto swing = [](GameObject* m) { return m->Find("LegL")->transform()->localEulerAngles().x; };
+    GameObject* off = GameObject::Create("Pool");
+    off->SetActive(false);
+    GameObject* pooled = build("Pooled", off);
+    GameObject* gone = build("Gone", nullptr);
+    GameObject* later = build("Later", nullptr);
+    Object::Destroy(gone);
+    engine.StepFrames(1);
+    ApplyPoses();
+    EXPECT_NEAR(swing(later), 25, 0.5f);
+    EXPECT_NEAR(swing(pooled), 0, 1e-3f);  // switched off: left alone
+    off->SetActive(true);
+    pooled->GetComponent<Animator>()->Update(0.25f);  // it restarted when switched on
+    ApplyPoses();
+    EXPECT_NEAR(swing(pooled), 25, 0.5f);
+}
