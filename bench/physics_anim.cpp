@@ -9,7 +9,6 @@
 // at any moment and every run of whole cycles does the same work. The animators get a
 // float every frame, a bool while in reach and a trigger when shot, and fire step and
 // hit events. The battle's 20 shot rays a frame hit the crowd and the floor.
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -352,8 +351,8 @@ struct BareWorld {
             Vec3 d = RayDirection(r) * kShotRange;
             btVector3 from(kEye.x, kEye.y, kEye.z), to(kEye.x + d.x, kEye.y + d.y, kEye.z + d.z);
             btCollisionWorld::ClosestRayResultCallback cb(from, to);
-            // The engine's rays use the GJK cast for its accurate hits; the floor casts the same.
-            cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+            // Bullet's own nearest-hit ray, as plain Bullet code casts it. (The engine asks for
+            // the slower, exact GJK cast and makes up for it by testing fewer shapes.)
             world.rayTest(from, to, cb);
             if (!cb.hasHit()) continue;
             ++rayHits;
