@@ -1,6 +1,6 @@
 #include "engine/core/Transform.h"
 
-#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace eng {
 
@@ -50,35 +50,75 @@ const Transform::WorldPose& Transform::Pose() const {
 }
 
 uint64_t Transform::worldVersion() const {
+    if (derivedLocalPose_) return ++version_;
     Pose();
     return version_;
 }
 
 Mat4 Transform::localMatrix() const {
-    Mat4 m = glm::translate(Mat4(1), localPosition());
-    m = m * glm::mat4_cast(localRotation_);
-    return glm::scale(m, localScale_);
+    // Translation x rotation x scale, written out.
+    Mat4 m = glm::mat4_cast(localRotation_);
+    m[0] *= localScale_.x;
+    m[1] *= localScale_.y;
+    m[2] *= localScale_.z;
+    m[3] = Vec4(localPosition(), 1);
+    return m;
 }
 
-Mat4 Transform::localToWorldMatrix() const { return Pose().matrix; }
+// Reads: the cached pose when it is current. Transforms laid out by their parents are
+// never cached: their reads compute just what is asked, straight up the chain, as do
+// reads of a moved plain transform at the root.
 
-Vec3 Transform::position() const { return Vec3(Pose().matrix[3]); }
+Mat4 Transform::localToWorldMatrix() const {
+    if (!stale_) return world_.matrix;
+    if (derivedLocalPose_) {
+        Transform* p = parent();
+        return p ? p->localToWorldMatrix() * localMatrix() : localMatrix();
+    }
+    return Pose().matrix;
+}
+
+Vec3 Transform::position() const {
+    if (!stale_) return Vec3(world_.matrix[3]);
+    if (derivedLocalPose_) {
+        Transform* p = parent();
+        return p ? p->TransformPoint(localPosition()) : localPosition();
+    }
+    if (stale_ && !parent()) return localPosition_;
+    return Vec3(Pose().matrix[3]);
+}
 
 void Transform::set_position(const Vec3& w) {
     Transform* p = parent();
     set_localPosition(p ? p->InverseTransformPoint(w) : w);
 }
 
-Quat Transform::rotation() const { return Pose().rotation; }
+Quat Transform::rotation() const {
+    if (!stale_) return world_.rotation;
+    if (derivedLocalPose_) {
+        Transform* p = parent();
+        return p ? p->rotation() * localRotation_ : localRotation_;
+    }
+    if (stale_ && !parent()) return localRotation_;
+    return Pose().rotation;
+}
 
 void Transform::set_rotation(const Quat& q) {
     Transform* p = parent();
     SetLocalRotation(glm::normalize(p ? glm::inverse(p->rotation()) * q : q));
 }
 
-Vec3 Transform::lossyScale() const { return Pose().scale; }
+Vec3 Transform::lossyScale() const {
+    if (!stale_) return world_.scale;
+    if (derivedLocalPose_) {
+        Transform* p = parent();
+        return p ? p->lossyScale() * localScale_ : localScale_;
+    }
+    if (stale_ && !parent()) return localScale_;
+    return Pose().scale;
+}
 
-Vec3 Transform::TransformPoint(const Vec3& pt) const { return Vec3(Pose().matrix * Vec4(pt, 1)); }
+Vec3 Transform::TransformPoint(const Vec3& pt) const { return Vec3(localToWorldMatrix() * Vec4(pt, 1)); }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& pt) const {
     return Vec3(worldToLocalMatrix() * Vec4(pt, 1));
