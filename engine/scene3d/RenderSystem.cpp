@@ -259,9 +259,22 @@ void ModelPose::Apply(const std::string& motionName, float phase) {
                 break;
         }
         Transform* t = go->transform();
-        t->set_localRotation(p.restRotation * math::FromEuler(euler));
+        t->set_localRotation(euler == Vec3(0) ? p.restRotation : p.restRotation * math::FromEuler(euler));
         t->set_localPosition(p.restPosition + offset);
     }
+}
+
+Animator* ModelPose::driver() {
+    // The one found last time holds while no object between here and its own has one
+    // (components only ever join the end of an object's list).
+    if (Animator* a = driver_.get())
+        for (GameObject* g = gameObject(); g; g = g->parent()) {
+            if (g == a->gameObject()) return a;
+            if (g->GetComponent<Animator>()) break;
+        }
+    Animator* a = gameObject()->GetComponentInParent<Animator>();
+    driver_ = a;
+    return a;
 }
 
 void ApplyPoses() {
@@ -273,7 +286,7 @@ void ApplyPoses() {
     for (size_t i = 0; i < list.size(); ++i) {
         ModelPose* pose = list[i].get();
         if (!pose || !pose->gameObject()->activeInHierarchy()) continue;
-        Animator* a = pose->gameObject()->GetComponentInParent<Animator>();
+        Animator* a = pose->driver();
         if (!a || !a->isActiveAndEnabled()) continue;
         pose->Apply(a->currentMotion(), a->motionPhase());
     }

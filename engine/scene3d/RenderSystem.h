@@ -15,6 +15,7 @@
 
 namespace eng {
 
+class Animator;
 class Renderer;
 class ParticleSystem;
 class LineRenderer;
@@ -127,8 +128,13 @@ public:
     // Poses the parts for a motion ("walk", "run", "attack", "die", "fly", "idle",
     // "hit") at a phase in [0, 1]; unknown motions return the rest pose.
     void Apply(const std::string& motion, float phase);
+    // The animator on this object or the nearest above it (what GetComponentInParent finds).
+    Animator* driver();
 
     void Awake() override;
+
+private:
+    Handle<Animator> driver_;  // found last time
 };
 
 // Poses every composite model after the animator on its object or above it; the
