@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "foundation/IOHelper.h"
+#include "foundation/SaveManagerCom.h"
 #include "platform/Store.h"
 #include "services/IAPManager.h"
 #include "services/MonetisationFixture.h"
@@ -28,14 +29,22 @@ struct IAPManagerTest : MonetisationFixture {
                     onDisk = disk->DiamondNum;
             diamondsOnDiskAtCompletion.push_back(onDisk);
         };
+        save().HaveComputeEnterGame = true;  // a player past the tutorial
     }
     void Open() {
         iap = eng::GameObject::Create("IAPManager")->AddComponent<IAPManager>();
         engine.StepFrames(4);
+        Settle();
     }
     void Buy(const std::string& id) {
         iap->BuyProductID(id);
         engine.StepFrames(12);
+        Settle();
+    }
+    // The save writes handed over are done, and a frame has seen them.
+    void Settle() {
+        SaveManagerCom::WaitForWrites();
+        engine.StepFrames(1);
     }
     static std::optional<Params> LastPayment() {
         const auto& t = plat::Attribution::Tracked();
