@@ -25,8 +25,8 @@ TEST(JsonLimits, TextIsCheckedForNestingAndSizeBeforeParsing) {
         {Nested(256), 1 << 20, true, ""},
         {Nested(257), 1 << 20, false, "deeper than 256 levels"},
         // Objects and lists count alike: 1 + 200 + 1 + 60 levels.
-        {"{\"a\":" + std::string(200, '[') + "{\"c\":" + Nested(60) + "}" + std::string(200, ']') + "}", 1 << 20,
-         false, "deeper than 256"},
+        {"{\"a\":" + std::string(200, '[') + "{\"c\":" + Nested(60) + "}" + std::string(200, ']') + "}",
+         1 << 20, false, "deeper than 256"},
         // Siblings do not add up.
         {"[" + Nested(200) + "," + Nested(200) + "]", 1 << 20, true, ""},
         // Brackets in texts, escaped quotes included, are not nesting.
