@@ -130,7 +130,7 @@ TEST_F(SaveKills, EveryStartAfterAKillHasTheLastRecordOnDiskOrANewerOne) {
                     fs::remove(file_);
                     break;
                 case 1:
-                    fs::resize_file(file_, 0);
+                    std::ofstream(file_, std::ios::binary | std::ios::trunc).flush();  // empty
                     break;
                 default:
                     std::ofstream(file_, std::ios::binary | std::ios::trunc) << "not a save record";
