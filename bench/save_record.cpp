@@ -66,12 +66,14 @@ void BM_SaveOnGameThread(benchmark::State& state) {
         SaveDataCom::Instance().CoinsNum += 1;
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(SaveManagerCom::Save());
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     SaveManagerCom::WaitForWrites();
     SaveDataCom::ResetInstanceForTests();
 }
-BENCHMARK(BM_SaveOnGameThread)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// A fixed count: each iteration also waits for a real write with its syncs.
+BENCHMARK(BM_SaveOnGameThread)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadSaveFile(benchmark::State& state) {
     Folder folder;

@@ -673,7 +673,7 @@ bool ParseDate(const std::string& s, eng::DateTime& out) {
 
 std::string Write(const SaveDataCom& record) {
     std::string out;
-    out.reserve(4096);
+    out.reserve(16384);  // a well-played record is some 7 kB: one allocation, no regrowth
     out += '{';
     bool first = true;
     for (const Member& m : kMembers) {

@@ -30,11 +30,14 @@ public:
     }
 
     uint64_t Queue(const std::string& path, std::string json, std::string key) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
-        waiting_ = Job{++queued_, path, std::move(json), std::move(key)};
-        wake_.notify_all();
-        return queued_;
+        uint64_t number;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+            waiting_ = Job{number = ++queued_, path, std::move(json), std::move(key)};
+        }
+        wake_.notify_one();  // outside the lock: the writer does not wake only to wait for it
+        return number;
     }
 
     void Wait() {
