@@ -2,11 +2,10 @@
 
 #include <filesystem>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/io/Crypto.h"
-#include "engine/io/Files.h"
 #include "foundation/SaveDataJson.h"
 #include "foundation/SaveWriter.h"
 
@@ -23,10 +22,6 @@ void CheckKey(const std::string& key) {
 constexpr std::uintmax_t kMaxFileBytes = 8 << 20;
 
 bool g_unusableKeyLogged = false;
-const bool kResetHooked = [] {
-    eng::Engine::OnReset([] { g_unusableKeyLogged = false; });
-    return true;
-}();
 
 }  // namespace
 
@@ -84,6 +79,8 @@ std::string IOHelper::RijndaelDecrypt(const std::string& text, const std::string
 }
 
 std::string IOHelper::SaveKey() { return eng::Settings::Get("save.key", kDevelopmentSaveKey); }
+
+void IOHelper::ClearRunState() { g_unusableKeyLogged = false; }
 
 bool IOHelper::SaveKeyUsable() {
     if (SaveKey().size() == 32) return true;

@@ -58,4 +58,6 @@ public:
     // may be deleted, renamed or written in this run, since none can be checked; the
     // first "no" of a run is logged.
     static bool SaveKeyUsable();
+    // A new run logs an unusable key again.
+    static void ClearRunState();
 };

@@ -1,8 +1,8 @@
 #include "foundation/SaveDataCom.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/io/Files.h"
 #include "foundation/GetConst.h"
 #include "foundation/IOHelper.h"
 #include "foundation/SaveDataJson.h"

@@ -15,8 +15,6 @@
 #include "foundation/SaveDataJson.h"
 #include "foundation/SaveWriter.h"
 #include "foundation/ShowFPS.h"
-#include "merge/ComposeGameController.h"
-#include "services/LogServerManager.h"
 
 namespace {
 
@@ -36,16 +34,6 @@ struct AfterNotifications : eng::EngineService {
 bool g_writesClosed = false;
 // The number of the first write handed over with the tutorial finished (0: none yet).
 uint64_t g_firstFinishedWrite = 0;
-
-// The engine's teardown (the end of every run) waits for the last write.
-const bool kReset = [] {
-    eng::Engine::OnReset([] {
-        save_writer::Wait();
-        g_writesClosed = false;
-        g_firstFinishedWrite = 0;
-    });
-    return true;
-}();
 
 // The tutorial rule removes the file, and the backup too when it was left by the same
 // unfinished tutorial (it would otherwise bring that tutorial back).
@@ -94,6 +82,14 @@ bool SaveManagerCom::Written(uint64_t number) { return number != 0 && save_write
 
 uint64_t SaveManagerCom::FirstWriteAfterTutorial() { return g_firstFinishedWrite; }
 
+void SaveManagerCom::ClearRunState() {
+    // The end of every run waits for its last write.
+    save_writer::Wait();
+    g_writesClosed = false;
+    g_firstFinishedWrite = 0;
+    IOHelper::ClearRunState();
+}
+
 void SaveManagerCom::Awake() {
     try {
         IOHelper::CreateDirectory(GetConst::SAVEDATA_DIRECTORY());
@@ -102,7 +98,7 @@ void SaveManagerCom::Awake() {
     }
     SaveDataCom::LoadAtLaunch();
     RegisterSaveAccess();
-    fen::LogServerManager::Instance().OnlineTimeLogInit();
+    if (auto& started = LaunchHooks::SaveDriverStarted()) started();
 }
 
 void SaveManagerCom::Update() {
@@ -150,14 +146,11 @@ void SaveManagerCom::OnApplicationQuit() {
     eng::Log::Info("quit: LastOpenGameTime " + save.LastOpenGameTime.ToIso8601());
     if (!ShowFPS::needSave) return;
     std::optional<int> step;
-    if (auto& source = LaunchHooks::MergeTutorialStep())
-        step = source();
-    else if (ComposeGameController* merge = ComposeGameController::Instance())
-        step = merge->NowStep;
+    if (auto& source = LaunchHooks::MergeTutorialStep()) step = source();
     if (step && *step == 5) {
         save.HaveComputeEnterGame = true;
         save.EndlessAddTime = eng::DateTime::Now().AddSeconds(kEndlessLockSeconds);
-        fen::LogServerManager::Instance().LogJiaoChengCompose();
+        if (auto& finished = LaunchHooks::TutorialFinished()) finished();
         Save();
     } else if (!save.HaveComputeEnterGame) {
         isAutoSave = false;

@@ -24,6 +24,9 @@ public:
     // The number of the first write of this run whose record has the tutorial
     // finished (0: none yet).
     static uint64_t FirstWriteAfterTutorial();
+    // Opens writes again after a run that closed them (each engine reset does this,
+    // after waiting for the run's last write).
+    static void ClearRunState();
 
     void Awake() override;
     void Update() override;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "foundation/IOHelper.h"
 
@@ -101,6 +102,13 @@ Writer& TheWriter() {
 }  // namespace
 
 uint64_t Queue(const std::string& path, std::string json, std::string key) {
+    // The end of every run (the engine's teardown) waits for the run's last write, so
+    // no write is cut off by the process ending, whoever started the engine.
+    static const bool hooked = [] {
+        eng::Engine::OnReset([] { Wait(); });
+        return true;
+    }();
+    (void)hooked;
     return TheWriter().Queue(path, std::move(json), std::move(key));
 }
 void Wait() { TheWriter().Wait(); }

@@ -10,11 +10,11 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Single.h"
 #include "foundation/ComEventCenter.h"
 #include "foundation/LoadSceneManager.h"
 #include "foundation/SaveDataCom.h"
 #include "foundation/SaveManagerCom.h"
-#include "merge/ComposeGameController.h"
 #include "services/LogServerManager.h"
 
 namespace fen {
@@ -23,20 +23,6 @@ plat::StoreController* IAPManager::m_StoreController = nullptr;
 plat::ExtensionProvider* IAPManager::m_StoreExtensionProvider = nullptr;
 
 namespace {
-eng::Handle<IAPManager>& Live() {
-    static eng::Handle<IAPManager> h;
-    return h;
-}
-
-const bool g_resetHooked = [] {
-    eng::Engine::OnReset([] {
-        IAPManager::m_StoreController = nullptr;
-        IAPManager::m_StoreExtensionProvider = nullptr;
-        IAPManager::Merge() = {};
-    });
-    return true;
-}();
-
 struct CatalogueRow {
     const char* id;
     plat::ProductType type;
@@ -124,11 +110,9 @@ public:
 };
 
 IAPManager::IAPManager() = default;
-IAPManager::~IAPManager() {
-    if (Live().get() == this) Live().reset();
-}
+IAPManager::~IAPManager() { eng::Single<IAPManager>::Release(this); }
 
-IAPManager* IAPManager::Instance() { return Live().get(); }
+IAPManager* IAPManager::Instance() { return eng::Single<IAPManager>::Get(); }
 
 IAPManager::MergeLinks& IAPManager::Merge() {
     static MergeLinks links;
@@ -136,7 +120,7 @@ IAPManager::MergeLinks& IAPManager::Merge() {
 }
 
 void IAPManager::Awake() {
-    Live() = eng::Handle<IAPManager>(this);
+    eng::Single<IAPManager>::Set(this);
     InstallCommands();
 }
 
@@ -152,7 +136,7 @@ void IAPManager::OnDestroy() {
         SaveManagerCom::WaitForWrites();
         ConfirmWritten();
     }
-    if (Live().get() == this) Live().reset();
+    eng::Single<IAPManager>::Release(this);
 }
 
 void IAPManager::ConfirmWritten() {
@@ -337,7 +321,7 @@ void IAPManager::CreditDiamonds(int diamonds) {
 
 void IAPManager::RefreshADstate() {
     // Outside the merge scene there is no button to refresh; the merge start does it.
-    if (ComposeGameController* merge = ComposeGameController::Instance()) merge->RefreshADstate();
+    if (auto& refresh = Merge().refreshAdState) refresh();
 }
 
 void IAPManager::OnPurchaseFailed(const plat::Product& product, plat::PurchaseFailureReason reason) {

@@ -2,13 +2,15 @@
 // rule that an interrupted tutorial starts over.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "SaveTestSupport.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "foundation/GameManager.h"
 #include "engine/core/Log.h"
-#include "engine/io/Files.h"
+#include "engine/core/Files.h"
 #include "foundation/IOHelper.h"
 #include "foundation/SaveDataJson.h"
 #include "foundation/LaunchHooks.h"
@@ -55,6 +57,8 @@ protected:
     SaveManagerCom* Launch() {
         auto* root = eng::GameObject::Create("GameRoot");
         gm = eng::GameObject::Create("GameManager", root)->AddComponent<GameManager>();
+        // The online-time log starts here in the game, reading the record just written.
+        LaunchHooks::SaveDriverStarted() = [this] { startedOnFile.push_back(FileExists()); };
         driver = eng::GameObject::Create("SaveManager", root)->AddComponent<SaveManagerCom>();
         return driver;
     }
@@ -65,13 +69,14 @@ protected:
     std::optional<eng::Engine> engine_;
     GameManager* gm = nullptr;
     SaveManagerCom* driver = nullptr;
+    std::vector<bool> startedOnFile;  // each start of the online-time log: was the file there
 };
 
 TEST_F(SaveDriverTest, ANewInstallationStartsFromTheFirstStartFile) {
     Launch();
     ASSERT_TRUE(FileExists());
     EXPECT_EQ(OnDisk(), SaveDataCom::GetDefaultSaveData());
-    EXPECT_TRUE(SaveDataCom::HasInstance());  // read by the online-time log's start
+    EXPECT_EQ(startedOnFile, std::vector<bool>{true});
 
     // During the tutorial a focus change deletes the file; the record goes on.
     SaveDataCom::Instance().CoinsNum = 123;

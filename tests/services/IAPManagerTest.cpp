@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
-#include "engine/io/Files.h"
+#include "engine/core/Files.h"
 #include "foundation/IOHelper.h"
 #include "foundation/SaveManagerCom.h"
 #include "platform/Store.h"
