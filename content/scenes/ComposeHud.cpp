@@ -182,9 +182,9 @@ GameObject* BuildComposeHud(GameObject* canvas) {
 
     GameObject* pig = Btn("btn_CunQian", row2, {0, 0.5f}, {208, 0}, {180, 64}, "Panel", "");
     Picture(UI("Icon", pig, {0, 0.5f}, {6, 0}, {44, 44}), "Piggy", eng::Color::White(), false);
-    GameObject* gaugeBack = UI("Gauge", pig, {0, 0}, {54, 8}, {118, 12});
+    GameObject* gaugeBack = UI("Gauge", pig, {0, 0}, {54, 8}, {118, 10});
     Picture(gaugeBack, "BarBack", eng::Color::White(), false);
-    GameObject* gauge = UI("CunQianImage", pig, {0, 0}, {54, 8}, {118, 12});
+    GameObject* gauge = UI("CunQianImage", pig, {0, 0}, {54, 8}, {118, 10});
     auto* gaugeImage = Picture(gauge, "BarFill", eng::Color::White(), false);
     gaugeImage->type = eng::Image::Type::Filled;
     gaugeImage->fillMethod = eng::Image::FillMethod::Horizontal;
@@ -193,8 +193,8 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     Picture(full, "Star", eng::Color(1, 1, 1, 0.6f), false);
     full->SetActive(false);
     hud->CunQianMovieImage = full;
-    hud->KillNumText = Label(pig, "KillNumText", {0, 1}, {54, -4}, {118, 24}, 18, "[0/300]");
-    hud->KillRewardNumText = Label(pig, "KillRewardNumText", {0, 1}, {54, -26}, {118, 18}, 15, "3/3");
+    hud->KillNumText = Label(pig, "KillNumText", {0, 1}, {54, -2}, {118, 22}, 18, "[0/300]");
+    hud->KillRewardNumText = Label(pig, "KillRewardNumText", {0, 1}, {54, -25}, {118, 17}, 14, "3/3");
     hud->btn_CunQian = pig;
 
     GameObject* dragon = Btn("btn_Dragon", row2, {0, 0.5f}, {396, 0}, {72, 72}, "ButtonRed", "");
@@ -291,7 +291,7 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     GameObject* sweep = UI("Image (2)", buy, {0.5f, 0.5f}, {0, 0}, {330, 116});
     Picture(sweep, "ButtonBlue", eng::Color(1, 1, 1, 0.2f), false);
     sweep->AddComponent<SetFlowTexMaterial>();
-    Picture(UI("Image_Buy", buy, {0, 1}, {12, -8}, {84, 84}), "", eng::Color::White(), false);
+    Picture(UI("Image_Buy", buy, {0, 1}, {14, -8}, {80, 80}), "", eng::Color::White(), false);
     Label(buy, "Name", {0, 1}, {104, -12}, {226, 50}, 18, "");
     GameObject* lvBg = UI("LevelBg", buy, {0, 0}, {14, 12}, {80, 24});
     Picture(lvBg, "Panel", eng::Color(0, 0, 0, 0.5f), false);
