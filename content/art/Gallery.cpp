@@ -147,7 +147,7 @@ void BuildGunModels() {
         auto* g = eng::BuildCompositeModel("Gun" + std::to_string(level), model.parts);
         g->transform()->set_position({(at.x + 50) / 100, (at.y + 76) / 100, 0});
         g->transform()->set_eulerAngles({15, 70, 0});
-        g->transform()->set_localScale(eng::Vec3(0.85f));
+        g->transform()->set_localScale(eng::Vec3(0.8f));
         Label(canvas, "Name" + std::to_string(level),
               std::to_string(level) + " " + KindName(KindOf(level, false)), at.x, at.y, 100, 32, 12, false);
     }

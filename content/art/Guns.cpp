@@ -71,7 +71,7 @@ GunLook LookOf(int level) {
         {0x7ff3ff, 0x1c1236, 0x3a2a6b, 0xff7ae0},  // prism
     };
     const Material& m = kMaterials[l.tier];
-    l.body = Hex(m.body);
+    l.body = Lighter(Hex(m.body), 0.05f * l.step);
     l.furniture = Hex(m.furniture);
     l.metal = Hex(m.metal);
     l.accent = Hex(m.accent);
@@ -273,7 +273,8 @@ std::shared_ptr<Picture> GunIcon(int level, bool badge) {
     const GunKind kind = KindOf(level, !badge);
     Painter p(128, 128);
     Place at;
-    at.k = badge ? 0.9f : 1.0f;
+    // The gun grows a little with each level of its block.
+    at.k = (badge ? 0.9f : 1.0f) * (0.88f + 0.03f * l.step);
     at.cy = badge ? 58 : 60;
     Gun2D g;
     switch (kind) {
@@ -496,6 +497,14 @@ GunModel GunModelOf(int level, bool variantC) {
     if (l.tier >= 2 && kind != GunKind::DualPistols)
         v.push_back(Part("Stripe", P::Box, {0, 0, 0.02f}, {0.115f, 0.03f, 0.3f}, accent));
     if (l.tier >= 6) v.push_back(Part("Gem", P::Sphere, {0.06f, 0.0f, -0.05f}, Vec3(0.05f), accent));
+    // Like the icon, the model grows a little with each level of its block; the twin
+    // pistols are drawn larger, being short.
+    float k = (0.9f + 0.05f * l.step) * (kind == GunKind::DualPistols ? 1.4f : 1.0f);
+    for (auto& part : v) {
+        part.position *= k;
+        part.scale *= k;
+    }
+    for (auto& muzzle : m.muzzles) muzzle *= k;
     return m;
 }
 

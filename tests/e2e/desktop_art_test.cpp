@@ -121,16 +121,17 @@ TEST_F(ArtTest, EveryUnitIsDrawnAsTheKindItsRowNames) {
                 << "level " << level << " \"" << name << "\" drawn as " << KindName(KindOf(level, variantC));
         }
     }
-    // Different kinds have different outlines, further apart than two neighbours of one kind.
-    struct Pair {
-        int a, b;
+    // Different kinds have different outlines: two levels of different kinds differ
+    // well beyond two levels of one kind the same steps apart in their blocks.
+    struct Row {
+        int a, b;        // different kinds
+        int sameA, sameB;  // one kind, the same places in their blocks
     };
-    int sameKind = 0;
-    for (Pair p : {Pair{9, 10}, Pair{17, 18}, Pair{43, 44}, Pair{46, 47}, Pair{2, 3}})
-        sameKind = std::max(sameKind, OutlineDiffering(*GunIcon(p.a, true), *GunIcon(p.b, true)));
-    for (Pair p : {Pair{6, 7}, Pair{9, 8}, Pair{19, 20}, Pair{40, 41}, Pair{48, 50}, Pair{49, 50}, Pair{42, 41}}) {
-        int d = OutlineDiffering(*GunIcon(p.a, true), *GunIcon(p.b, true));
-        EXPECT_GT(d, sameKind * 3 / 2) << "levels " << p.a << " and " << p.b << " have nearly one outline";
+    const Row rows[] = {{6, 7, 1, 2}, {9, 8, 4, 3}, {19, 20, 14, 15}, {48, 49, 46, 47}, {48, 50, 46, 48}, {41, 42, 36, 37}};
+    for (const Row& r : rows) {
+        int d = OutlineDiffering(*GunIcon(r.a, true), *GunIcon(r.b, true));
+        int same = OutlineDiffering(*GunIcon(r.sameA, true), *GunIcon(r.sameB, true));
+        EXPECT_GT(d, same * 3 / 2) << "levels " << r.a << " and " << r.b << " have nearly one outline";
     }
 }
 
