@@ -505,6 +505,18 @@ GunModel GunModelOf(int level, bool variantC) {
         part.scale *= k;
     }
     for (auto& muzzle : m.muzzles) muzzle *= k;
+    // Centred on its own middle, so it turns in place.
+    Vec3 lo{1e9f}, hi{-1e9f};
+    for (const auto& part : v) {
+        bool alongZ = part.shape == P::Cylinder && part.euler.x == 90;  // Tube
+        Vec3 half = alongZ ? Vec3(part.scale.x / 2, part.scale.z / 2, part.scale.y) : part.scale / 2.0f;
+        lo = glm::min(lo, part.position - half);
+        hi = glm::max(hi, part.position + half);
+    }
+    Vec3 middle = (lo + hi) / 2.0f;
+    middle.x = 0;
+    for (auto& part : v) part.position -= middle;
+    for (auto& muzzle : m.muzzles) muzzle -= middle;
     return m;
 }
 

@@ -34,7 +34,7 @@ GunLook LookOf(int level);
 // the plain style of variant "C". The level number is not painted: the unit shows it.
 std::shared_ptr<Picture> GunIcon(int level, bool badge);
 
-// A showcase model along +z (the muzzle end), about 1.2 units long, and its muzzles
+// A showcase model along +z (the muzzle end), centred, about 1.2 units long, and its muzzles
 // (one, or two for the twin pistols and the double-barrelled guns).
 struct GunModel {
     std::vector<eng::ModelPart> parts;

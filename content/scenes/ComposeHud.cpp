@@ -231,6 +231,7 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     hud->redPoint1 = RedPoint(menu);
     // Off the left edge until the button slides out, then beside it.
     GameObject* menuPanel = UI("MenuPanel", menu, {0.5f, 0.5f}, {-150, -270}, {180, 440});
+    SubCanvas(menuPanel, 20);  // over the widgets, the car and the board while it is out
     Picture(menuPanel, "Panel", eng::Color(0, 0, 0, 0.6f));
     const char* menuNames[] = {"btn_Setting", "btn_SignIn", "btn_DailyAD", "btn_Mission", "btn_Charts"};
     const char* menuCaptions[] = {"SETTINGS", "SIGN IN", "DAILY GIFT", "TASKS", "RANKS"};

@@ -121,7 +121,7 @@ GameObject* BuildModel(GameObject* parent, int level, bool variantC) {
     fen::art::GunModel model = fen::art::GunModelOf(level, variantC);
     GameObject* shape = eng::BuildCompositeModel("Shape", model.parts, root);
     shape->transform()->set_localEulerAngles({0, 90, 0});
-    shape->transform()->set_localScale(Vec3(3.2f));
+    shape->transform()->set_localScale(Vec3(2.0f));
     auto* gun = root->AddComponent<GunBehaviourToShow>();
     for (size_t i = 0; i < model.muzzles.size() && i < 2; ++i) {
         GameObject* fire = GameObject::Create(i == 0 ? "FirePoint" : "FirePoint2", shape);
@@ -252,7 +252,7 @@ void BuildDemo() {
     sun->AddComponent<eng::Light>()->type = eng::LightType::Directional;
     GameObject* display = GameObject::Create("Display");
     // Centred in the band between the widgets and the board, right of the car.
-    display->transform()->set_position({0.3f, 1.78f, 0});
+    display->transform()->set_position({0.27f, 1.75f, 0});
     display->transform()->set_localScale({0.6f, 0.6f, 0.6f});
     auto* showcase = display->AddComponent<DisplayManager>();
     showcase->PointLight = light;

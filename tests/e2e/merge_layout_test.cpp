@@ -168,7 +168,9 @@ TEST_F(MergeLayoutTest, EveryTextFitsAndEveryPieceHasItsOwnPlaceInBothLanguages)
         for (int i = 0; i < 5; ++i) menu.push_back(Box::Of(next()["rect"]));
         for (size_t i = 0; i < menu.size(); ++i) {
             EXPECT_TRUE(menu[i].Inside(kScreen)) << "menu button " << i << " " << Show(menu[i]);
-            if (i) EXPECT_FALSE(menu[i].Overlaps(menu[i - 1])) << "menu button " << i;
+            if (i) {
+                EXPECT_FALSE(menu[i].Overlaps(menu[i - 1])) << "menu button " << i;
+            }
         }
     }
 }
@@ -268,7 +270,41 @@ TEST(MergeBoardLayout, TheDayBannerShowsOnlyOnceThereIsADay) {
         json g = game.Ask(std::string("get ") + r.banner);
         ASSERT_TRUE(g.value("ok", false)) << g.dump();
         EXPECT_EQ(g["active"].get<bool>(), r.shown) << g.dump();
-        if (r.shown) EXPECT_NE(g["text"].get<std::string>().find(r.text), std::string::npos) << g.dump();
+        if (r.shown) {
+            EXPECT_NE(g["text"].get<std::string>().find(r.text), std::string::npos) << g.dump();
+        }
+        game.Quit();
+    }
+    fs::remove_all(dir);
+}
+
+// Headless: the showcase gun turns without end; at every angle of a whole turn it stays
+// inside its band, for the longest guns and the shortest.
+TEST(MergeBoardLayout, TheShowcaseGunStaysInItsBandThroughAWholeTurn) {
+    fs::path dir = fs::temp_directory_path() / ("fen_showcase_" + std::to_string(getpid()));
+    for (int gun : {50, 45, 41, 7, 1}) {
+        SCOPED_TRACE("gun " + std::to_string(gun));
+        fs::remove_all(dir);
+        GameProcess game({"--data-dir", dir.string(), "--language", "en"});
+        ASSERT_TRUE(game.Ask("until-scene start").value("ok", false));
+        ASSERT_TRUE(game.Ask("set-save {\"MaxGunLevel\":50,\"SelectGun\":" + std::to_string(gun) +
+                             ",\"HaveComputeEnterGame\":true}")
+                        .value("ok", false));
+        ASSERT_TRUE(game.Ask("until-scene demo 120").value("ok", false));
+        game.Ask("frames 5");
+        const Box area = Box::Of(game.Ask("get Canvas/ModelArea")["rect"]);
+        float widest = 0;  // the longest the gun looks, whichever way it lies
+        // Ten degrees a second: a whole turn in 36 s.
+        for (int step = 0; step < 24; ++step) {
+            json d = game.Ask("get Display");
+            ASSERT_TRUE(d.contains("screenRect")) << d.dump();
+            const Box gunBox = Box::Of(d["screenRect"]);
+            EXPECT_TRUE(gunBox.Inside(area, 2)) << "at " << step * 1.5 << " s the gun " << Show(gunBox)
+                                                << " leaves its area " << Show(area);
+            widest = std::max({widest, gunBox.w, gunBox.h});
+            game.Ask("seconds 1.5");
+        }
+        EXPECT_GT(widest, area.h * 0.4f) << "the gun is too small to read";
         game.Quit();
     }
     fs::remove_all(dir);
