@@ -27,7 +27,8 @@ namespace {
 using eng::Vec3;
 int g_page = 0;
 
-eng::GameObject* Place(const std::string& name, eng::GameObject* parent, float x0, float y0, float w, float h) {
+eng::GameObject* Place(const std::string& name, eng::GameObject* parent, float x0, float y0, float w,
+                       float h) {
     eng::GameObject* go = eng::ui::CreateUIObject(name, parent);
     auto* rt = eng::ui::RectOf(go);
     rt->Place({0, 0}, {x0, y0}, {w, h});
@@ -53,21 +54,28 @@ eng::Text* Label(eng::GameObject* parent, const std::string& name, const std::st
     return t;
 }
 
-// The models: every zombie kind in front, the boss and the creatures behind.
-void BuildModels() {
+// The main camera over the page's background colour, and a sun from `sun`.
+eng::Camera* CameraAndLight(Vec3 sun) {
     eng::GameObject* camGo = eng::GameObject::Create("Main Camera");
     camGo->set_tag("MainCamera");
     auto* cam = camGo->AddComponent<eng::Camera>();
     cam->clearFlags = eng::CameraClearFlags::SolidColor;
     cam->backgroundColor = {0.16f, 0.2f, 0.28f, 1};
-    camGo->transform()->set_position({0, 6, -15});
-    camGo->transform()->LookAt({0, 1.8f, 2});
     eng::GameObject* lightGo = eng::GameObject::Create("Directional light");
     lightGo->AddComponent<eng::Light>()->intensity = 1.2f;
-    lightGo->transform()->set_eulerAngles({50, -30, 0});
+    lightGo->transform()->set_eulerAngles(sun);
+    return cam;
+}
 
-    const char* kinds[] = {"Normal_Walk_Zombie", "Normal_Run_Zombie", "Crawl_Normal_Zombie", "Shield_Zombie",
-                           "FallZombie",         "FlyZombie",         "JumpZombie",          "Crawl_Run_Zombie"};
+// The models: every zombie kind in front, the boss and the creatures behind.
+void BuildModels() {
+    eng::Camera* cam = CameraAndLight({50, -30, 0});
+    cam->transform()->set_position({0, 6, -15});
+    cam->transform()->LookAt({0, 1.8f, 2});
+
+    const char* kinds[] = {"Normal_Walk_Zombie", "Normal_Run_Zombie", "Crawl_Normal_Zombie",
+                           "Shield_Zombie",      "FallZombie",        "FlyZombie",
+                           "JumpZombie",         "Crawl_Run_Zombie"};
     const char* colors[] = {"white", "green", "blue", "purple", "orange", "gold", "white", "green"};
     for (int i = 0; i < 8; ++i) {
         auto* z = eng::BuildCompositeModel(kinds[i], ZombieParts(kinds[i], TableColor(colors[i])));
@@ -119,26 +127,21 @@ void BuildUnits(bool variantC) {
     Titles(canvas, variantC ? "units C" : "units A", variantC ? "全部五十把枪 C" : "全部五十把枪 A");
     for (int level = 1; level <= kLevels; ++level) {
         eng::Vec2 at = UnitCell(level);
-        std::string path = std::string(variantC ? "ComResources/Gun/" : "ComResources/Gun2/") + std::to_string(level);
+        std::string path =
+            std::string(variantC ? "ComResources/Gun/" : "ComResources/Gun2/") + std::to_string(level);
         Picture(canvas, path, at.x + 6, at.y + 32, 88, 88);
         Label(canvas, "Name" + std::to_string(level),
-              std::to_string(level) + " " + KindName(KindOf(level, variantC)), at.x, at.y, 100, 32, 12, false);
+              std::to_string(level) + " " + KindName(KindOf(level, variantC)), at.x, at.y, 100, 32, 12,
+              false);
     }
 }
 
 // Every showcase model of variant "A", turned to show its right side, on the same grid.
 void BuildGunModels() {
-    eng::GameObject* camGo = eng::GameObject::Create("Main Camera");
-    camGo->set_tag("MainCamera");
-    auto* cam = camGo->AddComponent<eng::Camera>();
-    cam->clearFlags = eng::CameraClearFlags::SolidColor;
-    cam->backgroundColor = {0.16f, 0.2f, 0.28f, 1};
+    eng::Camera* cam = CameraAndLight({40, -30, 0});
     cam->orthographic = true;
     cam->orthographicSize = 6.4f;  // 100 screen pixels to the unit
-    camGo->transform()->set_position({3.6f, 6.4f, -10});
-    eng::GameObject* lightGo = eng::GameObject::Create("Directional light");
-    lightGo->AddComponent<eng::Light>()->intensity = 1.2f;
-    lightGo->transform()->set_eulerAngles({40, -30, 0});
+    cam->transform()->set_position({3.6f, 6.4f, -10});
     eng::GameObject* canvas = Canvas();
     Titles(canvas, "gun models", "展示模型");
     for (int level = 1; level <= kLevels; ++level) {
@@ -161,7 +164,8 @@ void BuildPieces() {
     bg->preserveAspect = false;
     Titles(canvas, "art", "美术图鉴");
     for (int kind = 1; kind <= 5; ++kind)
-        Picture(canvas, "ComResources/2DPrefabs/Box" + std::to_string(kind), 40 + (kind - 1) * 130.0f, 900, 120, 120);
+        Picture(canvas, "ComResources/2DPrefabs/Box" + std::to_string(kind), 40 + (kind - 1) * 130.0f, 900,
+                120, 120);
     const auto& names = NamedPictures();
     for (size_t i = 0; i < names.size(); ++i)
         Picture(canvas, "Art/" + names[i], 40 + (i % 6) * 108.0f, 760 - (i / 6) * 108.0f, 88, 88);
@@ -173,15 +177,23 @@ void BuildPieces() {
 
 void BuildGallery() {
     switch (g_page) {
-        case 0: BuildUnits(false); break;
-        case 1: BuildUnits(true); break;
+        case 0:
+            BuildUnits(false);
+            break;
+        case 1:
+            BuildUnits(true);
+            break;
         case 2: {
             BuildModels();
             Titles(Canvas(), "models", "僵尸与武器");
             break;
         }
-        case 3: BuildGunModels(); break;
-        default: BuildPieces(); break;
+        case 3:
+            BuildGunModels();
+            break;
+        default:
+            BuildPieces();
+            break;
     }
 }
 
@@ -198,7 +210,8 @@ void RegisterGallery() {
                 const std::string& a = args[0];
                 auto [end, ec] = std::from_chars(a.data(), a.data() + a.size(), page);
                 if (ec != std::errc() || end != a.data() + a.size() || page < 0 || page >= kGalleryPages) {
-                    error = "gallery takes a page from 0 to " + std::to_string(kGalleryPages - 1) + ", not \"" + a + "\"";
+                    error = "gallery takes a page from 0 to " + std::to_string(kGalleryPages - 1) +
+                            ", not \"" + a + "\"";
                     return false;
                 }
             }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/art/Models.h"
 #include "content/art/Painter.h"
 
 namespace fen::art {
@@ -28,23 +29,43 @@ GunKind KindOf(int level, bool variantC) {
         return GunKind::Rifle;
     }
     switch (level) {
-        case 7: return GunKind::DualPistols;
-        case 8: case 16: case 23: return GunKind::Shotgun;
-        case 20: case 34: case 42: case 43: case 44: case 45: return GunKind::Sniper;
-        case 41: case 49: return GunKind::GrenadeLauncher;
-        case 50: return GunKind::RocketLauncher;
-        default: return GunKind::Rifle;
+        case 7:
+            return GunKind::DualPistols;
+        case 8:
+        case 16:
+        case 23:
+            return GunKind::Shotgun;
+        case 20:
+        case 34:
+        case 42:
+        case 43:
+        case 44:
+        case 45:
+            return GunKind::Sniper;
+        case 41:
+        case 49:
+            return GunKind::GrenadeLauncher;
+        case 50:
+            return GunKind::RocketLauncher;
+        default:
+            return GunKind::Rifle;
     }
 }
 
 const char* KindName(GunKind kind) {
     switch (kind) {
-        case GunKind::Rifle: return "Rifle";
-        case GunKind::DualPistols: return "Dual Pistols";
-        case GunKind::Shotgun: return "Shotgun";
-        case GunKind::Sniper: return "Sniper";
-        case GunKind::GrenadeLauncher: return "Grenade Launcher";
-        case GunKind::RocketLauncher: return "Rocket Launcher";
+        case GunKind::Rifle:
+            return "Rifle";
+        case GunKind::DualPistols:
+            return "Dual Pistols";
+        case GunKind::Shotgun:
+            return "Shotgun";
+        case GunKind::Sniper:
+            return "Sniper";
+        case GunKind::GrenadeLauncher:
+            return "Grenade Launcher";
+        case GunKind::RocketLauncher:
+            return "Rocket Launcher";
     }
     return "Rifle";
 }
@@ -129,7 +150,7 @@ Gun2D Rifle(const GunLook& l, const Place& at) {
         case 1:
             Add(g.body, Subtract(at.P({{35, 51}, {10, 52}, {10, 70}, {35, 63}}),
                                  at.P({{30, 55}, {15, 56}, {15, 65}, {30, 61}})));  // skeleton stock
-            Add(g.metal, at.P({{58, 63}, {68, 63}, {75, 85}, {65, 88}}));             // curved magazine
+            Add(g.metal, at.P({{58, 63}, {68, 63}, {75, 85}, {65, 88}}));           // curved magazine
             Add(g.furniture, at.B(76, 51, 98, 61, 2));
             break;
         case 2:
@@ -148,7 +169,7 @@ Gun2D Rifle(const GunLook& l, const Place& at) {
             break;
         default:
             Add(g.body, at.P({{35, 49}, {14, 46}, {8, 60}, {14, 72}, {35, 64}}));
-            Add(g.body, at.B(80, 49, 100, 62, 6));  // shroud
+            Add(g.body, at.B(80, 49, 100, 62, 6));   // shroud
             Add(g.accent, at.B(58, 63, 70, 78, 3));  // power cell
             for (int i = 0; i < 3; ++i) Add(g.accent, at.B(84 + i * 5.5f, 50, 86.5f + i * 5.5f, 61, 1));
             break;
@@ -163,8 +184,8 @@ Gun2D Pistol(const Place& at, float dx, float dy, bool front) {
     Place p = at;
     p.dx += dx;
     p.dy += dy;
-    Add(g.body, p.B(40, 44, 88, 55, 3));    // slide
-    Add(g.metal, p.B(42, 55, 82, 61, 2));   // frame
+    Add(g.body, p.B(40, 44, 88, 55, 3));   // slide
+    Add(g.metal, p.B(42, 55, 82, 61, 2));  // frame
     Add(g.furniture, p.P({{46, 58}, {59, 58}, {55, 84}, {41, 84}}));
     Add(g.metal, Subtract(p.B(56, 58, 70, 70, 5), p.B(59, 60, 67, 67, 3)));  // trigger guard
     if (front) Add(g.light, p.B(44, 46, 84, 48, 1));
@@ -190,7 +211,7 @@ Gun2D Shotgun(const GunLook& l, const Place& at) {
     float end = 114 + 2.0f * l.step;
     Add(g.body, at.B(36, 48, 72, 63, 3));
     Add(g.light, at.B(39, 50, 69, 52.5f, 1));
-    Add(g.metal, at.B(70, 49, end, 56, 2));  // barrel
+    Add(g.metal, at.B(70, 49, end, 56, 2));      // barrel
     Add(g.metal, at.B(70, 57, end - 8, 62, 2));  // tube magazine
     Add(g.furniture, at.B(78, 55, 102, 67, 4));  // pump
     for (int i = 0; i < 4; ++i) Add(g.light, at.B(81 + i * 5.5f, 57, 83 + i * 5.5f, 65, 1));
@@ -229,11 +250,12 @@ Gun2D Grenade(const GunLook& l, const Place& at) {
     Gun2D g;
     float end = 110 + 2.0f * l.step;
     Add(g.body, at.B(34, 50, 72, 63, 3));
-    Add(g.metal, at.B(70, 44, end, 64, 4));        // wide barrel
+    Add(g.metal, at.B(70, 44, end, 64, 4));  // wide barrel
     Add(g.light, at.B(73, 46, end - 8, 49, 1));
     Add(g.body, at.B(end - 6, 42, end + 2, 66, 2));  // muzzle ring
-    Add(g.metal, Subtract(at.C(58, 60, 15), Union(Union(at.C(52, 54, 3.5f), at.C(64, 54, 3.5f)),
-                                                  Union(at.C(52, 66, 3.5f), at.C(64, 66, 3.5f)))));  // cylinder
+    Add(g.metal,
+        Subtract(at.C(58, 60, 15), Union(Union(at.C(52, 54, 3.5f), at.C(64, 54, 3.5f)),
+                                         Union(at.C(52, 66, 3.5f), at.C(64, 66, 3.5f)))));  // cylinder
     Add(g.furniture, at.P({{35, 52}, {10, 56}, {8, 72}, {20, 72}, {35, 62}}));
     Add(g.furniture, at.P({{40, 62}, {50, 62}, {46, 84}, {36, 84}}));
     Add(g.furniture, at.B(84, 64, 94, 80, 3));  // front grip
@@ -246,11 +268,11 @@ Gun2D Grenade(const GunLook& l, const Place& at) {
 
 Gun2D Rocket(const GunLook&, const Place& at) {
     Gun2D g;
-    Add(g.body, at.B(16, 45, 100, 63, 4));                           // tube
-    Add(g.metal, at.B(8, 42, 20, 66, 3));                            // rear flare
-    Add(g.metal, at.B(96, 43, 104, 65, 2));                          // front ring
+    Add(g.body, at.B(16, 45, 100, 63, 4));                                         // tube
+    Add(g.metal, at.B(8, 42, 20, 66, 3));                                          // rear flare
+    Add(g.metal, at.B(96, 43, 104, 65, 2));                                        // front ring
     Add(g.accent, at.P({{103, 46}, {112, 46}, {122, 54}, {112, 62}, {103, 62}}));  // warhead
-    Add(g.metal, at.B(48, 33, 62, 45, 2));                           // sight box
+    Add(g.metal, at.B(48, 33, 62, 45, 2));                                         // sight box
     Add(g.furniture, at.P({{40, 62}, {50, 62}, {47, 82}, {37, 82}}));
     Add(g.furniture, at.P({{66, 62}, {76, 62}, {73, 80}, {63, 80}}));
     Add(g.light, at.B(20, 47, 96, 50, 1));
@@ -261,8 +283,14 @@ Gun2D Rocket(const GunLook&, const Place& at) {
 }
 
 Shape FourPointStar(float cx, float cy, float r) {
-    return Polygon({{cx, cy - r}, {cx + r * 0.28f, cy - r * 0.28f}, {cx + r, cy}, {cx + r * 0.28f, cy + r * 0.28f},
-                    {cx, cy + r}, {cx - r * 0.28f, cy + r * 0.28f}, {cx - r, cy}, {cx - r * 0.28f, cy - r * 0.28f}});
+    return Polygon({{cx, cy - r},
+                    {cx + r * 0.28f, cy - r * 0.28f},
+                    {cx + r, cy},
+                    {cx + r * 0.28f, cy + r * 0.28f},
+                    {cx, cy + r},
+                    {cx - r * 0.28f, cy + r * 0.28f},
+                    {cx - r, cy},
+                    {cx - r * 0.28f, cy - r * 0.28f}});
 }
 
 }  // namespace
@@ -278,12 +306,24 @@ std::shared_ptr<Picture> GunIcon(int level, bool badge) {
     at.cy = badge ? 58 : 60;
     Gun2D g;
     switch (kind) {
-        case GunKind::Rifle: g = Rifle(l, at); break;
-        case GunKind::DualPistols: g = Dual(l, at); break;
-        case GunKind::Shotgun: g = Shotgun(l, at); break;
-        case GunKind::Sniper: g = Sniper(l, at); break;
-        case GunKind::GrenadeLauncher: g = Grenade(l, at); break;
-        case GunKind::RocketLauncher: g = Rocket(l, at); break;
+        case GunKind::Rifle:
+            g = Rifle(l, at);
+            break;
+        case GunKind::DualPistols:
+            g = Dual(l, at);
+            break;
+        case GunKind::Shotgun:
+            g = Shotgun(l, at);
+            break;
+        case GunKind::Sniper:
+            g = Sniper(l, at);
+            break;
+        case GunKind::GrenadeLauncher:
+            g = Grenade(l, at);
+            break;
+        case GunKind::RocketLauncher:
+            g = Rocket(l, at);
+            break;
     }
     // Attachments climb with the place in the block: a red dot, a muzzle brake, a laser, a light.
     Shape red, beam;
@@ -340,8 +380,8 @@ std::shared_ptr<Picture> GunIcon(int level, bool badge) {
     float mx = badge ? 64 - (l.step + 1) * 8.0f + 1 : 6, my = badge ? 100 : 106;
     for (int i = 0; i <= l.step; ++i) {
         float x = mx + i * 16;
-        Shape chevron =
-            Polygon({{x, my}, {x + 7, my + 6}, {x + 14, my}, {x + 14, my + 6}, {x + 7, my + 13}, {x, my + 6}});
+        Shape chevron = Polygon(
+            {{x, my}, {x + 7, my + 6}, {x + 14, my}, {x + 14, my + 6}, {x + 7, my + 13}, {x, my + 6}});
         p.Fill(Grow(chevron, 1.5f), palette::Ink());
         p.Fill(chevron, Lighter(l.accent, 0.2f));
     }
@@ -352,20 +392,16 @@ std::shared_ptr<Picture> GunIcon(int level, bool badge) {
 
 namespace {
 
-ModelPart Part(const std::string& name, PrimitiveType shape, Vec3 pos, Vec3 scale, Color c, Vec3 euler = {0, 0, 0}) {
-    ModelPart p;
-    p.name = name;
-    p.shape = shape;
-    p.position = pos;
-    p.scale = scale;
-    p.color = c;
-    p.euler = euler;
-    return p;
+// Gun parts take no pose role.
+ModelPart GunPart(const std::string& name, PrimitiveType shape, Vec3 pos, Vec3 scale, Color c,
+                  Vec3 euler = {0, 0, 0}) {
+    return Part(name, shape, pos, scale, c, "", euler);
 }
 
 // A cylinder along z from z0 to z1.
 ModelPart Tube(const std::string& name, float x, float y, float z0, float z1, float r, Color c) {
-    return Part(name, PrimitiveType::Cylinder, {x, y, (z0 + z1) / 2}, {r * 2, (z1 - z0) / 2, r * 2}, c, {90, 0, 0});
+    return GunPart(name, PrimitiveType::Cylinder, {x, y, (z0 + z1) / 2}, {r * 2, (z1 - z0) / 2, r * 2}, c,
+                   {90, 0, 0});
 }
 
 }  // namespace
@@ -384,31 +420,33 @@ GunModel GunModelOf(int level, bool variantC) {
         case GunKind::Rifle: {
             int family = l.tier / 2;
             end = 0.55f + 0.03f * l.step;
-            v.push_back(Part("Receiver", P::Box, {0, 0, 0}, {0.11f, 0.15f, 0.5f}, body));
+            v.push_back(GunPart("Receiver", P::Box, {0, 0, 0}, {0.11f, 0.15f, 0.5f}, body));
             v.push_back(Tube("Barrel", 0, 0.02f, 0.25f, end, 0.025f, metal));
-            v.push_back(Part("Grip", P::Box, {0, -0.14f, -0.1f}, {0.07f, 0.2f, 0.09f}, wood, {-15, 0, 0}));
+            v.push_back(GunPart("Grip", P::Box, {0, -0.14f, -0.1f}, {0.07f, 0.2f, 0.09f}, wood, {-15, 0, 0}));
             if (family == 3) {
-                v.push_back(Part("Drum", P::Cylinder, {0, -0.15f, 0.08f}, {0.2f, 0.05f, 0.2f}, metal, {0, 0, 90}));
+                v.push_back(
+                    GunPart("Drum", P::Cylinder, {0, -0.15f, 0.08f}, {0.2f, 0.05f, 0.2f}, metal, {0, 0, 90}));
             } else {
                 float tilt = family == 1 ? 18.0f : 0.0f;
-                v.push_back(Part("Magazine", P::Box, {0, -0.16f, 0.08f}, {0.06f, 0.2f, 0.09f}, family == 4 ? accent : metal,
-                                 {tilt, 0, 0}));
+                v.push_back(GunPart("Magazine", P::Box, {0, -0.16f, 0.08f}, {0.06f, 0.2f, 0.09f},
+                                    family == 4 ? accent : metal, {tilt, 0, 0}));
             }
-            v.push_back(Part("Stock", P::Box, {0, -0.03f, -0.36f}, {0.09f, family == 1 ? 0.06f : 0.14f, 0.28f},
-                             family == 0 ? wood : body));
-            v.push_back(Part("Handguard", P::Box, {0, 0.01f, 0.3f}, {0.1f, 0.1f, 0.2f}, family == 0 ? wood : body));
+            v.push_back(GunPart("Stock", P::Box, {0, -0.03f, -0.36f},
+                                {0.09f, family == 1 ? 0.06f : 0.14f, 0.28f}, family == 0 ? wood : body));
+            v.push_back(GunPart("Handguard", P::Box, {0, 0.01f, 0.3f}, {0.1f, 0.1f, 0.2f},
+                                family == 0 ? wood : body));
             if (family >= 2) {
                 v.push_back(Tube("Scope", 0, 0.13f, -0.08f, 0.14f, 0.035f, metal));
                 sight = {0, 0.19f, 0.0f};
             }
             if (family == 3)
                 for (float side : {-1.0f, 1.0f})
-                    v.push_back(Part(side < 0 ? "BipodL" : "BipodR", P::Box, {side * 0.05f, -0.12f, 0.38f},
-                                     {0.015f, 0.2f, 0.015f}, metal, {0, 0, side * 20}));
+                    v.push_back(GunPart(side < 0 ? "BipodL" : "BipodR", P::Box, {side * 0.05f, -0.12f, 0.38f},
+                                        {0.015f, 0.2f, 0.015f}, metal, {0, 0, side * 20}));
             if (family == 4)
                 for (int i = 0; i < 3; ++i)
-                    v.push_back(Tube("Coil" + std::to_string(i), 0, 0.02f, 0.42f + i * 0.05f, 0.44f + i * 0.05f, 0.045f,
-                                     accent));
+                    v.push_back(Tube("Coil" + std::to_string(i), 0, 0.02f, 0.42f + i * 0.05f,
+                                     0.44f + i * 0.05f, 0.045f, accent));
             m.muzzles.push_back({0, 0.02f, end});
             break;
         }
@@ -417,11 +455,12 @@ GunModel GunModelOf(int level, bool variantC) {
                 std::string s = side < 0 ? "L" : "R";
                 // Side by side and staggered, so both show from either side.
                 float y = side * 0.07f, z = side * 0.1f;
-                v.push_back(Part("Slide" + s, P::Box, {side * 0.09f, 0.02f + y, 0.08f + z}, {0.07f, 0.08f, 0.34f}, body));
-                v.push_back(
-                    Part("Frame" + s, P::Box, {side * 0.09f, -0.04f + y, 0.06f + z}, {0.065f, 0.05f, 0.28f}, metal));
-                v.push_back(Part("Grip" + s, P::Box, {side * 0.09f, -0.14f + y, -0.04f + z}, {0.06f, 0.2f, 0.08f},
-                                 wood, {-15, 0, 0}));
+                v.push_back(GunPart("Slide" + s, P::Box, {side * 0.09f, 0.02f + y, 0.08f + z},
+                                    {0.07f, 0.08f, 0.34f}, body));
+                v.push_back(GunPart("Frame" + s, P::Box, {side * 0.09f, -0.04f + y, 0.06f + z},
+                                    {0.065f, 0.05f, 0.28f}, metal));
+                v.push_back(GunPart("Grip" + s, P::Box, {side * 0.09f, -0.14f + y, -0.04f + z},
+                                    {0.06f, 0.2f, 0.08f}, wood, {-15, 0, 0}));
                 m.muzzles.push_back({side * 0.09f, 0.02f + y, 0.26f + z});
             }
             sight = {0.09f, 0.15f, 0.1f};
@@ -430,36 +469,38 @@ GunModel GunModelOf(int level, bool variantC) {
             break;
         case GunKind::Shotgun:
             end = 0.7f + 0.03f * l.step;
-            v.push_back(Part("Receiver", P::Box, {0, 0, 0}, {0.11f, 0.15f, 0.34f}, body));
+            v.push_back(GunPart("Receiver", P::Box, {0, 0, 0}, {0.11f, 0.15f, 0.34f}, body));
             v.push_back(Tube("Barrel", 0, 0.03f, 0.15f, end, 0.03f, metal));
             v.push_back(Tube("Tube", 0, -0.04f, 0.15f, end - 0.06f, 0.025f, metal));
-            v.push_back(Part("Pump", P::Box, {0, -0.03f, 0.4f}, {0.09f, 0.08f, 0.2f}, wood));
-            v.push_back(Part("Stock", P::Box, {0, -0.05f, -0.34f}, {0.09f, 0.15f, 0.36f}, wood, {8, 0, 0}));
+            v.push_back(GunPart("Pump", P::Box, {0, -0.03f, 0.4f}, {0.09f, 0.08f, 0.2f}, wood));
+            v.push_back(
+                GunPart("Stock", P::Box, {0, -0.05f, -0.34f}, {0.09f, 0.15f, 0.36f}, wood, {8, 0, 0}));
             m.muzzles.push_back({0, 0.03f, end});
             under = {0, -0.09f, 0.55f};
             break;
         case GunKind::Sniper:
             end = 0.85f + 0.02f * l.step;
-            v.push_back(Part("Receiver", P::Box, {0, 0, 0}, {0.1f, 0.12f, 0.55f}, body));
+            v.push_back(GunPart("Receiver", P::Box, {0, 0, 0}, {0.1f, 0.12f, 0.55f}, body));
             v.push_back(Tube("Barrel", 0, 0.02f, 0.27f, end, 0.02f, metal));
             v.push_back(Tube("Scope", 0, 0.15f, -0.12f, 0.2f, 0.045f, metal));
-            v.push_back(Part("Lens", P::Sphere, {0, 0.15f, 0.21f}, Vec3(0.08f), accent));
-            v.push_back(Part("Stock", P::Box, {0, -0.04f, -0.4f}, {0.08f, 0.16f, 0.3f}, wood));
-            v.push_back(Part("Grip", P::Box, {0, -0.13f, -0.12f}, {0.06f, 0.18f, 0.08f}, wood, {-15, 0, 0}));
+            v.push_back(GunPart("Lens", P::Sphere, {0, 0.15f, 0.21f}, Vec3(0.08f), accent));
+            v.push_back(GunPart("Stock", P::Box, {0, -0.04f, -0.4f}, {0.08f, 0.16f, 0.3f}, wood));
+            v.push_back(
+                GunPart("Grip", P::Box, {0, -0.13f, -0.12f}, {0.06f, 0.18f, 0.08f}, wood, {-15, 0, 0}));
             for (float side : {-1.0f, 1.0f})
-                v.push_back(Part(side < 0 ? "BipodL" : "BipodR", P::Box, {side * 0.05f, -0.12f, 0.5f},
-                                 {0.015f, 0.22f, 0.015f}, metal, {0, 0, side * 20}));
+                v.push_back(GunPart(side < 0 ? "BipodL" : "BipodR", P::Box, {side * 0.05f, -0.12f, 0.5f},
+                                    {0.015f, 0.22f, 0.015f}, metal, {0, 0, side * 20}));
             m.muzzles.push_back({0, 0.02f, end});
             sight = {0, 0.22f, 0.0f};
             break;
         case GunKind::GrenadeLauncher:
             end = 0.55f + 0.02f * l.step;
-            v.push_back(Part("Receiver", P::Box, {0, 0, -0.05f}, {0.11f, 0.14f, 0.3f}, body));
+            v.push_back(GunPart("Receiver", P::Box, {0, 0, -0.05f}, {0.11f, 0.14f, 0.3f}, body));
             v.push_back(Tube("Barrel", 0, 0.03f, 0.15f, end, 0.07f, metal));
             v.push_back(Tube("MuzzleRing", 0, 0.03f, end - 0.04f, end, 0.085f, body));
             v.push_back(Tube("Cylinder", 0, -0.02f, -0.02f, 0.16f, 0.11f, metal));
-            v.push_back(Part("Stock", P::Box, {0, -0.04f, -0.35f}, {0.09f, 0.13f, 0.3f}, wood));
-            v.push_back(Part("FrontGrip", P::Box, {0, -0.13f, 0.3f}, {0.06f, 0.16f, 0.07f}, wood));
+            v.push_back(GunPart("Stock", P::Box, {0, -0.04f, -0.35f}, {0.09f, 0.13f, 0.3f}, wood));
+            v.push_back(GunPart("FrontGrip", P::Box, {0, -0.13f, 0.3f}, {0.06f, 0.16f, 0.07f}, wood));
             m.muzzles.push_back({0, 0.03f, end});
             sight = {0, 0.13f, 0.3f};
             under = {0, -0.06f, 0.45f};
@@ -469,10 +510,11 @@ GunModel GunModelOf(int level, bool variantC) {
             v.push_back(Tube("Tube", 0, 0.02f, -0.55f, 0.5f, 0.1f, body));
             v.push_back(Tube("Flare", 0, 0.02f, -0.62f, -0.52f, 0.12f, metal));
             v.push_back(Tube("Ring", 0, 0.02f, 0.46f, 0.52f, 0.115f, metal));
-            v.push_back(Part("Warhead", P::Sphere, {0, 0.02f, 0.6f}, {0.18f, 0.18f, 0.32f}, accent));
-            v.push_back(Part("Sight", P::Box, {-0.09f, 0.12f, 0.0f}, {0.06f, 0.08f, 0.1f}, metal));
-            v.push_back(Part("Grip", P::Box, {0, -0.14f, -0.05f}, {0.06f, 0.18f, 0.08f}, wood, {-10, 0, 0}));
-            v.push_back(Part("FrontGrip", P::Box, {0, -0.14f, 0.2f}, {0.06f, 0.16f, 0.08f}, wood));
+            v.push_back(GunPart("Warhead", P::Sphere, {0, 0.02f, 0.6f}, {0.18f, 0.18f, 0.32f}, accent));
+            v.push_back(GunPart("Sight", P::Box, {-0.09f, 0.12f, 0.0f}, {0.06f, 0.08f, 0.1f}, metal));
+            v.push_back(
+                GunPart("Grip", P::Box, {0, -0.14f, -0.05f}, {0.06f, 0.18f, 0.08f}, wood, {-10, 0, 0}));
+            v.push_back(GunPart("FrontGrip", P::Box, {0, -0.14f, 0.2f}, {0.06f, 0.16f, 0.08f}, wood));
             m.muzzles.push_back({0, 0.02f, end});
             sight = {0, 0.15f, -0.25f};
             under = {0, -0.1f, 0.35f};
@@ -480,23 +522,26 @@ GunModel GunModelOf(int level, bool variantC) {
     }
     // Attachments and ornaments, as on the icon.
     if (l.step >= 1) {
-        v.push_back(Part("RedDot", P::Box, sight, {0.06f, 0.05f, 0.08f}, metal));
-        v.push_back(Part("RedDotLens", P::Sphere, sight + Vec3(0, 0.01f, 0.04f), Vec3(0.03f), Hex(0xff3030)));
+        v.push_back(GunPart("RedDot", P::Box, sight, {0.06f, 0.05f, 0.08f}, metal));
+        v.push_back(
+            GunPart("RedDotLens", P::Sphere, sight + Vec3(0, 0.01f, 0.04f), Vec3(0.03f), Hex(0xff3030)));
     }
     if (l.step >= 2 && kind != GunKind::RocketLauncher)
         for (size_t i = 0; i < m.muzzles.size(); ++i) {
             Vec3 at = m.muzzles[i];
-            v.push_back(Tube("Brake" + std::to_string(i), at.x, at.y, at.z - 0.02f, at.z + 0.07f, 0.04f, metal));
+            v.push_back(
+                Tube("Brake" + std::to_string(i), at.x, at.y, at.z - 0.02f, at.z + 0.07f, 0.04f, metal));
             m.muzzles[i].z += 0.07f;
         }
     if (l.step >= 3) {
-        v.push_back(Part("Laser", P::Box, under, {0.05f, 0.04f, 0.1f}, metal));
-        v.push_back(Part("LaserLens", P::Sphere, under + Vec3(0, 0, 0.05f), Vec3(0.025f), Hex(0xff3030)));
+        v.push_back(GunPart("Laser", P::Box, under, {0.05f, 0.04f, 0.1f}, metal));
+        v.push_back(GunPart("LaserLens", P::Sphere, under + Vec3(0, 0, 0.05f), Vec3(0.025f), Hex(0xff3030)));
     }
-    if (l.step >= 4) v.push_back(Tube("Light", under.x, under.y, under.z - 0.16f, under.z - 0.06f, 0.03f, accent));
+    if (l.step >= 4)
+        v.push_back(Tube("Light", under.x, under.y, under.z - 0.16f, under.z - 0.06f, 0.03f, accent));
     if (l.tier >= 2 && kind != GunKind::DualPistols)
-        v.push_back(Part("Stripe", P::Box, {0, 0, 0.02f}, {0.115f, 0.03f, 0.3f}, accent));
-    if (l.tier >= 6) v.push_back(Part("Gem", P::Sphere, {0.06f, 0.0f, -0.05f}, Vec3(0.05f), accent));
+        v.push_back(GunPart("Stripe", P::Box, {0, 0, 0.02f}, {0.115f, 0.03f, 0.3f}, accent));
+    if (l.tier >= 6) v.push_back(GunPart("Gem", P::Sphere, {0.06f, 0.0f, -0.05f}, Vec3(0.05f), accent));
     // Like the icon, the model grows a little with each level of its block; the twin
     // pistols are drawn larger, being short.
     float k = (0.9f + 0.05f * l.step) * (kind == GunKind::DualPistols ? 1.4f : 1.0f);

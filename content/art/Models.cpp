@@ -12,14 +12,8 @@ using eng::ModelPart;
 using eng::PrimitiveType;
 using eng::Vec3;
 
-namespace {
-
-const Color kSkin{0.45f, 0.62f, 0.38f, 1};
-const Color kPants{0.22f, 0.24f, 0.32f, 1};
-const Color kEye{1.0f, 0.15f, 0.1f, 1};
-
-ModelPart Part(const std::string& name, PrimitiveType shape, Vec3 pos, Vec3 scale, Color c, const std::string& role = "",
-               Vec3 euler = {0, 0, 0}) {
+ModelPart Part(const std::string& name, PrimitiveType shape, Vec3 pos, Vec3 scale, Color c, const std::string& role,
+               Vec3 euler) {
     ModelPart p;
     p.name = name;
     p.shape = shape;
@@ -30,6 +24,12 @@ ModelPart Part(const std::string& name, PrimitiveType shape, Vec3 pos, Vec3 scal
     p.euler = euler;
     return p;
 }
+
+namespace {
+
+const Color kSkin{0.45f, 0.62f, 0.38f, 1};
+const Color kPants{0.22f, 0.24f, 0.32f, 1};
+const Color kEye{1.0f, 0.15f, 0.1f, 1};
 
 // A standing figure; `lean` tips the torso forward, `legs` stretches the legs.
 std::vector<ModelPart> Figure(Color clothes, float lean, float legs, float bulk) {

@@ -9,6 +9,10 @@
 
 namespace fen::art {
 
+// One part of a composite model.
+eng::ModelPart Part(const std::string& name, eng::PrimitiveType shape, eng::Vec3 position, eng::Vec3 scale,
+                    eng::Color color, const std::string& role = "", eng::Vec3 euler = {0, 0, 0});
+
 // Zombie kinds by their table type ("Normal_Walk_Zombie", "Crawl_Run_Zombie", "Shield_Zombie",
 // "FallZombie", "FlyZombie", "JumpZombie"...); an unknown type gets the walker.
 std::vector<eng::ModelPart> ZombieParts(const std::string& type, eng::Color clothes);

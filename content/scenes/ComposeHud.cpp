@@ -246,8 +246,7 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     // ---- start buttons, level banner, endless lock ----
     GameObject* start = UI("Start", canvas, {0.5f, 0}, {0, 150}, {720, 64});
     hud->btn_Start = Btn("btn_Start", start, {0.5f, 0.5f}, {-120, 0}, {220, 62}, "ButtonGreen", "START", 28);
-    hud->text_NowGameLevel =
-        Label(start, "text_NowGameLevel", {0, 0.5f}, {8, 12}, {118, 30}, 20, "Day 0");
+    hud->text_NowGameLevel = Label(start, "text_NowGameLevel", {0, 0.5f}, {8, 12}, {118, 30}, 20, "Day 0");
     hud->text_NowGameLevelForZh =
         Label(start, "text_NowGameLevelForZh", {0, 0.5f}, {8, 12}, {118, 30}, 18, "");
     GameObject* startImage = UI("StartImage", start, {0, 0.5f}, {52, -16}, {26, 26});
@@ -270,7 +269,8 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     hud->EndlessTime = Label(locked, "EndlessTime", {0, 0.5f}, {56, 0}, {150, 40}, 24, "24:00:00");
     hud->DisableEndless = locked;
     // The endless mode's best kill count, under a crosshair.
-    Picture(UI("HighKillIcon", start, {1, 0.5f}, {-48, 14}, {30, 30}), "Crosshair", eng::Color::White(), false);
+    Picture(UI("HighKillIcon", start, {1, 0.5f}, {-48, 14}, {30, 30}), "Crosshair", eng::Color::White(),
+            false);
     hud->HighKill = Label(start, "HighKill", {1, 0.5f}, {-8, -16}, {110, 28}, 20, "0");
     // An unused race mode: the button exists and does nothing, out of sight.
     hud->btn_DistanceRace =

@@ -20,7 +20,9 @@ namespace {
 
 struct Box {
     float x = 0, y = 0, w = 0, h = 0;
-    static Box Of(const json& a) { return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>(), a[3].get<float>()}; }
+    static Box Of(const json& a) {
+        return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>(), a[3].get<float>()};
+    }
     float cx() const { return x + w / 2; }
     float cy() const { return y + h / 2; }
     // More than a pixel of common area each way.
@@ -30,33 +32,56 @@ struct Box {
         return ox > 1 && oy > 1;
     }
     bool Inside(const Box& o, float slack = 0.5f) const {
-        return x >= o.x - slack && y >= o.y - slack && x + w <= o.x + o.w + slack && y + h <= o.y + o.h + slack;
+        return x >= o.x - slack && y >= o.y - slack && x + w <= o.x + o.w + slack &&
+               y + h <= o.y + o.h + slack;
     }
 };
 
 std::string Show(const Box& b) {
-    return "[" + std::to_string(int(b.x)) + "," + std::to_string(int(b.y)) + " " + std::to_string(int(b.w)) + "x" +
-           std::to_string(int(b.h)) + "]";
+    return "[" + std::to_string(int(b.x)) + "," + std::to_string(int(b.y)) + " " + std::to_string(int(b.w)) +
+           "x" + std::to_string(int(b.h)) + "]";
 }
 
 const std::string kHud = "Canvas/Compose/UI/";
 
 // Pieces that must not cover one another: the screen's own parts, then the parts of each widget.
 const std::vector<std::vector<std::string>> kOwnPlaces = {
-    {kHud + "Top/text_GoldDisplay", kHud + "Top/text_DiamondDisplay", kHud + "Top/LevelDisplay",
-     kHud + "Rates/text_GoldSecond", kHud + "Rates/text_Income", kHud + "Rates/text_Speed",
-     kHud + "Buttons/btn_Menu", kHud + "Buttons/btn_RotateWheel", kHud + "Buttons/btn_Shop",
-     kHud + "Buttons/btn_Gift", kHud + "Buttons/btn_Double", kHud + "Buttons/btn_Change", kHud + "Buttons/btn_Book",
-     kHud + "Widgets/TiLiDisplay", kHud + "Widgets/btn_CunQian", kHud + "Widgets/btn_Dragon",
-     kHud + "Widgets/btn_SpPet", kHud + "Widgets/btn_GoldStore", kHud + "Widgets/btn_DiamonStore",
-     kHud + "Widgets/btn_NoAds", "Canvas/CarBg", "Canvas/ModelArea", "Canvas/Board", "Canvas/Start/text_NowGameLevel",
-     "Canvas/Start/btn_Start", "Canvas/Start/DisableEndless", "Canvas/Start/HighKillIcon", "Canvas/Start/HighKill",
-     "Canvas/RecycleButton", "Canvas/btn_Buy"},
+    {kHud + "Top/text_GoldDisplay",
+     kHud + "Top/text_DiamondDisplay",
+     kHud + "Top/LevelDisplay",
+     kHud + "Rates/text_GoldSecond",
+     kHud + "Rates/text_Income",
+     kHud + "Rates/text_Speed",
+     kHud + "Buttons/btn_Menu",
+     kHud + "Buttons/btn_RotateWheel",
+     kHud + "Buttons/btn_Shop",
+     kHud + "Buttons/btn_Gift",
+     kHud + "Buttons/btn_Double",
+     kHud + "Buttons/btn_Change",
+     kHud + "Buttons/btn_Book",
+     kHud + "Widgets/TiLiDisplay",
+     kHud + "Widgets/btn_CunQian",
+     kHud + "Widgets/btn_Dragon",
+     kHud + "Widgets/btn_SpPet",
+     kHud + "Widgets/btn_GoldStore",
+     kHud + "Widgets/btn_DiamonStore",
+     kHud + "Widgets/btn_NoAds",
+     "Canvas/CarBg",
+     "Canvas/ModelArea",
+     "Canvas/Board",
+     "Canvas/Start/text_NowGameLevel",
+     "Canvas/Start/btn_Start",
+     "Canvas/Start/DisableEndless",
+     "Canvas/Start/HighKillIcon",
+     "Canvas/Start/HighKill",
+     "Canvas/RecycleButton",
+     "Canvas/btn_Buy"},
     {kHud + "Top/text_GoldDisplay/Icon", kHud + "Top/text_GoldDisplay/text_Gold"},
     {kHud + "Top/text_DiamondDisplay/Icon", kHud + "Top/text_DiamondDisplay/text_Diamond"},
-    {kHud + "Top/LevelDisplay/Icon", kHud + "Top/LevelDisplay/text_Level", kHud + "Top/LevelDisplay/LevelSlider"},
-    {kHud + "Widgets/TiLiDisplay/Icon", kHud + "Widgets/TiLiDisplay/TiLiText", kHud + "Widgets/TiLiDisplay/LastTime",
-     kHud + "Widgets/TiLiDisplay/btn_AddTiLi"},
+    {kHud + "Top/LevelDisplay/Icon", kHud + "Top/LevelDisplay/text_Level",
+     kHud + "Top/LevelDisplay/LevelSlider"},
+    {kHud + "Widgets/TiLiDisplay/Icon", kHud + "Widgets/TiLiDisplay/TiLiText",
+     kHud + "Widgets/TiLiDisplay/LastTime", kHud + "Widgets/TiLiDisplay/btn_AddTiLi"},
     {kHud + "Widgets/btn_CunQian/Icon", kHud + "Widgets/btn_CunQian/KillNumText",
      kHud + "Widgets/btn_CunQian/KillRewardNumText", kHud + "Widgets/btn_CunQian/CunQianImage"},
     {"Canvas/btn_Buy/Image_Buy", "Canvas/btn_Buy/Name", "Canvas/btn_Buy/LevelBg", "Canvas/btn_Buy/Coin",
@@ -77,9 +102,9 @@ void ExpectTextsFit(const json& answer, const std::string& where) {
         float lw = t["line"][0], lh = t["line"][1], ww = t["wrapped"][0], wh = t["wrapped"][1];
         bool oneLine = lw <= bw + 1 && lh <= bh + 1;
         bool wrapsAtSpaces = text.find(' ') != std::string::npos && ww <= bw + 1 && wh <= bh + 1;
-        EXPECT_TRUE(oneLine || wrapsAtSpaces) << where << ": \"" << text << "\" (" << path << ") needs " << lw << "x"
-                                              << lh << " on one line, " << ww << "x" << wh << " wrapped, in a box of "
-                                              << bw << "x" << bh;
+        EXPECT_TRUE(oneLine || wrapsAtSpaces)
+            << where << ": \"" << text << "\" (" << path << ") needs " << lw << "x" << lh << " on one line, "
+            << ww << "x" << wh << " wrapped, in a box of " << bw << "x" << bh;
     }
 }
 
@@ -113,12 +138,13 @@ TEST_F(MergeLayoutTest, EveryTextFitsAndEveryPieceHasItsOwnPlaceInBothLanguages)
         for (const auto& group : kOwnPlaces) pieces.insert(pieces.end(), group.begin(), group.end());
         std::string script = "until-scene start\nframes 5\ntexts\nscreenshot " + std::string(c.name) +
                              "_loading.png\n"
-                             "set-save {\"SpaceUseList\":" + c.board + ",\"PlayerLevel\":" +
-                             std::to_string(c.playerLevel) +
+                             "set-save {\"SpaceUseList\":" +
+                             c.board + ",\"PlayerLevel\":" + std::to_string(c.playerLevel) +
                              ",\"MaxGunLevel\":50,\"SelectGun\":50,\"HaveComputeEnterGame\":true,"
                              "\"CoinsNum\":168400,\"NowLevel\":3}\n"
                              "until-scene demo 120\nframes 60\n"
-                             "screenshot " + c.name + ".png\ntexts\nget Display\n";
+                             "screenshot " +
+                             c.name + ".png\ntexts\nget Display\n";
         for (const auto& p : pieces) script += "get \"" + p + "\"\n";
         script += "tap " + kHud + "Buttons/btn_Menu\nframes 40\nscreenshot " + c.name + "_menu.png\ntexts\n";
         for (const char* b : {"btn_Setting", "btn_SignIn", "btn_DailyAD", "btn_Mission", "btn_Charts"})
@@ -158,7 +184,8 @@ TEST_F(MergeLayoutTest, EveryTextFitsAndEveryPieceHasItsOwnPlaceInBothLanguages)
         ASSERT_TRUE(display.contains("screenRect")) << display.dump();
         const Box gun = Box::Of(display["screenRect"]);
         const Box area = boxes[std::find(pieces.begin(), pieces.end(), "Canvas/ModelArea") - pieces.begin()];
-        EXPECT_TRUE(gun.Inside(area, 2)) << "the gun " << Show(gun) << " is drawn outside its area " << Show(area);
+        EXPECT_TRUE(gun.Inside(area, 2))
+            << "the gun " << Show(gun) << " is drawn outside its area " << Show(area);
         EXPECT_GT(gun.w, area.w / 3) << "the gun is too small to read";
 
         // The side menu, open: its texts fit and its buttons are on the screen, one under another.
@@ -188,10 +215,11 @@ TEST(MergeBoardLayout, TheBoardIsACentredGridOfWholeSpacesAtEverySize) {
         ASSERT_TRUE(game.Ask("until-scene start").value("ok", false));
         // Units on the first and the last space.
         std::string board = "[";
-        for (int i = 0; i < 12; ++i) board += std::string(i ? "," : "") + (i == 0 ? "3" : i == spaces - 1 ? "9" : "-1");
+        for (int i = 0; i < 12; ++i)
+            board += std::string(i ? "," : "") + (i == 0 ? "3" : i == spaces - 1 ? "9" : "-1");
         board += "]";
-        ASSERT_TRUE(game.Ask("set-save {\"SpaceUseList\":" + board + ",\"PlayerLevel\":" + std::to_string(level) +
-                             ",\"MaxGunLevel\":10,\"HaveComputeEnterGame\":true}")
+        ASSERT_TRUE(game.Ask("set-save {\"SpaceUseList\":" + board + ",\"PlayerLevel\":" +
+                             std::to_string(level) + ",\"MaxGunLevel\":10,\"HaveComputeEnterGame\":true}")
                         .value("ok", false));
         ASSERT_TRUE(game.Ask("until-scene demo 120").value("ok", false));
         game.Ask("frames 10");
@@ -263,7 +291,8 @@ TEST(MergeBoardLayout, TheDayBannerShowsOnlyOnceThereIsADay) {
         fs::remove_all(dir);
         GameProcess game({"--data-dir", dir.string(), "--language", r.language});
         ASSERT_TRUE(game.Ask("until-scene start").value("ok", false));
-        ASSERT_TRUE(game.Ask("set-save {\"NowLevel\":" + std::to_string(r.nowLevel) + ",\"HaveComputeEnterGame\":true}")
+        ASSERT_TRUE(game.Ask("set-save {\"NowLevel\":" + std::to_string(r.nowLevel) +
+                             ",\"HaveComputeEnterGame\":true}")
                         .value("ok", false));
         ASSERT_TRUE(game.Ask("until-scene demo 120").value("ok", false));
         game.Ask("frames 5");
@@ -299,8 +328,8 @@ TEST(MergeBoardLayout, TheShowcaseGunStaysInItsBandThroughAWholeTurn) {
             json d = game.Ask("get Display");
             ASSERT_TRUE(d.contains("screenRect")) << d.dump();
             const Box gunBox = Box::Of(d["screenRect"]);
-            EXPECT_TRUE(gunBox.Inside(area, 2)) << "at " << step * 1.5 << " s the gun " << Show(gunBox)
-                                                << " leaves its area " << Show(area);
+            EXPECT_TRUE(gunBox.Inside(area, 2))
+                << "at " << step * 1.5 << " s the gun " << Show(gunBox) << " leaves its area " << Show(area);
             widest = std::max({widest, gunBox.w, gunBox.h});
             game.Ask("seconds 1.5");
         }

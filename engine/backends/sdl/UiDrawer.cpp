@@ -222,7 +222,8 @@ nlohmann::json DescribeTexts(Renderer& r) {
     for (const auto& it : ui::CollectDrawList()) {
         const auto* text = dynamic_cast<const Text*>(it.graphic);
         if (!text || !it.canvas || it.worldSpace || !it.object) continue;
-        if (it.canvas->rootCanvas() && it.canvas->rootCanvas()->renderMode == RenderMode::WorldSpace) continue;
+        if (it.canvas->rootCanvas() && it.canvas->rootCanvas()->renderMode == RenderMode::WorldSpace)
+            continue;
         TextDraw d = TextDrawOf(it, *text);
         if (d.runs.empty() || it.color.a <= 0) continue;  // nothing the player can read
         float w = glm::length(d.corners[3] - d.corners[0]), h = glm::length(d.corners[1] - d.corners[0]);
