@@ -12,8 +12,8 @@ using eng::ModelPart;
 using eng::PrimitiveType;
 using eng::Vec3;
 
-ModelPart Part(const std::string& name, PrimitiveType shape, Vec3 pos, Vec3 scale, Color c, const std::string& role,
-               Vec3 euler) {
+ModelPart Part(const std::string& name, PrimitiveType shape, Vec3 pos, Vec3 scale, Color c,
+               const std::string& role, Vec3 euler) {
     ModelPart p;
     p.name = name;
     p.shape = shape;

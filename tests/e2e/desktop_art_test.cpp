@@ -9,11 +9,11 @@
 
 #include "content/art/Art.h"
 #include "desktop_display.h"
+#include "engine/audio/Audio.h"
 #include "engine/backends/sdl/DesktopBackend.h"
 #include "engine/backends/sdl/Renderer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/audio/Audio.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/Sprite.h"
 
@@ -124,10 +124,11 @@ TEST_F(ArtTest, EveryUnitIsDrawnAsTheKindItsRowNames) {
     // Different kinds have different outlines: two levels of different kinds differ
     // well beyond two levels of one kind the same steps apart in their blocks.
     struct Row {
-        int a, b;        // different kinds
+        int a, b;          // different kinds
         int sameA, sameB;  // one kind, the same places in their blocks
     };
-    const Row rows[] = {{6, 7, 1, 2}, {9, 8, 4, 3}, {19, 20, 14, 15}, {48, 49, 46, 47}, {48, 50, 46, 48}, {41, 42, 36, 37}};
+    const Row rows[] = {{6, 7, 1, 2},     {9, 8, 4, 3},     {19, 20, 14, 15},
+                        {48, 49, 46, 47}, {48, 50, 46, 48}, {41, 42, 36, 37}};
     for (const Row& r : rows) {
         int d = OutlineDiffering(*GunIcon(r.a, true), *GunIcon(r.b, true));
         int same = OutlineDiffering(*GunIcon(r.sameA, true), *GunIcon(r.sameB, true));
@@ -146,8 +147,8 @@ TEST_F(ArtTest, AnyTwoLevelsAreToldApartAtAGlanceInBothStyles) {
                 if (d < least) least = d, la = i + 1, lb = j + 1;
             }
         // More than a patch of 14 x 14 pixels of a 128 x 128 picture.
-        EXPECT_GT(least, 200) << (badge ? "badges" : "plain") << ": levels " << la << " and " << lb << " differ in "
-                              << least << " pixels";
+        EXPECT_GT(least, 200) << (badge ? "badges" : "plain") << ": levels " << la << " and " << lb
+                              << " differ in " << least << " pixels";
     }
     // The material climbs: the first and the last block are far apart in colour.
     EXPECT_GT(glm::length(Tint(*GunIcon(1, false)) - Tint(*GunIcon(50, false))), 40.0f);
@@ -163,7 +164,8 @@ TEST_F(ArtTest, ShowcaseModelsTakeTheKindAndLookOfTheirLevel) {
         return k;
     };
     auto has = [](const GunModel& m, const std::string& part) {
-        return std::any_of(m.parts.begin(), m.parts.end(), [&](const eng::ModelPart& p) { return p.name == part; });
+        return std::any_of(m.parts.begin(), m.parts.end(),
+                           [&](const eng::ModelPart& p) { return p.name == part; });
     };
     for (bool variantC : {false, true}) {
         std::set<std::string> seen;

@@ -47,21 +47,21 @@ int CellsDiffering(const desktop_test::Image& img, Region a, Region b) {
 
 TEST_F(DesktopBinaryTest, GalleryPagesShowAllFiftyUnitsAndModelsEachUnlikeTheOthers) {
     std::vector<std::string> answers;
-    int code = Run(
-        "gallery 0\n"
-        "frames 3\n"
-        "screenshot units_a.png\n"
-        "gallery 1\n"
-        "frames 3\n"
-        "screenshot units_c.png\n"
-        "gallery 3\n"
-        "frames 3\n"
-        "screenshot models.png\n"
-        "gallery 4\n"
-        "frames 3\n"
-        "screenshot pieces.png\n"
-        "quit\n",
-        answers);
+    int code =
+        Run("gallery 0\n"
+            "frames 3\n"
+            "screenshot units_a.png\n"
+            "gallery 1\n"
+            "frames 3\n"
+            "screenshot units_c.png\n"
+            "gallery 3\n"
+            "frames 3\n"
+            "screenshot models.png\n"
+            "gallery 4\n"
+            "frames 3\n"
+            "screenshot pieces.png\n"
+            "quit\n",
+            answers);
     ASSERT_EQ(code, 0) << Log();
     ASSERT_EQ(answers.size(), 13u) << Log();
     for (const auto& a : answers) EXPECT_EQ(a.rfind("{\"ok\":true", 0), 0u) << a;
@@ -89,12 +89,14 @@ TEST_F(DesktopBinaryTest, GalleryPagesShowAllFiftyUnitsAndModelsEachUnlikeTheOth
                 int d = CellsDiffering(img, UnitCell(i), UnitCell(j));
                 if (d < least) least = d, la = i, lb = j;
             }
-        EXPECT_GT(least, 120) << "units " << la << " and " << lb << " look alike (" << least << " pixels apart)";
+        EXPECT_GT(least, 120) << "units " << la << " and " << lb << " look alike (" << least
+                              << " pixels apart)";
     }
     desktop_test::Image pieces;
     ASSERT_TRUE(desktop_test::ReadPng((dir / "pieces.png").string(), pieces));
     Region boxes = Area(40, 900, 680, 1020);
-    EXPECT_GT(desktop_test::Measure(pieces, boxes.x, boxes.y, boxes.w, boxes.h).distinct, 60) << "no gift boxes";
+    EXPECT_GT(desktop_test::Measure(pieces, boxes.x, boxes.y, boxes.w, boxes.h).distinct, 60)
+        << "no gift boxes";
 }
 
 TEST_F(DesktopBinaryTest, BadGalleryPageIsAnErrorAndTheRunGoesOn) {

@@ -118,12 +118,12 @@ std::unique_ptr<Backend> CreateDesktopBackend(const DesktopOptions& options) {
             state->scene.DrawCamera(*state->renderer, cam);
         };
         s.immediateHooked = true;
-        Automation::AddCommand("texts", [state](const std::vector<std::string>&, nlohmann::json& answer,
-                                                std::string&) {
-            SDL_GL_MakeCurrent(state->window, state->gl);
-            answer["texts"] = DescribeTexts(*state->renderer);
-            return true;
-        });
+        Automation::AddCommand(
+            "texts", [state](const std::vector<std::string>&, nlohmann::json& answer, std::string&) {
+                SDL_GL_MakeCurrent(state->window, state->gl);
+                answer["texts"] = DescribeTexts(*state->renderer);
+                return true;
+            });
     }
     s.lastFrame = s.nextDue = Clock::now();
     return b;

@@ -882,8 +882,8 @@ void Renderer::ReleaseTarget(int id) {
     m.targets.erase(it);
 }
 
-Vec2 Renderer::MeasureText(const std::vector<TextRun>& runs, const std::string& font, float maxWidth, bool wrap,
-                           float scale) {
+Vec2 Renderer::MeasureText(const std::vector<TextRun>& runs, const std::string& font, float maxWidth,
+                           bool wrap, float scale) {
     Impl& m = *impl_;
     // Measuring may add glyphs; a reset would strand queued quads, so draw them first.
     m.FlushUi();
