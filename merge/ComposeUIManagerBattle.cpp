@@ -158,7 +158,7 @@ void ComposeUIManager::FirstFrame() {
                                              "</color><color=#35FF00>关」</color> ");
             text_NowGameLevelForZh->gameObject()->SetActive(haveDay);
         }
-        if (StartImage) StartImage->SetActive(true);
+        if (StartImage) StartImage->SetActive(haveDay);  // the banner's star goes with it
     } else {
         if (text_NowGameLevel) {
             text_NowGameLevel->gameObject()->SetActive(haveDay);

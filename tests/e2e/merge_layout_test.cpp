@@ -299,6 +299,9 @@ TEST(MergeBoardLayout, TheDayBannerShowsOnlyOnceThereIsADay) {
         json g = game.Ask(std::string("get ") + r.banner);
         ASSERT_TRUE(g.value("ok", false)) << g.dump();
         EXPECT_EQ(g["active"].get<bool>(), r.shown) << g.dump();
+        if (std::string(r.language) == "zh") {
+            EXPECT_EQ(game.Ask("get Canvas/Start/StartImage")["active"].get<bool>(), r.shown) << "the banner's star";
+        }
         if (r.shown) {
             EXPECT_NE(g["text"].get<std::string>().find(r.text), std::string::npos) << g.dump();
         }
