@@ -223,15 +223,18 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     hud->btn_NoAds = Btn("btn_NoAds", row2, {0, 0.5f}, {664, 0}, {48, 44}, "ButtonGrey", "ADS", 14);
 
     // ---- side menu: the button slides out by 188, carrying its panel ----
+    // While the menu is open its full-screen blocker lies over the whole HUD (a tap
+    // beside the menu closes it), and the menu over the blocker.
     GameObject* menuClose = UI("btn_MenuClose", compose, {0.5f, 0.5f}, {0, 0}, {720, 1280});
     Picture(menuClose, "White", eng::Color(0, 0, 0, 0));
+    SubCanvas(menuClose, kMenuBlockerSortingOrder);
     menuClose->SetActive(false);
     hud->btn_MenuClose = menuClose;
     GameObject* menu = rowButton("btn_Menu", 0, "ButtonBlue", "MENU");
+    SubCanvas(menu, kMenuSortingOrder);
     hud->redPoint1 = RedPoint(menu);
     // Off the left edge until the button slides out, then beside it.
     GameObject* menuPanel = UI("MenuPanel", menu, {0.5f, 0.5f}, {-150, -270}, {180, 440});
-    SubCanvas(menuPanel, 20);  // over the widgets, the car and the board while it is out
     Picture(menuPanel, "Panel", eng::Color(0, 0, 0, 0.6f));
     const char* menuNames[] = {"btn_Setting", "btn_SignIn", "btn_DailyAD", "btn_Mission", "btn_Charts"};
     const char* menuCaptions[] = {"SETTINGS", "SIGN IN", "DAILY GIFT", "TASKS", "RANKS"};
