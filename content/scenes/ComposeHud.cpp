@@ -127,7 +127,7 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     slider->interactable = false;
     slider->fillRect = eng::ui::RectOf(fill);
     hud->LevelSlider = slider;
-    hud->text_Level = Label(level, "text_Level", {0, 1}, {60, -2}, {176, 34}, 26, "1");
+    hud->text_Level = Label(level, "text_Level", {0, 1}, {60, -2}, {176, 36}, 24, "1");
     GameObject* rates = UI("Rates", ui, {0.5f, 1}, {0, -86}, {720, 32});
     hud->text_GoldSecond = Label(rates, "text_GoldSecond", {0, 0.5f}, {10, 0}, {236, 32}, 22, "0.00/s");
     hud->text_Income = Label(rates, "text_Income", {0, 0.5f}, {254, 0}, {200, 32}, 20, "");
@@ -168,8 +168,9 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     SubCanvas(tili, 1);
     Picture(tili, "Panel", eng::Color(0, 0, 0, 0.45f));
     Picture(UI("Icon", tili, {0, 0.5f}, {6, 0}, {36, 36}), "Energy", eng::Color::White(), false);
-    hud->TiLiText = Label(tili, "TiLiText", {0, 0.5f}, {44, 11}, {100, 32}, 24, "15/15");
-    hud->LastTime = Label(tili, "LastTime", {0, 0.5f}, {44, -16}, {100, 22}, 17, "00:00");
+    // Boxes are as tall as the Chinese face's lines, which are taller than the English.
+    hud->TiLiText = Label(tili, "TiLiText", {0, 0.5f}, {44, 12}, {100, 36}, 22, "15/15");
+    hud->LastTime = Label(tili, "LastTime", {0, 0.5f}, {44, -18}, {100, 24}, 15, "00:00");
     hud->btn_AddTiLi = Btn("btn_AddTiLi", tili, {1, 0.5f}, {-6, 0}, {38, 38}, "ButtonGreen", "+", 24);
     hud->TiLiDisplay = tili;
     GameObject* tween = UI("TiLiTweenImage", row2, {0, 0.5f}, {40, -64}, {40, 40});
@@ -182,9 +183,9 @@ GameObject* BuildComposeHud(GameObject* canvas) {
 
     GameObject* pig = Btn("btn_CunQian", row2, {0, 0.5f}, {208, 0}, {180, 64}, "Panel", "");
     Picture(UI("Icon", pig, {0, 0.5f}, {6, 0}, {44, 44}), "Piggy", eng::Color::White(), false);
-    GameObject* gaugeBack = UI("Gauge", pig, {0, 0}, {54, 8}, {118, 10});
+    GameObject* gaugeBack = UI("Gauge", pig, {0, 0}, {54, 6}, {118, 10});
     Picture(gaugeBack, "BarBack", eng::Color::White(), false);
-    GameObject* gauge = UI("CunQianImage", pig, {0, 0}, {54, 8}, {118, 10});
+    GameObject* gauge = UI("CunQianImage", pig, {0, 0}, {54, 6}, {118, 10});
     auto* gaugeImage = Picture(gauge, "BarFill", eng::Color::White(), false);
     gaugeImage->type = eng::Image::Type::Filled;
     gaugeImage->fillMethod = eng::Image::FillMethod::Horizontal;
@@ -193,8 +194,8 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     Picture(full, "Star", eng::Color(1, 1, 1, 0.6f), false);
     full->SetActive(false);
     hud->CunQianMovieImage = full;
-    hud->KillNumText = Label(pig, "KillNumText", {0, 1}, {54, -2}, {118, 22}, 18, "[0/300]");
-    hud->KillRewardNumText = Label(pig, "KillRewardNumText", {0, 1}, {54, -25}, {118, 17}, 14, "3/3");
+    hud->KillNumText = Label(pig, "KillNumText", {0, 1}, {54, -1}, {118, 26}, 17, "[0/300]");
+    hud->KillRewardNumText = Label(pig, "KillRewardNumText", {0, 1}, {54, -27}, {118, 20}, 13, "3/3");
     hud->btn_CunQian = pig;
 
     GameObject* dragon = Btn("btn_Dragon", row2, {0, 0.5f}, {396, 0}, {72, 72}, "ButtonRed", "");
