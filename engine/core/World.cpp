@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 #include <set>
-#include <unordered_set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -20,7 +20,8 @@ void Remove(std::vector<Component*>& list, Component* c) {
 }
 }  // namespace
 
-World::World() : active_(std::make_unique<Scene>("")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {}
+World::World()
+    : active_(std::make_unique<Scene>("")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {}
 
 World::~World() {
     // Objects unregister themselves as they go; keep the lists alive until then.
@@ -36,7 +37,8 @@ void World::Call(Component& c, const char* what, const std::function<void()>& fn
                    (c.gameObject() ? c.gameObject()->Path() : std::string("?")) + "\" failed: " + e.what());
     } catch (...) {
         Log::Error(std::string(what) + " of " + c.TypeName() + " on \"" +
-                   (c.gameObject() ? c.gameObject()->Path() : std::string("?")) + "\" failed: unknown exception");
+                   (c.gameObject() ? c.gameObject()->Path() : std::string("?")) +
+                   "\" failed: unknown exception");
     }
 }
 
@@ -229,7 +231,8 @@ void World::OnComponentEnabledChanged(Component& c) {
 void World::RequestDestroy(Object* obj, float delay, double scaledTime) {
     if (!obj) return;
     if (delay <= 0) obj->destroyRequested_ = true;
-    delayed_.push_back({obj->Life(), obj, delay <= 0 ? -std::numeric_limits<double>::infinity() : scaledTime + delay});
+    delayed_.push_back(
+        {obj->Life(), obj, delay <= 0 ? -std::numeric_limits<double>::infinity() : scaledTime + delay});
 }
 
 void World::RunDestroys(double scaledTime) {
@@ -317,7 +320,9 @@ void World::DestroyNow(std::vector<Object*>& batchIn) {
         byList[g->parent() ? &g->parent()->children_ : &g->scene()->roots_].insert(g);
     }
     std::vector<std::unique_ptr<GameObject>> freed;
-    for (auto& [list, doomed] : byList) {
+    for (auto& entry : byList) {
+        auto* list = entry.first;
+        const auto& doomed = entry.second;  // a plain name: clang 14 lambdas cannot capture bindings
         auto keep = std::stable_partition(list->begin(), list->end(),
                                           [&](auto& p) { return !doomed.count(p.get()); });
         for (auto it = keep; it != list->end(); ++it) freed.push_back(std::move(*it));
@@ -364,7 +369,8 @@ void World::RunSceneLoad() {
     }
     if (target.empty() && !pendingLoads_.empty()) {
         if (pendingLoads_.size() > 1)
-            Log::Warning("several scene loads requested in one frame; loading \"" + pendingLoads_.back().name + "\"");
+            Log::Warning("several scene loads requested in one frame; loading \"" +
+                         pendingLoads_.back().name + "\"");
         target = pendingLoads_.back().name;
         pendingLoads_.clear();
     }
