@@ -40,6 +40,12 @@ std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
 json PointJson(eng::Vec2 p) { return json::array({p.x, p.y}); }
 
+// Who took the finger's down or up in the frame that just ran: a path, or null.
+json HitJson(bool down) {
+    auto path = eng::Automation::ReceiverOf(kFingerId, down);
+    return path ? json(*path) : json(nullptr);
+}
+
 // Locale-independent: a script reads the same whatever the game sets.
 bool ParseNumber(const std::string& text, const std::string& what, double& out, std::string& error) {
     double v = 0;
@@ -236,8 +242,11 @@ struct DriverCommands {
     static bool Tap(Driver& d, const ScriptLine& l, json& a, std::string& e) {
         eng::Vec2 p;
         if (!NeedGame(d, e) || !FingerFree(d, e) || !d.PointOf(l.args[0], p, e)) return false;
-        if (!Finger(d, true, p) || !Finger(d, false, p)) return NeedGame(d, e);
+        if (!Finger(d, true, p)) return NeedGame(d, e);
+        json hit = HitJson(true);
+        if (!Finger(d, false, p)) return NeedGame(d, e);
         a["point"] = PointJson(p);
+        a["hit"] = std::move(hit);
         return true;
     }
 
@@ -246,6 +255,7 @@ struct DriverCommands {
         if (!NeedGame(d, e) || !FingerFree(d, e) || !d.PointOf(l.args[0], p, e)) return false;
         if (!Finger(d, true, p)) return NeedGame(d, e);
         a["point"] = PointJson(p);
+        a["hit"] = HitJson(true);
         return true;
     }
 
@@ -264,6 +274,7 @@ struct DriverCommands {
         }
         if (!Finger(d, false, p)) return NeedGame(d, e);
         a["point"] = PointJson(p);
+        a["hit"] = HitJson(false);
         return true;
     }
 

@@ -10,6 +10,7 @@ struct Hooks {
     Automation::SaveGetter saveGet;
     Automation::SaveSetter saveSet;
     Automation::EventsSource events;
+    Automation::ReceiverSource receivers;
     std::map<std::string, Automation::Command> commands;
 };
 Hooks& H() {
@@ -29,6 +30,11 @@ std::optional<Vec2> Automation::ScreenPointOf(GameObject& go) {
 void Automation::AddInspector(Inspector fn) { H().inspectors.push_back(std::move(fn)); }
 void Automation::Inspect(GameObject& go, nlohmann::json& out) {
     for (auto& i : H().inspectors) i(go, out);
+}
+
+void Automation::SetReceiverSource(ReceiverSource fn) { H().receivers = std::move(fn); }
+std::optional<std::string> Automation::ReceiverOf(int fingerId, bool down) {
+    return H().receivers ? H().receivers(fingerId, down) : std::nullopt;
 }
 
 void Automation::SetSaveAccess(SaveGetter get, SaveSetter set) {

@@ -27,6 +27,15 @@ public:
     static void AddInspector(Inspector fn);
     static void Inspect(GameObject& go, nlohmann::json& out);
 
+    // The scene path of the object that took a finger's last down (`down`) or up in
+    // the frame that just ran, or nothing when that event reached no handler. Answers
+    // the driver's "hit", so a script can tell a tap that reached its button from one
+    // that something drawn above swallowed. A path, not the object: the handler may
+    // have destroyed what it ran on.
+    using ReceiverSource = std::function<std::optional<std::string>(int fingerId, bool down)>;
+    static void SetReceiverSource(ReceiverSource fn);
+    static std::optional<std::string> ReceiverOf(int fingerId, bool down);
+
     // The player record, as the save file would hold it, and a partial update of it.
     using SaveGetter = std::function<nlohmann::json()>;
     using SaveSetter = std::function<bool(const nlohmann::json&, std::string& error)>;

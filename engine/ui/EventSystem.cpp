@@ -146,6 +146,13 @@ bool SendClick(GameObject* go) {
 
 }  // namespace ui
 
+namespace {
+std::optional<std::string> PathOf(GameObject* go) {
+    if (!go) return std::nullopt;
+    return go->Path();
+}
+}  // namespace
+
 EventSystem& EventSystem::current() { return Engine::Get().Service<EventSystem>(); }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
@@ -160,12 +167,20 @@ const PointerEventData* EventSystem::PointerData(int pointerId) const {
     return it == pointers_.end() ? nullptr : &it->second.data;
 }
 
+std::optional<std::string> EventSystem::ReceiverOf(int pointerId, bool down) const {
+    auto it = receivers_.find(pointerId);
+    if (it == receivers_.end()) return std::nullopt;
+    return down ? it->second.down : it->second.up;
+}
+
 void EventSystem::Reset() {
     pointers_.clear();
+    receivers_.clear();
     selected_.reset();
 }
 
 void EventSystem::Process() {
+    receivers_.clear();
     if (!enabled) return;
     // Copy: handlers may feed input for the next frame while we walk this one.
     auto events = Input::FrameEvents();
@@ -245,6 +260,7 @@ void EventSystem::Down(Pointer& p, Vec2 pos) {
     d.lastPress = press;
     d.pointerDrag = ui::GetEventHandler(over, PointerEvent::Drag);
     p.down = true;
+    receivers_[id].down = PathOf(press ? press : d.pointerDrag.get());
     if (hasDown) ui::Execute(press, d, PointerEvent::Down);
     if (d.pointerDrag) ui::Execute(d.pointerDrag.get(), d, PointerEvent::InitializePotentialDrag);
 }
@@ -281,6 +297,7 @@ void EventSystem::Up(Pointer& p, Vec2 pos) {
     RaycastResult hit = ui::Raycast(pos);
     d.pointerCurrentRaycast = hit;
     Handle<GameObject> over = hit.gameObject;
+    receivers_[d.pointerId].up = PathOf(d.pointerPress.get());
     if (d.pointerPress) ui::Execute(d.pointerPress.get(), d, PointerEvent::Up);
     GameObject* clickHandler = ui::GetEventHandler(over.get(), PointerEvent::Click);
     if (d.pointerPress && d.eligibleForClick && d.pointerPress.get() == clickHandler) {
@@ -288,7 +305,8 @@ void EventSystem::Up(Pointer& p, Vec2 pos) {
         ui::Execute(d.pointerPress.get(), d, PointerEvent::Click);
     }
     if (d.dragging && d.pointerDrag) {
-        ui::ExecuteHierarchy(over.get(), d, PointerEvent::Drop);
+        GameObject* drop = ui::ExecuteHierarchy(over.get(), d, PointerEvent::Drop);
+        if (!receivers_[d.pointerId].up) receivers_[d.pointerId].up = PathOf(drop);
         ui::Execute(d.pointerDrag.get(), d, PointerEvent::EndDrag);
     }
     d.eligibleForClick = false;

@@ -12,6 +12,8 @@
 // Every finger is its own pointer. Handlers run inside the engine's exception barrier;
 // inactive objects and disabled components receive nothing.
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -72,6 +74,12 @@ public:
     // The data of a finger that is down (null otherwise).
     const PointerEventData* PointerData(int pointerId) const;
 
+    // The path of the object that took finger `pointerId`'s down (`down`) or up in this
+    // frame's input step, or nothing when none did. Down goes to the pressed object or, without
+    // one, to the drag handler that would take the drag; up to the pressed object or,
+    // when a drag took over the press, to the drop handler.
+    std::optional<std::string> ReceiverOf(int pointerId, bool down) const;
+
     // The input-step work: the frame's finger events in the order they were fed.
     void Process();
     void Reset();
@@ -85,7 +93,11 @@ private:
     void Move(Pointer& p, Vec2 pos);
     void Up(Pointer& p, Vec2 pos);
     void UpdateHover(Pointer& p, GameObject* over);
+    struct Receivers {
+        std::optional<std::string> down, up;
+    };
     std::map<int, Pointer> pointers_;
+    std::map<int, Receivers> receivers_;  // of the current frame only
     Handle<GameObject> selected_;
 };
 

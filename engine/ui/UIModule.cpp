@@ -50,6 +50,8 @@ void Install(Engine& engine) {
         return rt->ScreenCenter();
     });
     Automation::AddInspector(InspectUI);
+    Automation::SetReceiverSource(
+        [](int fingerId, bool down) { return EventSystem::current().ReceiverOf(fingerId, down); });
 }
 
 }  // namespace eng::ui

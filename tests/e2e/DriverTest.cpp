@@ -162,7 +162,8 @@ TEST_F(DriverTest, TapGoesDownOnOneFrameAndUpOnTheNextAtTheObjectsPoint) {
     uint64_t first = engine->frameCount + 1;
     Result r = Drive("tap \"Canvas/Play Button\"\nscene\n");
     ASSERT_EQ(r.answers.size(), 2u);
-    EXPECT_EQ(r.answers[0], json::parse(R"({"ok":true,"point":[360.0,200.0]})"));
+    // Only a locator here, no UI: nothing handles the touch.
+    EXPECT_EQ(r.answers[0], json::parse(R"({"ok":true,"point":[360.0,200.0],"hit":null})"));
     auto f = FingersFrom(first);
     ASSERT_EQ(f.size(), 2u);
     EXPECT_EQ(f[0].phase, eng::TouchPhase::Began);

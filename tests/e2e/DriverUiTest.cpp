@@ -65,6 +65,12 @@ void BuildShop() {
     Box("Buy Button", canvas, {360, 200})->AddComponent<Recorder>();
     Box("Gun", canvas, {100, 100})->AddComponent<Recorder>();
     Box("Slot", canvas, {400, 500})->AddComponent<DropZone>();
+    // A button under a bare picture that takes touches but handles none, and one
+    // under a picture that handles them itself.
+    Box("Under Glass", canvas, {100, 1000})->AddComponent<Recorder>();
+    Box("Glass", canvas, {100, 1000});
+    Box("Under Lid", canvas, {600, 1000})->AddComponent<Recorder>();
+    Box("Lid", canvas, {600, 1000})->AddComponent<Recorder>();
 }
 
 class DriverUiTest : public ::testing::Test {
@@ -121,6 +127,45 @@ TEST_F(DriverUiTest, PressThenReleaseElsewhereGivesNoClick) {
     EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "Buy Button.Down"), 1);
     EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "Buy Button.Up"), 1);
     EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "Buy Button.Click"), 0);
+}
+
+TEST_F(DriverUiTest, FingerCommandsSayWhoTookTheTouch) {
+    struct Step {
+        const char* command;
+        json hit;
+    };
+    const Step steps[] = {
+        {"tap \"Canvas/Buy Button\"", "Canvas/Buy Button"},
+        {"tap \"Canvas/Under Glass\"", nullptr},
+        {"tap \"Canvas/Under Lid\"", "Canvas/Lid"},
+        {"press \"Canvas/Buy Button\"", "Canvas/Buy Button"},
+        {"release \"Canvas/Buy Button\"", "Canvas/Buy Button"},
+        // The dragged object was pressed itself: the up is its own, the drop the slot's.
+        {"press Canvas/Gun", "Canvas/Gun"},
+        {"release Canvas/Slot", "Canvas/Gun"},
+        // Up goes to the pressed object wherever the finger is lifted.
+        {"press \"Canvas/Buy Button\"", "Canvas/Buy Button"},
+        {"release \"Canvas/Under Glass\"", "Canvas/Buy Button"},
+    };
+    std::string script;
+    for (const Step& s : steps) script += std::string(s.command) + "\n";
+    auto answers = Drive(script);
+    ASSERT_EQ(answers.size(), std::size(steps));
+    for (size_t i = 0; i < answers.size(); ++i) {
+        ASSERT_TRUE(answers[i].contains("hit")) << steps[i].command << " " << answers[i];
+        EXPECT_EQ(answers[i]["hit"], steps[i].hit) << steps[i].command;
+    }
+}
+
+TEST_F(DriverUiTest, HitNamesAnObjectTheClickDestroyed) {
+    struct SelfDestroy : eng::Component, eng::IPointerClickHandler {
+        void OnPointerClick(eng::PointerEventData&) override { eng::Object::Destroy(gameObject()); }
+    };
+    auto* go = Box("Once", eng::GameObject::FindByPath("Canvas"), {360, 700});
+    go->AddComponent<SelfDestroy>();
+    auto answers = Drive("press Canvas/Once\nrelease Canvas/Once\n");
+    EXPECT_EQ(answers[1]["hit"], "Canvas/Once");
+    EXPECT_EQ(eng::GameObject::FindByPath("Canvas/Once"), nullptr);
 }
 
 TEST_F(DriverUiTest, GetCarriesWhatTheUiKnows) {
