@@ -324,29 +324,14 @@ void LogServerManager::StartPost(PostKind kind, const std::string& target, const
 }
 
 void LogServerManager::BatchAnswered(uint32_t batch, bool delivered) {
-    auto& list = _online_data.list();
     if (!delivered) {
-        for (auto& e : list)
+        for (auto& e : _online_data.list())
             if (e.postedIn == batch) e.postedIn = 0;
         DropOldestUnposted();
         return;
     }
-    // Delivered: the periods leave the record for good; the open one keeps its place.
-    int32_t& index = _online_data.online_time_log_index;
-    std::vector<TimeLogEntry> kept;
-    kept.reserve(list.size());
-    int32_t removedBefore = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].postedIn != batch) {
-            kept.push_back(list[i]);
-        } else if (static_cast<int64_t>(i) < index) {
-            ++removedBefore;
-        }
-    }
-    if (kept.size() == list.size()) return;
-    list = std::move(kept);
-    index -= removedBefore;
-    SaveData();
+    // Delivered: the periods leave the record for good.
+    if (RemoveEntries([batch](const TimeLogEntry& e, bool) { return e.postedIn == batch; }) > 0) SaveData();
 }
 
 void LogServerManager::DropOldestUnposted() {
@@ -355,25 +340,34 @@ void LogServerManager::DropOldestUnposted() {
     // never the open period nor one still waiting for its answer.
     if (list.size() <= kMaxKeptEntries) return;
     size_t drop = list.size() - kMaxKeptEntries;
+    const size_t dropped = RemoveEntries([&drop](const TimeLogEntry& e, bool open) {
+        if (drop == 0 || open || e.postedIn != 0) return false;
+        --drop;
+        return true;
+    });
+    if (dropped == 0) return;
+    eng::Log::Warning("online-time log: " + std::to_string(dropped) + " oldest undelivered entries dropped");
+    SaveData();
+}
+
+size_t LogServerManager::RemoveEntries(const std::function<bool(const TimeLogEntry&, bool open)>& remove) {
+    auto& list = _online_data.list();
     int32_t& index = _online_data.online_time_log_index;
     std::vector<TimeLogEntry> kept;
     kept.reserve(list.size());
-    size_t dropped = 0;
-    int32_t droppedBefore = 0;
+    int32_t removedBefore = 0;
     for (size_t i = 0; i < list.size(); ++i) {
-        const bool open = static_cast<int64_t>(i) == index;
-        if (dropped < drop && !open && list[i].postedIn == 0) {
-            ++dropped;
-            if (static_cast<int64_t>(i) < index) ++droppedBefore;
-        } else {
+        const int64_t at = static_cast<int64_t>(i);
+        if (!remove(list[i], at == index)) {
             kept.push_back(list[i]);
+        } else if (at < index) {
+            ++removedBefore;
         }
     }
-    if (dropped == 0) return;
-    eng::Log::Warning("online-time log: " + std::to_string(dropped) + " oldest undelivered entries dropped");
+    const size_t removed = list.size() - kept.size();
     list = std::move(kept);
-    index -= droppedBefore;
-    SaveData();
+    index -= removedBefore;  // the open period keeps its place
+    return removed;
 }
 
 // ---------------------------------------------------------------- online-time log

@@ -84,7 +84,8 @@ TEST_F(LoaderTest, ThePicturesOfTheMergeScreenArePaintedOnceBeforeItOpens) {
         };
     });
     eng::SceneManager::LoadScene("loader-paints");
-    int frames = 0;
+    engine.StepFrames(2);  // built at the end of the first, started in the second
+    int frames = 2;
     while (eng::SceneManager::ActiveSceneName() == "loader-paints" && frames < 400) {
         engine.StepFrames(1);
         ++frames;

@@ -12,8 +12,8 @@ namespace {
 
 struct Journal : plat::RewardVideoAdListener, plat::RewardAdInteractionListener, plat::AppDownloadListener {
     std::vector<std::string> calls;
-    // The ad holds this journal as its listener, so the journal must not own the ad.
-    std::weak_ptr<plat::RewardVideoAd> loaded;
+    // The ad holds this journal as its listener, so the journal only hands the ad on.
+    std::shared_ptr<plat::RewardVideoAd> loaded;
     void OnError(int code, const std::string&) override { calls.push_back("error " + std::to_string(code)); }
     void OnRewardVideoAdLoad(std::shared_ptr<plat::RewardVideoAd> a) override {
         calls.push_back("loaded");
@@ -57,7 +57,7 @@ struct SecondAdNetworkTest : ::testing::Test {
     void Load() {
         plat::SecondAdNetwork::CreateAdNative()->LoadRewardVideoAd(slot, j);
         engine.StepFrames(6);
-        ad = j->loaded.lock();
+        if (j->loaded) ad = std::move(j->loaded);
     }
 };
 
