@@ -4,11 +4,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Single.h"
 #include "engine/core/Transform.h"
 #include "foundation/CompoundInterfaceObjectPool.h"
 #include "foundation/SaveDataCom.h"
-
-eng::Handle<ComAudio> ComAudio::instance_;
 
 namespace {
 
@@ -24,16 +23,14 @@ void RegisterPlainSource(const std::string& path, const std::string& name) {
 }  // namespace
 
 void ComAudio::Awake() {
-    instance_ = eng::Handle<ComAudio>(this);
+    eng::Single<ComAudio>::Set(this);
     RegisterPlainSource(kEffectClipPath, "EffectClip");
     RegisterPlainSource(kBgmClipPath, "BgmClip");
     effectClip = kEffectClipPath;
     bgmClip = kBgmClipPath;
 }
 
-void ComAudio::OnDestroy() {
-    if (instance_.get() == this) instance_.reset();
-}
+void ComAudio::OnDestroy() { eng::Single<ComAudio>::Release(this); }
 
 std::shared_ptr<eng::AudioClip> ComAudio::SetDic(AudioType type) {
     auto it = clipDic.find(type);

@@ -11,6 +11,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Single.h"
 #include "foundation/AudioType.h"
 
 namespace eng {
@@ -20,7 +21,7 @@ class Transform;
 class ComAudio : public eng::Component {
 public:
     // The most recently created service; null once it is destroyed.
-    static ComAudio* instance() { return instance_.get(); }
+    static ComAudio* instance() { return eng::Single<ComAudio>::Get(); }
 
     // Template paths of a one-shot source and of the music source. The service
     // registers a plain source object under each path the content left empty.
@@ -80,5 +81,4 @@ private:
     eng::AudioSource* TakeSource(const std::string& key, const std::string& templatePath, float lifetime);
     void PlayPooled(AudioType type, bool remember);
     eng::Routine Repeat(AudioType type, float every);
-    static eng::Handle<ComAudio> instance_;
 };

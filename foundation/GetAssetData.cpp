@@ -2,12 +2,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Single.h"
 #include "foundation/TableAssets.h"
 
-eng::Handle<GetAssetData> GetAssetData::instance_;
-
 void GetAssetData::Awake() {
-    instance_ = eng::Handle<GetAssetData>(this);
+    eng::Single<GetAssetData>::Set(this);
     TableAssets::Install();
     using eng::Resources;
     zombieTypePool = Resources::Load<ZombieTypePool>("Data/zombieTypePool");
@@ -20,6 +19,4 @@ void GetAssetData::Awake() {
     bossLevelPool = Resources::Load<BossLevelPool>("Data/BossLevelPool");
 }
 
-void GetAssetData::OnDestroy() {
-    if (instance_.get() == this) instance_.reset();
-}
+void GetAssetData::OnDestroy() { eng::Single<GetAssetData>::Release(this); }

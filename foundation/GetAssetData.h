@@ -6,6 +6,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
+#include "engine/core/Single.h"
 #include "foundation/ShooterTables.h"
 
 class GetAssetData : public eng::Component {
@@ -15,7 +16,7 @@ public:
     static constexpr int kExecutionOrder = -1000;
 
     // The newest live loader, or null (never a destroyed one).
-    static GetAssetData* Instance() { return instance_.get(); }
+    static GetAssetData* Instance() { return eng::Single<GetAssetData>::Get(); }
 
     std::shared_ptr<const ZombieTypePool> zombieTypePool;
     std::shared_ptr<const ZombieLevelPool> zombieLevelPool;
@@ -31,5 +32,4 @@ public:
     void OnDestroy() override;
 
 private:
-    static eng::Handle<GetAssetData> instance_;
 };

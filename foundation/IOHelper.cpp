@@ -1,8 +1,8 @@
 #include "foundation/IOHelper.h"
 
+#include "engine/core/Files.h"
 #include "engine/core/Settings.h"
 #include "engine/io/Crypto.h"
-#include "engine/io/Files.h"
 #include "foundation/SaveDataJson.h"
 
 namespace {

@@ -8,17 +8,6 @@ bool LanguageManager::isChineseVersion = false;
 std::shared_ptr<eng::Font> LanguageManager::font;
 std::shared_ptr<eng::Font> LanguageManager::fontxi;
 
-namespace {
-const bool kReset = [] {
-    eng::Engine::OnReset([] {
-        LanguageManager::isChineseVersion = false;
-        LanguageManager::font.reset();
-        LanguageManager::fontxi.reset();
-    });
-    return true;
-}();
-}  // namespace
-
 void LanguageManager::Awake() {
     isChineseVersion = IsChineseLanguage(eng::Application::systemLanguage());
     // Fonts are assets by name; the backend finds the file behind it.

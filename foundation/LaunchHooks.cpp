@@ -8,6 +8,8 @@ struct All {
     std::function<void(std::function<void(bool)>, std::function<void(bool)>)> socialInit;
     std::function<void(const std::string&)> setToastText;
     std::function<std::optional<int>()> mergeTutorialStep;
+    std::function<void()> loaderEntered, loaderFinished, saveDriverStarted, tutorialFinished;
+    std::function<void(const std::string&)> setAbVersion, setGunVersion;
 };
 All& A() {
     static All a;
@@ -23,4 +25,10 @@ std::function<void(std::function<void(bool)>, std::function<void(bool)>)>& Launc
 }
 std::function<void(const std::string&)>& LaunchHooks::SetToastText() { return A().setToastText; }
 std::function<std::optional<int>()>& LaunchHooks::MergeTutorialStep() { return A().mergeTutorialStep; }
+std::function<void()>& LaunchHooks::LoaderEntered() { return A().loaderEntered; }
+std::function<void()>& LaunchHooks::LoaderFinished() { return A().loaderFinished; }
+std::function<void(const std::string&)>& LaunchHooks::SetAbVersion() { return A().setAbVersion; }
+std::function<void(const std::string&)>& LaunchHooks::SetGunVersion() { return A().setGunVersion; }
+std::function<void()>& LaunchHooks::SaveDriverStarted() { return A().saveDriverStarted; }
+std::function<void()>& LaunchHooks::TutorialFinished() { return A().tutorialFinished; }
 void LaunchHooks::Clear() { A() = All{}; }

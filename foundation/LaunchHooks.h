@@ -1,8 +1,9 @@
 #pragma once
-// Calls from the foundation into parts of the game built elsewhere (adverts, the
-// social SDK, the toast panel, the merge controller). Each is filled in by the code
-// that provides it, usually when its file's component is created; an empty hook
-// means that code is not in this build, and the foundation goes on without it.
+// Calls from the foundation into parts of the game above it (adverts, the social SDK,
+// the toast panel, the analytics services, the merge controller). Each is filled in by
+// the code that provides it: when its component is created, or by its layer's
+// registration (RegisterServices, RegisterMerge); an empty hook means that code is not
+// in this build, and the foundation goes on without it.
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,9 +23,21 @@ struct LaunchHooks {
     // The text of the next toast (TipsPanel::tipsStr).
     static std::function<void(const std::string&)>& SetToastText();
 
-    // Replaces the save driver's question to the merge controller for its tutorial step
-    // (ComposeGameController::NowStep; none when no merge controller exists). Tests.
+    // The save driver's question to the merge controller for its tutorial step
+    // (ComposeGameController::NowStep; none when no merge controller exists).
     static std::function<std::optional<int>()>& MergeTutorialStep();
+
+    // The analytics services (LogServerManager, AppLogManager): the loader was entered;
+    // the loader let the merge scene in (sent every frame until it replaces the loader);
+    // the debug picker chose the A/B variant or the gun variant.
+    static std::function<void()>& LoaderEntered();
+    static std::function<void()>& LoaderFinished();
+    static std::function<void(const std::string&)>& SetAbVersion();
+    static std::function<void(const std::string&)>& SetGunVersion();
+    // The save driver started (the online-time log begins) and the merge tutorial was
+    // finished at quit.
+    static std::function<void()>& SaveDriverStarted();
+    static std::function<void()>& TutorialFinished();
 
     static void Clear();
 };

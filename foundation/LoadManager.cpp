@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/Sprite.h"
-#include "services/AnalyticsRecords.h"
-#include "services/AppLogManager.h"
-#include "services/LogServerManager.h"
+#include "foundation/LaunchHooks.h"
+
+namespace {
+template <class Hook, class... A>
+void Call(Hook& hook, A&&... args) {
+    if (hook) hook(std::forward<A>(args)...);
+}
+}  // namespace
 
 std::string LoadManager::ProgressText(float value, int nowProcess) {
     float shown = (value + nowProcess / 100.0f * (1 - value)) * 100;
@@ -27,7 +33,7 @@ void LoadManager::Start() {
 }
 
 void LoadManager::LoadAbVersion(const std::string&) {
-    fen::LogServerManager::Instance().LogEnterFirst();
+    Call(LaunchHooks::LoaderEntered());
     StartCoroutine(LoadScene(), "LoadScene");
 }
 
@@ -55,9 +61,8 @@ void LoadManager::Update() {
     if (eng::Text* t = ProgressSliderText.get()) t->set_text(ProgressText(value, nowProcess));
     if (nowProcess == 100) {
         // Repeats every frame until the merge scene has replaced this one.
-        fen::LogServerManager::Instance().LogLoadSuccess();
         _async->allowSceneActivation = true;
-        fen::AppLogManager::Instance().CallAppLog(fen::gt_log_in{});
+        Call(LaunchHooks::LoaderFinished());
     }
 }
 
@@ -73,11 +78,11 @@ void LoadManager::PaintNextPicture() {
 }
 
 void LoadManager::OnValueChange(int index) {
-    if (index == 0) fen::AppLogManager::Instance().AbVersion = "A";
-    if (index == 1) fen::AppLogManager::Instance().AbVersion = "B";
+    if (index == 0) Call(LaunchHooks::SetAbVersion(), "A");
+    if (index == 1) Call(LaunchHooks::SetAbVersion(), "B");
 }
 
 void LoadManager::OnValueChange2(int index) {
     static const char* const kVariants[4] = {"A", "B", "C", "D"};
-    if (index >= 0 && index < 4) fen::AppLogManager::Instance().GunAbcVersion = kVariants[index];
+    if (index >= 0 && index < 4) Call(LaunchHooks::SetGunVersion(), kVariants[index]);
 }

@@ -5,13 +5,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-
-eng::Handle<ObjectPool> ObjectPool::instance_;
+#include "engine/core/Single.h"
 
 ObjectPool* ObjectPool::Instance() {
-    if (ObjectPool* p = instance_.get()) return p;
+    if (ObjectPool* p = eng::Single<ObjectPool>::Get()) return p;
     if (ObjectPool* found = eng::GameObject::FindObjectOfType<ObjectPool>()) {
-        instance_ = eng::Handle<ObjectPool>(found);
+        eng::Single<ObjectPool>::Set(found);
         return found;
     }
     eng::Engine* engine = eng::Engine::TryGet();
@@ -21,11 +20,9 @@ ObjectPool* ObjectPool::Instance() {
     return go->AddComponent<ObjectPool>();
 }
 
-void ObjectPool::Awake() { instance_ = eng::Handle<ObjectPool>(this); }
+void ObjectPool::Awake() { eng::Single<ObjectPool>::Set(this); }
 
-void ObjectPool::OnDestroy() {
-    if (instance_.get() == this) instance_.reset();
-}
+void ObjectPool::OnDestroy() { eng::Single<ObjectPool>::Release(this); }
 
 eng::GameObject* ObjectPool::GetObj(const std::string& name) {
     auto it = pool.find(name);

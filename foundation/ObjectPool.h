@@ -35,5 +35,4 @@ public:
     void OnDestroy() override;
 
 private:
-    static eng::Handle<ObjectPool> instance_;
 };

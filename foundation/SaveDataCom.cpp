@@ -6,7 +6,7 @@
 #include "foundation/IOHelper.h"
 #include "foundation/SaveDataJson.h"
 
-#include "engine/io/Files.h"
+#include "engine/core/Files.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "foundation/OnlineTimeLogdata.h"
 #include "foundation/TextIntMap.h"
-#include "services/OnlineTimeLogdata.h"
 
 class SaveDataCom {
 public:

@@ -14,8 +14,6 @@
 #include "foundation/SaveDataCom.h"
 #include "foundation/SaveDataJson.h"
 #include "foundation/ShowFPS.h"
-#include "merge/ComposeGameController.h"
-#include "services/LogServerManager.h"
 
 namespace {
 
@@ -33,10 +31,6 @@ struct AfterNotifications : eng::EngineService {
 
 // Set by the quit-time deletion of an unfinished tutorial: the run writes no more.
 bool g_writesClosed = false;
-const bool kReset = [] {
-    eng::Engine::OnReset([] { g_writesClosed = false; });
-    return true;
-}();
 
 void DeleteSaveFile() {
     const std::string& path = GetConst::SAVEDATA_FILENAME();
@@ -77,6 +71,8 @@ void SaveManagerCom::Save() {
     }
 }
 
+void SaveManagerCom::ClearRunState() { g_writesClosed = false; }
+
 void SaveManagerCom::Awake() {
     try {
         IOHelper::CreateDirectory(GetConst::SAVEDATA_DIRECTORY());
@@ -91,7 +87,7 @@ void SaveManagerCom::Awake() {
         eng::Log::Error(std::string("the first-start save file could not be written: ") + e.what());
     }
     RegisterSaveAccess();
-    fen::LogServerManager::Instance().OnlineTimeLogInit();
+    if (auto& started = LaunchHooks::SaveDriverStarted()) started();
 }
 
 void SaveManagerCom::Update() {
@@ -139,14 +135,11 @@ void SaveManagerCom::OnApplicationQuit() {
     eng::Log::Info("quit: LastOpenGameTime " + save.LastOpenGameTime.ToIso8601());
     if (!ShowFPS::needSave) return;
     std::optional<int> step;
-    if (auto& source = LaunchHooks::MergeTutorialStep())
-        step = source();
-    else if (ComposeGameController* merge = ComposeGameController::Instance())
-        step = merge->NowStep;
+    if (auto& source = LaunchHooks::MergeTutorialStep()) step = source();
     if (step && *step == 5) {
         save.HaveComputeEnterGame = true;
         save.EndlessAddTime = eng::DateTime::Now().AddSeconds(kEndlessLockSeconds);
-        fen::LogServerManager::Instance().LogJiaoChengCompose();
+        if (auto& finished = LaunchHooks::TutorialFinished()) finished();
         Save();
     } else if (!save.HaveComputeEnterGame) {
         isAutoSave = false;

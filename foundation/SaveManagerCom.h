@@ -12,6 +12,8 @@ public:
     // Writes the whole record now. A failed write is logged and the game goes on;
     // after the quit-time deletion of an unfinished tutorial nothing is written.
     static void Save();
+    // Opens writes again after a run that closed them (each engine reset does this).
+    static void ClearRunState();
 
     void Awake() override;
     void Update() override;

@@ -11,11 +11,6 @@
 bool ShowFPS::needSave = true;
 
 namespace {
-const bool kReset = [] {
-    eng::Engine::OnReset([] { ShowFPS::needSave = true; });
-    return true;
-}();
-
 // One step of a counter: counts the frame and, every interval of real time, turns
 // the count into frames per second.
 void Count(float& lastInterval, int& frames, float& fps, float interval, eng::Text* text) {

@@ -27,10 +27,9 @@
 #include "merge/SpacesManager.h"
 #include "services/AnalyticsRecords.h"
 #include "services/AppLogManager.h"
+#include "services/IAPManager.h"
 #include "services/IronSourceManager.h"
 #include "services/LogServerManager.h"
-
-eng::Handle<ComposeGameController> ComposeGameController::instance;
 
 namespace {
 
@@ -39,21 +38,6 @@ constexpr int kMaxSpaces = 12;
 constexpr int kMinAchievementCounters = 46;
 constexpr int kMaxPlayerLevel = 40;
 constexpr int kIncomeCardCap = 8;  // the payout never looks past row 8
-
-// The merge scene's set-up order: the controller (tables, repaired record), then the
-// spaces, then the units that stand on them, then everything that shows the record.
-const bool kOrderSet = [] {
-    eng::ExecutionOrder::Set(typeid(ComposeGameController), -300);
-    eng::ExecutionOrder::Set(typeid(CompoundInterface::SpacesManager), -200);
-    eng::ExecutionOrder::Set(typeid(CompoundInterface::BowsManager), -100);
-    eng::ExecutionOrder::Set(typeid(DisplayManager), -50);
-    return true;
-}();
-
-const bool kResetRegistered = [] {
-    eng::Engine::OnReset([] { ComposeGameController::instance.reset(); });
-    return true;
-}();
 
 template <class T>
 void Broadcast(ComEventTypeEnum e, T arg) {
@@ -88,17 +72,17 @@ std::string ComposeGameController::TableSuffix() {
 
 void ComposeGameController::Awake() {
     MonoSingleton<ComposeGameController>::Awake();
-    instance = eng::Handle<ComposeGameController>(this);
+    eng::Single<ComposeGameController>::Set(this);
     PanelManager::MergePanelList = []() -> const PanelManager::TemplateList* {
         ComposeGameController* c = ComposeGameController::Instance();
         return c ? &c->PanelList : nullptr;
     };
+    fen::IAPManager::Merge().refreshAdState = [] {
+        if (ComposeGameController* c = ComposeGameController::Instance()) c->RefreshADstate();
+    };
 }
 
-void ComposeGameController::OnDestroy() {
-    MonoSingleton<ComposeGameController>::OnDestroy();
-    if (instance.get() == this) instance.reset();
-}
+void ComposeGameController::OnDestroy() { MonoSingleton<ComposeGameController>::OnDestroy(); }
 
 void ComposeGameController::Start() {
     SaveDataCom& save = SaveDataCom::Instance();

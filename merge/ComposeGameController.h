@@ -31,9 +31,9 @@ class BowsManager;
 class ComposeGameController : public MonoSingleton<ComposeGameController> {
 public:
     // The controller of the current merge scene; null in any other scene (nothing is
-    // created on demand, unlike other singletons).
-    static ComposeGameController* Instance() { return instance.get(); }
-    static eng::Handle<ComposeGameController> instance;
+    // created on demand, unlike other singletons). The latest controller created wins,
+    // and it stays through quit (the save driver asks it for the tutorial step then).
+    static ComposeGameController* Instance() { return eng::Single<ComposeGameController>::Get(); }
 
     // ---- scene references ----
     std::shared_ptr<eng::Material> liuguang;
@@ -164,6 +164,7 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    void OnApplicationQuit() override {}
     void OnApplicationFocus(bool focus) override;
 
 private:

@@ -7,6 +7,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Single.h"
 #include "engine/core/Transform.h"
 #include "engine/scene3d/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
@@ -15,8 +16,6 @@
 #include "foundation/SaveDataCom.h"
 #include "merge/ComposeGameController.h"
 #include "services/AppLogManager.h"
-
-eng::Handle<DisplayManager> DisplayManager::instance_;
 
 namespace {
 bool PointerHeld() { return eng::Input::GetMouseButton(0); }
@@ -27,11 +26,9 @@ eng::Vec3 PointerPosition() {
 }
 }  // namespace
 
-void DisplayManager::Awake() { instance_ = eng::Handle<DisplayManager>(this); }
+void DisplayManager::Awake() { eng::Single<DisplayManager>::Set(this); }
 
-void DisplayManager::OnDestroy() {
-    if (instance_.get() == this) instance_.reset();
-}
+void DisplayManager::OnDestroy() { eng::Single<DisplayManager>::Release(this); }
 
 void DisplayManager::Start() {
     if (PointLight && fen::AppLogManager::Instance().GunAbcVersion == "A") PointLight->intensity = 1.3f;

@@ -9,6 +9,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Single.h"
 #include "engine/scene3d/Renderer.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/PointerEvents.h"
@@ -16,7 +17,7 @@
 
 class DisplayManager : public eng::Component {
 public:
-    static DisplayManager* Instance() { return instance_.get(); }
+    static DisplayManager* Instance() { return eng::Single<DisplayManager>::Get(); }
 
     std::vector<eng::Handle<eng::GameObject>> DisplayShowList;
     int CurrentId = 0;
@@ -40,7 +41,6 @@ public:
 
 private:
     void StartTurn(const eng::Vec3& fromEuler, bool world);
-    static eng::Handle<DisplayManager> instance_;
     EventRegistrations events_;
 };
 

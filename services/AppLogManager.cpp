@@ -5,7 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
-#include "services/ManagerInstance.h"
+#include "engine/core/Single.h"
 
 namespace fen {
 std::string AppLogManager::_AppID;
@@ -15,19 +15,19 @@ int AppLogManager::_UriConfig = 0;
 bool AppLogManager::_IsOpenHeartBeat = false;
 
 AppLogManager::AppLogManager() {
-    ManagerInstance<AppLogManager>::Register(this);
+    eng::Single<AppLogManager>::SetUnlessStandIn(this);
     _AppID = eng::Settings::Get("applog.appId", "");
     _Channel = eng::Settings::Get("applog.channel", "GooglePlay");
 }
 
-AppLogManager::~AppLogManager() { ManagerInstance<AppLogManager>::Unregister(this); }
+AppLogManager::~AppLogManager() { eng::Single<AppLogManager>::Release(this); }
 
 AppLogManager& AppLogManager::Instance() {
-    return ManagerInstance<AppLogManager>::Get(
+    return eng::Single<AppLogManager>::StandIn(
         "AppLogManager used before it exists; the gun variant stays \"A\"");
 }
 
-bool AppLogManager::HasInstance() { return ManagerInstance<AppLogManager>::Has(); }
+bool AppLogManager::HasInstance() { return eng::Single<AppLogManager>::Get() != nullptr; }
 
 void AppLogManager::Start() {
     GunAbcVersion = "A";

@@ -9,6 +9,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Single.h"
 #include "foundation/ComAudio.h"
 #include "foundation/ComEventCenter.h"
 #include "foundation/GameManager.h"
@@ -20,11 +21,6 @@
 
 namespace fen {
 namespace {
-eng::Handle<Example>& Live() {
-    static eng::Handle<Example> h;
-    return h;
-}
-
 constexpr const char* kAdType = "激励视频";
 
 struct ShowPosition {
@@ -174,11 +170,9 @@ public:
 // ---------------------------------------------------------------- manager
 
 Example::Example() = default;
-Example::~Example() {
-    if (Live().get() == this) Live().reset();
-}
+Example::~Example() { eng::Single<Example>::Release(this); }
 
-Example* Example::Instance() { return Live().get(); }
+Example* Example::Instance() { return eng::Single<Example>::Get(); }
 
 std::function<int()>& Example::DailyAdIndex() {
     static std::function<int()> f;
@@ -186,7 +180,7 @@ std::function<int()>& Example::DailyAdIndex() {
 }
 
 void Example::Awake() {
-    Live() = eng::Handle<Example>(this);
+    eng::Single<Example>::Set(this);
     id = IdSetting("ads.second.normalId", id);
     superid = IdSetting("ads.second.superId", superid);
     currentid = id;
@@ -200,7 +194,7 @@ void Example::Start() {
 
 void Example::OnDestroy() {
     if (videoShowing_) Restore();
-    if (Live().get() == this) Live().reset();
+    eng::Single<Example>::Release(this);
 }
 
 void Example::OnApplicationFocus(bool focus) {

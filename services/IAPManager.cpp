@@ -9,11 +9,11 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Single.h"
 #include "foundation/ComEventCenter.h"
 #include "foundation/LoadSceneManager.h"
 #include "foundation/SaveDataCom.h"
 #include "foundation/SaveManagerCom.h"
-#include "merge/ComposeGameController.h"
 #include "services/LogServerManager.h"
 
 namespace fen {
@@ -22,20 +22,6 @@ plat::StoreController* IAPManager::m_StoreController = nullptr;
 plat::ExtensionProvider* IAPManager::m_StoreExtensionProvider = nullptr;
 
 namespace {
-eng::Handle<IAPManager>& Live() {
-    static eng::Handle<IAPManager> h;
-    return h;
-}
-
-const bool g_resetHooked = [] {
-    eng::Engine::OnReset([] {
-        IAPManager::m_StoreController = nullptr;
-        IAPManager::m_StoreExtensionProvider = nullptr;
-        IAPManager::Merge() = {};
-    });
-    return true;
-}();
-
 struct CatalogueRow {
     const char* id;
     plat::ProductType type;
@@ -123,11 +109,9 @@ public:
 };
 
 IAPManager::IAPManager() = default;
-IAPManager::~IAPManager() {
-    if (Live().get() == this) Live().reset();
-}
+IAPManager::~IAPManager() { eng::Single<IAPManager>::Release(this); }
 
-IAPManager* IAPManager::Instance() { return Live().get(); }
+IAPManager* IAPManager::Instance() { return eng::Single<IAPManager>::Get(); }
 
 IAPManager::MergeLinks& IAPManager::Merge() {
     static MergeLinks links;
@@ -135,7 +119,7 @@ IAPManager::MergeLinks& IAPManager::Merge() {
 }
 
 void IAPManager::Awake() {
-    Live() = eng::Handle<IAPManager>(this);
+    eng::Single<IAPManager>::Set(this);
     InstallCommands();
 }
 
@@ -143,9 +127,7 @@ void IAPManager::Start() {
     if (m_StoreController == nullptr) InitializePurchasing();
 }
 
-void IAPManager::OnDestroy() {
-    if (Live().get() == this) Live().reset();
-}
+void IAPManager::OnDestroy() { eng::Single<IAPManager>::Release(this); }
 
 bool IAPManager::IsInitialized() const {
     return m_StoreController != nullptr && m_StoreExtensionProvider != nullptr;
@@ -300,7 +282,7 @@ void IAPManager::CreditDiamonds(int diamonds) {
 
 void IAPManager::RefreshADstate() {
     // Outside the merge scene there is no button to refresh; the merge start does it.
-    if (ComposeGameController* merge = ComposeGameController::Instance()) merge->RefreshADstate();
+    if (auto& refresh = Merge().refreshAdState) refresh();
 }
 
 void IAPManager::OnPurchaseFailed(const plat::Product& product, plat::PurchaseFailureReason reason) {

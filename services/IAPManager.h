@@ -42,10 +42,12 @@ public:
     static constexpr const char* product_store_19999_ads = "store_19999_ads_package";
 
     // The merge screen's side of a grant: the diamond fly-in of an amount that is
-    // already credited (the reward panel fills it in while it can show one). Empty
-    // outside the merge scene; the grant never depends on it.
+    // already credited (the reward panel fills it in while it can show one), and the
+    // refresh of the remove-ads buttons (the merge controller fills it in). Empty
+    // outside the merge scene; the grant never depends on them.
     struct MergeLinks {
         std::function<void(int diamonds)> showDiamondFlyIn;
+        std::function<void()> refreshAdState;
     };
     static MergeLinks& Merge();
 

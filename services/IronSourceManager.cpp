@@ -6,6 +6,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Single.h"
 #include "foundation/ComAudio.h"
 #include "foundation/ComEventCenter.h"
 #include "foundation/GameManager.h"
@@ -17,11 +18,6 @@
 
 namespace fen {
 namespace {
-eng::Handle<IronSourceManager>& Live() {
-    static eng::Handle<IronSourceManager> h;
-    return h;
-}
-
 void Tip(const std::string& text) {
     try {
         ComEventCenter::Broadcast(ComEventTypeEnum::ShowTips, text);
@@ -69,14 +65,12 @@ void InstallCommands() {
 }  // namespace
 
 IronSourceManager::IronSourceManager() = default;
-IronSourceManager::~IronSourceManager() {
-    if (Live().get() == this) Live().reset();
-}
+IronSourceManager::~IronSourceManager() { eng::Single<IronSourceManager>::Release(this); }
 
-IronSourceManager* IronSourceManager::Instance() { return Live().get(); }
+IronSourceManager* IronSourceManager::Instance() { return eng::Single<IronSourceManager>::Get(); }
 
 void IronSourceManager::Awake() {
-    Live() = eng::Handle<IronSourceManager>(this);
+    eng::Single<IronSourceManager>::Set(this);
     LaunchHooks::ShowVideo() = [](int i) {
         if (IronSourceManager* m = IronSourceManager::Instance())
             m->ShowVideo(i);
@@ -120,8 +114,8 @@ void IronSourceManager::Start() {
 
 void IronSourceManager::OnDestroy() {
     if (videoShowing_) Restore();  // never leave the game frozen behind a manager that is gone
-    if (Live().get() == this) {
-        Live().reset();
+    if (eng::Single<IronSourceManager>::Get() == this) {
+        eng::Single<IronSourceManager>::Clear();
         LaunchHooks::ShowVideo() = nullptr;
     }
 }

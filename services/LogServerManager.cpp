@@ -7,9 +7,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Single.h"
 #include "platform/Attribution.h"
 #include "platform/PlatformLog.h"
-#include "services/ManagerInstance.h"
 #include "services/Saturate.h"
 
 namespace fen {
@@ -46,17 +46,17 @@ bool PlainHost(const std::string& host) {
 }
 }  // namespace
 
-LogServerManager::LogServerManager() { ManagerInstance<LogServerManager>::Register(this); }
+LogServerManager::LogServerManager() { eng::Single<LogServerManager>::SetUnlessStandIn(this); }
 
-LogServerManager::~LogServerManager() { ManagerInstance<LogServerManager>::Unregister(this); }
+LogServerManager::~LogServerManager() { eng::Single<LogServerManager>::Release(this); }
 
 LogServerManager& LogServerManager::Instance() {
-    return ManagerInstance<LogServerManager>::Get(
+    return eng::Single<LogServerManager>::StandIn(
         "LogServerManager used before it exists; attribution events still go out, "
         "no online-time log is kept");
 }
 
-bool LogServerManager::HasInstance() { return ManagerInstance<LogServerManager>::Has(); }
+bool LogServerManager::HasInstance() { return eng::Single<LogServerManager>::Get() != nullptr; }
 
 // ---------------------------------------------------------------- attribution
 

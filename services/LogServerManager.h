@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "foundation/OnlineTimeLogdata.h"
 #include "services/AdjustEventID.h"
-#include "services/OnlineTimeLogdata.h"
 #include "services/ServiceLinks.h"
 
 namespace fen {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "services/OnlineTimeLogdata.h"
+#include "foundation/OnlineTimeLogdata.h"
 
 namespace fen {
 

@@ -21,6 +21,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Scene.h"
+#include "foundation/FoundationModule.h"
+#include "merge/MergeModule.h"
+#include "services/ServicesModule.h"
 
 namespace fen {
 namespace {
@@ -99,6 +102,13 @@ int RunGameLoop(eng::Engine& engine) {
 
 }  // namespace
 
+void RegisterGame() {
+    RegisterFoundation();
+    RegisterServices();
+    RegisterMerge();
+    content::RegisterAll();
+}
+
 int RunApp(int argc, char** argv) {
     Options options;
     std::string error;
@@ -143,7 +153,7 @@ int RunApp(int argc, char** argv) {
     // The link plugin reads the launch link when it starts; it checks the text itself.
     if (options.link) eng::Settings::Set("deeplink.launch", *options.link);
 
-    content::RegisterAll();
+    RegisterGame();
 
     eng::EngineOptions engineOptions;
     engineOptions.headless = options.headless;

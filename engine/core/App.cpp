@@ -8,9 +8,9 @@
 #include <random>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
-#include "engine/io/Files.h"
 
 namespace eng {
 namespace {

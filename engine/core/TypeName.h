@@ -33,12 +33,3 @@ public:
 };
 
 }  // namespace eng
-
-// Registers a component class under its own name, at static initialisation of its file.
-#define ENG_REGISTER_COMPONENT(Type)                                                      \
-    static const bool eng_registered_##Type = [] {                                       \
-        ::eng::ComponentRegistry::Register(#Type, [](::eng::GameObject& go) -> ::eng::Component* { \
-            return go.AddComponent<Type>();                                               \
-        });                                                                               \
-        return true;                                                                      \
-    }()

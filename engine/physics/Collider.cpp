@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/Mesh.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysBody.h"
 #include "engine/physics/Physics.h"
-#include "engine/scene3d/Mesh.h"
 
 namespace eng {
 namespace {

@@ -8,9 +8,9 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/core/Mesh.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysBody.h"
-#include "engine/scene3d/Mesh.h"
 
 namespace eng {
 namespace {

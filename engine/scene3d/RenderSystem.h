@@ -9,9 +9,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/core/Mesh.h"
 #include "engine/scene3d/Camera.h"
 #include "engine/scene3d/Material.h"
-#include "engine/scene3d/Mesh.h"
 
 namespace eng {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Mesh.h"
 #include "engine/core/Object.h"
 #include "engine/scene3d/Material.h"
-#include "engine/scene3d/Mesh.h"
 
 namespace eng {
 

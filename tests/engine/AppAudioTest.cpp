@@ -8,8 +8,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/App.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/io/Files.h"
 
 using namespace eng;
 namespace fs = std::filesystem;

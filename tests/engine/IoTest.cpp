@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/io/Crypto.h"
-#include "engine/io/Files.h"
 
 using namespace eng;
 namespace fs = std::filesystem;

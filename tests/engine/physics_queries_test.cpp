@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Mesh.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
-#include "engine/scene3d/Mesh.h"
 
 using namespace eng;
 

@@ -2,6 +2,8 @@
 // rule that an interrupted tutorial starts over.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "SaveTestSupport.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
@@ -52,6 +54,8 @@ protected:
     SaveManagerCom* Launch() {
         auto* root = eng::GameObject::Create("GameRoot");
         gm = eng::GameObject::Create("GameManager", root)->AddComponent<GameManager>();
+        // The online-time log starts here in the game, reading the record just written.
+        LaunchHooks::SaveDriverStarted() = [this] { startedOnFile.push_back(FileExists()); };
         driver = eng::GameObject::Create("SaveManager", root)->AddComponent<SaveManagerCom>();
         return driver;
     }
@@ -62,13 +66,14 @@ protected:
     std::optional<eng::Engine> engine_;
     GameManager* gm = nullptr;
     SaveManagerCom* driver = nullptr;
+    std::vector<bool> startedOnFile;  // each start of the online-time log: was the file there
 };
 
 TEST_F(SaveDriverTest, ANewInstallationStartsFromTheFirstStartFile) {
     Launch();
     ASSERT_TRUE(FileExists());
     EXPECT_EQ(OnDisk(), SaveDataCom::GetDefaultSaveData());
-    EXPECT_TRUE(SaveDataCom::HasInstance());  // read by the online-time log's start
+    EXPECT_EQ(startedOnFile, std::vector<bool>{true});
 
     // During the tutorial a focus change deletes the file; the record goes on.
     SaveDataCom::Instance().CoinsNum = 123;

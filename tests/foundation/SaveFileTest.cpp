@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "SaveTestSupport.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/io/Files.h"
 #include "foundation/IOHelper.h"
 #include "foundation/SaveDataJson.h"
 #include "foundation/SaveManagerCom.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Settings.h"
+#include "foundation/FoundationModule.h"
 #include "foundation/GetConst.h"
 #include "engine/core/App.h"
 #include "engine/core/Clock.h"
@@ -16,6 +17,7 @@
 class SaveFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        RegisterFoundation();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::temp_directory_path() /
                ("fen_save_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +

@@ -3,6 +3,7 @@
 // button and the side menu.
 #include "engine/core/Scene.h"
 #include "foundation/GetAssetData.h"
+#include "services/IAPManager.h"
 #include "tests/merge/ComposeHudFixture.h"
 
 namespace merge_test {
@@ -237,6 +238,18 @@ TEST_F(Hud, SmallButtons) {
     EXPECT_EQ(bought, "ads_package");
     ComposeUIManager::BuyProductHook() = nullptr;
     Press(hud->btn_DistanceRace);  // does nothing, and nothing breaks
+}
+
+// The store, below the merge layer, refreshes the button through the hook the controller fills.
+TEST_F(Hud, AStoreRefreshHidesTheRemoveAdsButtonOnceAdsAreRemoved) {
+    BuildScene();
+    auto& refresh = fen::IAPManager::Merge().refreshAdState;
+    ASSERT_TRUE(refresh);
+    refresh();
+    EXPECT_TRUE(hud->btn_NoAds->activeSelf());
+    SaveDataCom::Instance().RemoveAds = 1;
+    refresh();
+    EXPECT_FALSE(hud->btn_NoAds->activeSelf());
 }
 
 TEST_F(Hud, SideMenuIgnoresTapsWhileItSlides) {

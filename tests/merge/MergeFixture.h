@@ -17,6 +17,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/ComEventCenter.h"
+#include "foundation/FoundationModule.h"
 #include "foundation/LanguageManager.h"
 #include "foundation/PanelManager.h"
 #include "foundation/SaveDataCom.h"
@@ -26,7 +27,9 @@
 #include "merge/ComposeGameController.h"
 #include "merge/Draggable.h"
 #include "merge/Droppable.h"
+#include "merge/MergeModule.h"
 #include "merge/SpacesManager.h"
+#include "services/ServicesModule.h"
 
 namespace merge_test {
 
@@ -100,6 +103,9 @@ protected:
     static constexpr const char* kSpace = "Test/Space";
 
     void SetUp() override {
+        RegisterFoundation();
+        fen::RegisterServices();
+        RegisterMerge();
         TableAssets::Install();
         LanguageManager::isChineseVersion = false;
         eng::WallClock::SetUtcOffsetMinutes(0);

@@ -19,6 +19,7 @@
 #include "engine/core/Settings.h"
 #include "foundation/ComAudio.h"
 #include "foundation/ComEventCenter.h"
+#include "foundation/FoundationModule.h"
 #include "foundation/GameManager.h"
 #include "foundation/GameTimeScale.h"
 #include "foundation/GetConst.h"
@@ -30,6 +31,7 @@
 #include "platform/PlatformLog.h"
 #include "services/AdjustEventID.h"
 #include "services/ServiceLinks.h"
+#include "services/ServicesModule.h"
 
 namespace fen::testing {
 
@@ -66,6 +68,8 @@ struct MonetisationFixture : ::testing::Test {
         GetConst::Reset();
         IOHelper::CreateDirectory(GetConst::SAVEDATA_DIRECTORY());
         ServiceLinks::Reset();
+        RegisterFoundation();
+        RegisterServices();
         LanguageManager::isChineseVersion = false;
         SaveDataCom::SetInstance(SaveDataCom::GetDefaultSaveData());
 

@@ -10,6 +10,7 @@
 #include "foundation/GetConst.h"
 #include "foundation/IOHelper.h"
 #include "foundation/LanguageManager.h"
+#include "foundation/LaunchHooks.h"
 #include "foundation/SaveDataCom.h"
 #include "platform/PlatformLog.h"
 #include "services/AnalyticsRecords.h"
@@ -17,6 +18,7 @@
 #include "services/DeepLink.h"
 #include "services/LogServerManager.h"
 #include "services/ServiceLinks.h"
+#include "services/ServicesModule.h"
 
 using namespace fen;
 
@@ -67,4 +69,37 @@ TEST_F(ServiceWiringTest, RecordsLinksAndPeriodsLiveInThePlayerRecord) {
     size_t before = plat::PlatformLog::Entries().size();
     app->CallAppLog(gt_log_in{});
     EXPECT_EQ(plat::PlatformLog::Entries().size(), before + 1);
+}
+
+// The loader and the save driver sit below the services and reach them only through the
+// launch hooks that the services' registration fills.
+TEST_F(ServiceWiringTest, TheLoaderAndTheSaveDriverReachTheManagersThroughTheirHooks) {
+    LaunchHooks::Clear();
+    RegisterServices();
+    auto* go = eng::GameObject::Create("LogManagers");
+    go->AddComponent<LogServerManager>();
+    auto* app = go->AddComponent<AppLogManager>();
+    engine.StepFrames(1);
+    auto lastToken = [] { return plat::PlatformLog::Entries().back().value("token", std::string()); };
+
+    LaunchHooks::LoaderEntered()();
+    EXPECT_EQ(lastToken(), "y6dk4m") << "open";
+    LaunchHooks::TutorialFinished()();
+    EXPECT_EQ(lastToken(), "t5cq7e") << "guide_step";
+
+    LanguageManager::isChineseVersion = true;  // the analytics records go out in that build only
+    size_t before = plat::PlatformLog::Entries().size();
+    LaunchHooks::LoaderFinished()();
+    EXPECT_EQ(plat::PlatformLog::Entries().size(), before + 1) << "gt_log_in";
+
+    LaunchHooks::SetAbVersion()("B");
+    LaunchHooks::SetGunVersion()("C");
+    EXPECT_EQ(app->AbVersion, "B");
+    EXPECT_EQ(app->GunAbcVersion, "C");
+
+    // A restart: the record holds a period, so the start of the log opens a second one.
+    SaveDataCom::Instance().OnlineTimeLog.list().push_back({100, 200});
+    LaunchHooks::SaveDriverStarted()();
+    EXPECT_EQ(SaveDataCom::Instance().OnlineTimeLog.list().size(), 2u);
+    LaunchHooks::Clear();
 }

@@ -1,4 +1,4 @@
-#include "engine/scene3d/Mesh.h"
+#include "engine/core/Mesh.h"
 
 #include <cmath>
 #include <map>
