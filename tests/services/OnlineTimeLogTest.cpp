@@ -41,6 +41,17 @@ struct OnlineTimeLogTest : ServiceFixture {
         engine.StepFrames(frames);
     }
     std::vector<TimeLogEntry>& List() { return *record.time_log_list; }
+    // A first start, a return that opens a period, and ten minutes on the stamp that posts
+    // it as a batch and opens the next period. The posted period's start.
+    int32_t FirstBatchOfOnePeriod() {
+        Make();
+        m->OnlineTimeLogInit();
+        LeaveAndReturn(true);
+        const int32_t first = int32_t(unixNow);
+        unixNow += 600;
+        m->OnlineTimeLogEnd();
+        return first;
+    }
 };
 
 }  // namespace
@@ -208,12 +219,7 @@ TEST_F(OnlineTimeLogTest, TenMinutesAfterTheLastBatchAStampPostsTheWholeList) {
 }
 
 TEST_F(OnlineTimeLogTest, APostedBatchStaysInTheSavedRecordUntilTheServerHasIt) {
-    Make();
-    m->OnlineTimeLogInit();
-    LeaveAndReturn(true);
-    const int32_t first = int32_t(unixNow);
-    unixNow += 600;
-    m->OnlineTimeLogEnd();  // batch 1: the first period
+    const int32_t first = FirstBatchOfOnePeriod();  // batch 1
     ASSERT_EQ(posts.size(), 1u);
     const int savesAfterFirst = saves;
     ASSERT_EQ(List().size(), 2u);
@@ -241,12 +247,7 @@ TEST_F(OnlineTimeLogTest, APostedBatchStaysInTheSavedRecordUntilTheServerHasIt) 
 }
 
 TEST_F(OnlineTimeLogTest, PeriodsWaitingForAnAnswerWhenTheAppEndsGoWithTheNextRunsBatch) {
-    Make();
-    m->OnlineTimeLogInit();
-    LeaveAndReturn(true);
-    const int32_t first = int32_t(unixNow);
-    unixNow += 600;
-    m->OnlineTimeLogEnd();
+    const int32_t first = FirstBatchOfOnePeriod();
     ASSERT_EQ(posts.size(), 1u);  // never answered: the app ends here
     eng::Object::Destroy(m->gameObject());
     engine.StepFrames(1);
@@ -305,12 +306,7 @@ TEST_F(OnlineTimeLogTest, AFailedBatchKeepsItsEntriesForTheNextOne) {
         SCOPED_TRACE(c.what);
         posts.clear();
         record = OnlineTimeLogdata{};
-        Make();
-        m->OnlineTimeLogInit();
-        LeaveAndReturn(true);
-        const int32_t first = int32_t(unixNow);
-        unixNow += 600;
-        m->OnlineTimeLogEnd();  // batch of one period, then a new period opens
+        const int32_t first = FirstBatchOfOnePeriod();
         ASSERT_EQ(posts.size(), 1u);
         Answer(0, c.status, c.error);
 
