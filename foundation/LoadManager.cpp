@@ -1,9 +1,12 @@
 #include "foundation/LoadManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/ui/Sprite.h"
 #include "foundation/LaunchHooks.h"
 
 namespace {
@@ -50,8 +53,10 @@ void LoadManager::ShowProgressBar(int) { StartCoroutine(LoadScene(), "LoadScene"
 void LoadManager::Update() {
     if (!_async) return;
     // The engine holds a load with activation held back at 0.9.
+    PaintNextPicture();
     const float progress = _async->progress();
-    const int target = progress < 0.9f ? static_cast<int>(progress * 100) : 100;
+    int target = progress < 0.9f ? static_cast<int>(progress * 100) : 100;
+    if (picturesLeft() > 0) target = std::min(target, 99);
     if (nowProcess < target) ++nowProcess;
     if (eng::Text* t = ProgressSliderText.get()) t->set_text(ProgressText(value, nowProcess));
     if (nowProcess == 100) {
@@ -59,6 +64,17 @@ void LoadManager::Update() {
         _async->allowSceneActivation = true;
         Call(LaunchHooks::LoaderFinished());
     }
+}
+
+void LoadManager::PaintNextPicture() {
+    if (!listAsked_) {
+        listAsked_ = true;
+        if (picturesToPaint) toPaint_ = picturesToPaint();
+    }
+    if (painted_ >= toPaint_.size()) return;
+    // Painted once into the resource cache, where the merge scene's start finds it (a
+    // missing path is logged by the cache).
+    eng::Resources::Load<eng::Sprite>(toPaint_[painted_++]);
 }
 
 void LoadManager::OnValueChange(int index) {

@@ -12,7 +12,11 @@ namespace fen {
 struct TimeLogEntry {
     int32_t start = 0;
     int32_t end = 0;
-    bool operator==(const TimeLogEntry&) const = default;
+    // The batch post carrying this period and not yet answered (0: none). Never written:
+    // a period still waiting for its answer when the app ends goes with the next batch.
+    uint32_t postedIn = 0;
+    // The same period, whatever post it waits for.
+    bool operator==(const TimeLogEntry& o) const { return start == o.start && end == o.end; }
 };
 
 struct OnlineTimeLogdata {

@@ -82,6 +82,15 @@ std::string ComposeGameController::GetString(double money) { return merge::GetSt
 double ComposeGameController::GetDouble(const std::string& money) { return merge::GetDouble(money); }
 int ComposeGameController::GetImageId(int index, bool isModel) { return merge::GetImageId(index, isModel); }
 
+std::vector<std::string> ComposeGameController::UnitPicturePaths() {
+    const bool variantA = fen::AppLogManager::Instance().GunAbcVersion == "A";
+    std::vector<std::string> paths;
+    for (int level = 1; level <= kUnitKinds; ++level)
+        paths.push_back(std::string(variantA ? "ComResources/Gun2/" : "ComResources/Gun/") +
+                        std::to_string(GetImageId(level, false)));
+    return paths;
+}
+
 std::string ComposeGameController::TableSuffix() {
     return TableAssets::MergeSuffix(fen::AppLogManager::Instance().GunAbcVersion,
                                     LanguageManager::isChineseVersion);
@@ -116,12 +125,9 @@ void ComposeGameController::Start() {
     if (ComAudio* audio = ComAudio::instance()) audio->effects.clear();
     if (PanelManager* pm = PanelManager::Instance()) pm->ClearAll();
     // 3. Unit pictures, level 1 to 50.
-    const bool variantA = fen::AppLogManager::Instance().GunAbcVersion == "A";
     Sprite_Gun.clear();
-    for (int level = 1; level <= kUnitKinds; ++level)
-        Sprite_Gun.push_back(eng::Resources::Load<eng::Sprite>(
-            std::string(variantA ? "ComResources/Gun2/" : "ComResources/Gun/") +
-            std::to_string(GetImageId(level, false))));
+    for (const std::string& path : UnitPicturePaths())
+        Sprite_Gun.push_back(eng::Resources::Load<eng::Sprite>(path));
     // 4. Tables, income cards, the record's single values, the experience bar.
     InitPool();
     card1List.clear();

@@ -107,6 +107,10 @@ public:
     static std::string GetString(double money);
     static double GetDouble(const std::string& money);
     static int GetImageId(int index, bool isModel);
+    // The sprite paths of the unit pictures, level 1 to 50, in the presentation style
+    // of the current variant. The scene start loads them all; the loader paints them
+    // beforehand so that the first frame of the merge screen does not.
+    static std::vector<std::string> UnitPicturePaths();
     // "A" tables for variant "A", "C" for every other; "CH"/"EN" by the language.
     static std::string TableSuffix();
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/App.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -67,6 +68,12 @@ std::string Sign(EVP_PKEY* k, const std::string& text) {
     }
     EVP_MD_CTX_free(ctx);
     return sig;
+}
+
+// A text member, or "" when it is absent or not a text (never a type error).
+std::string TextOf(const nlohmann::json& j, const char* key) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 bool Verify(EVP_PKEY* k, const std::string& text, const std::string& sig) {
@@ -388,12 +395,17 @@ void Store::Initialize(std::shared_ptr<StoreListener> listener, const Configurat
 std::string Store::PublicKeyPem() { return PublicPem(StoreKey()); }
 
 std::string Store::MakeReceipt(const std::string& productId, const std::string& transactionId, bool forged) {
+    return MakeReceipt(productId, transactionId, forged, ReceiptFields{eng::Application::identifier(), 0});
+}
+
+std::string Store::MakeReceipt(const std::string& productId, const std::string& transactionId, bool forged,
+                               const ReceiptFields& fields) {
     nlohmann::ordered_json inner;
     inner["orderId"] = transactionId;
-    inner["packageName"] = "com.brasswick.fenrally";
+    inner["packageName"] = fields.packageName;
     inner["productId"] = productId;
     inner["purchaseTime"] = 1700000000000LL + S().transactions;
-    inner["purchaseState"] = 0;
+    inner["purchaseState"] = fields.purchaseState;
     inner["purchaseToken"] = "token-" + transactionId;
     const std::string json = inner.dump();
     const std::string sig = Sign(forged ? ForgerKey() : StoreKey(), json);
@@ -444,7 +456,7 @@ std::optional<ValidatedPurchase> ReceiptValidator::Validate(const std::string& r
         error = "the receipt is not a store receipt";
         return std::nullopt;
     }
-    if (outer.value("Store", "") != Store::GooglePlay) {
+    if (TextOf(outer, "Store") != Store::GooglePlay) {
         error = "the receipt is not from the store";
         return std::nullopt;
     }
@@ -466,10 +478,29 @@ std::optional<ValidatedPurchase> ReceiptValidator::Validate(const std::string& r
         error = "the signed purchase names no product";
         return std::nullopt;
     }
+    // Signed by the store, but perhaps for another app of the same store account.
+    const std::string package = TextOf(inner, "packageName");
+    if (package != packageName_) {
+        error = "the signed purchase was made in another app (\"" + package + "\")";
+        return std::nullopt;
+    }
+    const auto state = inner.find("purchaseState");
+    if (state == inner.end() || !state->is_number_integer()) {
+        error = "the signed purchase has no purchase state";
+        return std::nullopt;
+    }
+    if (*state != 0) {
+        error = std::string("the signed purchase is ") +
+                (*state == 1   ? "cancelled"
+                 : *state == 2 ? "still pending"
+                               : "not in the purchased state") +
+                " (state " + state->dump() + ")";
+        return std::nullopt;
+    }
     ValidatedPurchase v;
     v.productId = inner["productId"].get<std::string>();
-    v.orderId = inner.value("orderId", "");
-    v.transactionId = outer.value("TransactionID", "");
+    v.orderId = TextOf(inner, "orderId");
+    v.transactionId = TextOf(outer, "TransactionID");
     if (v.orderId != v.transactionId) {
         error = "the receipt's transaction does not match its signed order";
         return std::nullopt;

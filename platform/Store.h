@@ -123,8 +123,16 @@ public:
     // The store's public key (PEM) that matches its signing key.
     static std::string PublicKeyPem();
     // Signs a receipt payload with the store's key (tests make receipts with it).
+    // The receipt names the app (eng::Application::identifier) and the purchased state.
     static std::string MakeReceipt(const std::string& productId, const std::string& transactionId,
                                    bool forged = false);
+    // What else a signed purchase says, for receipts a real store may also send.
+    struct ReceiptFields {
+        std::string packageName;  // the app the purchase was made in
+        int purchaseState = 0;    // 0 purchased, 1 cancelled, 2 pending
+    };
+    static std::string MakeReceipt(const std::string& productId, const std::string& transactionId,
+                                   bool forged, const ReceiptFields& fields);
 
     // For tests and the driver.
     static bool sheetShown();
@@ -137,7 +145,9 @@ public:
     static void Reset();
 };
 
-// The SDK's local validator: checks the store's signature on a receipt.
+// The SDK's local validator: a receipt proves a purchase when the store signed it, the
+// signed purchase was made in this app (its package name) and is in the purchased state
+// (not cancelled, not still pending).
 struct ValidatedPurchase {
     std::string productId;
     std::string transactionId;
@@ -145,12 +155,14 @@ struct ValidatedPurchase {
 };
 class ReceiptValidator {
 public:
-    explicit ReceiptValidator(std::string publicKeyPem) : publicKeyPem_(std::move(publicKeyPem)) {}
+    ReceiptValidator(std::string publicKeyPem, std::string packageName)
+        : publicKeyPem_(std::move(publicKeyPem)), packageName_(std::move(packageName)) {}
     // The purchase the receipt proves, or none with the reason in `error`.
     std::optional<ValidatedPurchase> Validate(const std::string& receipt, std::string& error) const;
 
 private:
     std::string publicKeyPem_;
+    std::string packageName_;
 };
 
 }  // namespace plat

@@ -240,7 +240,8 @@ bool IAPManager::ReceiptIsGood(const plat::Product& product, std::string& why) c
         why = "no store public key is configured (store.publicKey)";
         return false;
     }
-    std::optional<plat::ValidatedPurchase> v = plat::ReceiptValidator(key).Validate(product.receipt, why);
+    std::optional<plat::ValidatedPurchase> v =
+        plat::ReceiptValidator(key, eng::Application::identifier()).Validate(product.receipt, why);
     if (!v) return false;
     if (v->productId != id && v->productId != product.definition.storeSpecificId) {
         why = "the receipt is for \"" + v->productId + "\"";

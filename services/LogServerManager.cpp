@@ -269,7 +269,9 @@ std::string LogServerManager::OnlineTimeBody(const std::vector<TimeLogEntry>& da
     return Dump(wrapper);
 }
 
-void LogServerManager::SendUrlPostOnlineTimeLog(const std::vector<TimeLogEntry>& data) {
+void LogServerManager::SendUrlPostOnlineTimeLog(const std::vector<TimeLogEntry>& data) { PostBatch(data, 0); }
+
+void LogServerManager::PostBatch(const std::vector<TimeLogEntry>& data, uint32_t batch) {
     OnlineTimeLogDic["onlinedata"] = OnlineTimeRecord(data, ServiceLinks::Get().unixNow());
     EventValue = 0;
     EventIncome = 0;
@@ -278,41 +280,38 @@ void LogServerManager::SendUrlPostOnlineTimeLog(const std::vector<TimeLogEntry>&
     J masked = OnlineTimeLogDic;
     masked["onlinedata"]["uid"] = "***";
     eng::Log::Info("[PostOnlineTimeLog] : " + Dump(masked));
-    StartPost(PostKind::Batch, url.empty() ? url : url + "online_time/", body, data);
+    StartPost(PostKind::Batch, url.empty() ? url : url + "online_time/", body, batch);
 }
 
 void LogServerManager::StartPost(PostKind kind, const std::string& target, const std::string& body,
-                                 std::vector<TimeLogEntry> batch) {
+                                 uint32_t batch) {
     if (target.empty()) {
         if (!toldNoAddress_) {
             toldNoAddress_ = true;
             eng::Log::Info(
                 "log server: no base address set (logserver.host or logserver.baseUrl); nothing is posted");
         }
-        return;  // with no server the periods are not collected: a batch is simply dropped
+        return;
     }
     ++inFlight_;
     eng::Handle<LogServerManager> self(this);
     auto starting = std::make_shared<bool>(true);
-    auto done = [self, kind, batch = std::move(batch)](const PostResult& r) {
+    auto done = [self, kind, batch](const PostResult& r) {
         LogServerManager* m = self.get();
-        if (!m) {
-            if (kind == PostKind::Batch && !r.ok())
-                eng::Log::Warning(
-                    "online-time batch not delivered after the log manager was gone; entries dropped");
-            return;
-        }
+        // Without the manager the periods are still in the saved record, unanswered:
+        // the next run sends them again.
+        if (!m) return;
         --m->inFlight_;
         if (kind == PostKind::Event) eng::Log::Info("Status Code: " + std::to_string(r.status));
-        if (kind == PostKind::Batch && !r.ok()) {
+        if (kind != PostKind::Batch) return;
+        if (!r.ok())
             eng::Log::Warning("online-time batch not delivered (" +
-                              (r.error.empty() ? "status " + std::to_string(r.status) : r.error) + "); " +
-                              std::to_string(batch.size()) + " entries kept for the next batch");
-            m->RestoreBatch(batch);
-        }
+                              (r.error.empty() ? "status " + std::to_string(r.status) : r.error) +
+                              "); its periods are kept for the next batch");
+        if (batch != 0) m->BatchAnswered(batch, r.ok());
     };
     // The answer always comes in a later step of the frame loop, never inside this call,
-    // so a batch is emptied from the list before a failure can put it back.
+    // so a batch's periods are marked as posted before its answer can arrive.
     ServiceLinks::Get().post(target, body, {{"Content-Type", "application/json"}},
                              [starting, done](const PostResult& r) {
                                  if (*starting) {
@@ -324,19 +323,51 @@ void LogServerManager::StartPost(PostKind kind, const std::string& target, const
     *starting = false;
 }
 
-void LogServerManager::RestoreBatch(std::vector<TimeLogEntry> entries) {
-    if (entries.empty()) return;
-    auto& list = _online_data.list();
-    // A server that stays down must not grow the save record without end: the oldest go.
-    if (entries.size() + list.size() > kMaxKeptEntries) {
-        size_t drop = entries.size() + list.size() - kMaxKeptEntries;
-        drop = std::min(drop, entries.size());
-        eng::Log::Warning("online-time log: " + std::to_string(drop) + " oldest undelivered entries dropped");
-        entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(drop));
+void LogServerManager::BatchAnswered(uint32_t batch, bool delivered) {
+    if (!delivered) {
+        for (auto& e : _online_data.list())
+            if (e.postedIn == batch) e.postedIn = 0;
+        DropOldestUnposted();
+        return;
     }
-    list.insert(list.begin(), entries.begin(), entries.end());
-    _online_data.online_time_log_index += static_cast<int32_t>(entries.size());
+    // Delivered: the periods leave the record for good.
+    if (RemoveEntries([batch](const TimeLogEntry& e, bool) { return e.postedIn == batch; }) > 0) SaveData();
+}
+
+void LogServerManager::DropOldestUnposted() {
+    auto& list = _online_data.list();
+    // A server that stays down must not grow the save record without end: the oldest go,
+    // never the open period nor one still waiting for its answer.
+    if (list.size() <= kMaxKeptEntries) return;
+    size_t drop = list.size() - kMaxKeptEntries;
+    const size_t dropped = RemoveEntries([&drop](const TimeLogEntry& e, bool open) {
+        if (drop == 0 || open || e.postedIn != 0) return false;
+        --drop;
+        return true;
+    });
+    if (dropped == 0) return;
+    eng::Log::Warning("online-time log: " + std::to_string(dropped) + " oldest undelivered entries dropped");
     SaveData();
+}
+
+size_t LogServerManager::RemoveEntries(const std::function<bool(const TimeLogEntry&, bool open)>& remove) {
+    auto& list = _online_data.list();
+    int32_t& index = _online_data.online_time_log_index;
+    std::vector<TimeLogEntry> kept;
+    kept.reserve(list.size());
+    int32_t removedBefore = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const int64_t at = static_cast<int64_t>(i);
+        if (!remove(list[i], at == index)) {
+            kept.push_back(list[i]);
+        } else if (at < index) {
+            ++removedBefore;
+        }
+    }
+    const size_t removed = list.size() - kept.size();
+    list = std::move(kept);
+    index -= removedBefore;  // the open period keeps its place
+    return removed;
 }
 
 // ---------------------------------------------------------------- online-time log
@@ -385,10 +416,24 @@ void LogServerManager::CheckSendLog() {
     if (static_cast<int64_t>(now) - _online_data.OnlineTimeLogSendTime < ONLINE_TIME_LOG_PER_LOG) return;
     _online_data.OnlineTimeLogSendTime = now;
     auto& list = _online_data.list();
-    std::vector<TimeLogEntry> batch = list;
-    SendUrlPostOnlineTimeLog(batch);
-    list.clear();
-    OnlineTimeLogStart();
+    if (url.empty()) {
+        // With no server the periods are not collected: the batch is simply dropped.
+        SendUrlPostOnlineTimeLog(list);
+        list.clear();
+        OnlineTimeLogStart();
+        return;
+    }
+    // The posted periods stay in the record until the server has them, so that a quit
+    // or a kill before the answer loses none; they are only left out of later batches.
+    if (++lastBatch_ == 0) ++lastBatch_;
+    std::vector<TimeLogEntry> batch;
+    for (auto& e : list)
+        if (e.postedIn == 0) {
+            batch.push_back(e);
+            e.postedIn = lastBatch_;
+        }
+    PostBatch(batch, lastBatch_);
+    OnlineTimeLogStart();  // saves the record, posted periods and all
 }
 
 void LogServerManager::OnlineTimeLogStart() {

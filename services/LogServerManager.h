@@ -8,6 +8,7 @@
 // save driver is created (the driver initialises the online-time log from the record)
 // and live for the whole run.
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -216,11 +217,17 @@ private:
     nlohmann::ordered_json OnlineTimeRecord(const std::vector<TimeLogEntry>& data, int64_t created) const;
     void SendAd(const char* label);
     void SendGuideStep(int step);
-    void StartPost(PostKind kind, const std::string& target, const std::string& body,
-                   std::vector<TimeLogEntry> batch);
-    void RestoreBatch(std::vector<TimeLogEntry> entries);
+    void PostBatch(const std::vector<TimeLogEntry>& data, uint32_t batch);
+    void StartPost(PostKind kind, const std::string& target, const std::string& body, uint32_t batch);
+    // The answer to batch `batch`: delivered periods leave the record, the others go again.
+    void BatchAnswered(uint32_t batch, bool delivered);
+    void DropOldestUnposted();
+    // Removes the entries `remove` picks (told whether each is the open one), keeping the
+    // open entry's index on it; the number removed.
+    size_t RemoveEntries(const std::function<bool(const TimeLogEntry&, bool open)>& remove);
     static std::string BaseAddress(std::string& problem);
     int inFlight_ = 0;
+    uint32_t lastBatch_ = 0;
     bool toldNoAddress_ = false;
 };
 

@@ -14,6 +14,7 @@
 #include "foundation/LoadManager.h"
 #include "foundation/PanelManager.h"
 #include "foundation/SaveManagerCom.h"
+#include "merge/ComposeGameController.h"
 #include "services/MonetisationManagers.h"
 #include "services/ServiceManagers.h"
 
@@ -49,6 +50,7 @@ void BuildStart() {
     text->alignment = eng::TextAnchor::MiddleCenter;
     auto* loader = loading->AddComponent<LoadManager>();
     loader->ProgressSliderText = eng::Handle<eng::Text>(text);
+    loader->picturesToPaint = [] { return ComposeGameController::UnitPicturePaths(); };
 }
 
 }  // namespace

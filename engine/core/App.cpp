@@ -180,6 +180,7 @@ std::string Application::deviceUniqueIdentifier() {
 }
 
 std::string Application::version() { return Settings::Get("app.version", "1.0.0"); }
+std::string Application::identifier() { return Settings::Get("app.identifier", "com.brasswick.fenrally"); }
 
 std::string Application::platform() { return "Desktop"; }
 

@@ -38,8 +38,9 @@ public:
 
     // Made once per data folder and kept there, so it survives restarts.
     static std::string deviceUniqueIdentifier();
-    static std::string version();   // setting "app.version", "1.0.0" by default
-    static std::string platform();  // "Desktop"
+    static std::string version();     // setting "app.version", "1.0.0" by default
+    static std::string identifier();  // the app's package name: setting "app.identifier"
+    static std::string platform();    // "Desktop"
 
     static void Reset();  // engine teardown
 };

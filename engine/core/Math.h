@@ -1,10 +1,9 @@
 #pragma once
 // Vector maths in the engine's conventions: left-handed, y up, z forward; Euler
 // angles in degrees applied in the order Z, X, Y.
-#include <string>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
 
 namespace eng {
 
@@ -16,6 +15,9 @@ using Mat4 = glm::mat4;
 
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
+    // Written out, so Color(r, g, b, a) needs no parenthesised aggregate initialisation.
+    constexpr Color() = default;
+    constexpr Color(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
     bool operator==(const Color&) const = default;
     static Color White() { return {1, 1, 1, 1}; }
     static Color Black() { return {0, 0, 0, 1}; }

@@ -74,6 +74,14 @@ public:
         if (fromGame_ >= 0) close(fromGame_);
     }
     bool running() const { return pid_ > 0 && toGame_ >= 0; }
+    // Ends the game at once, as a phone killing the app: no quit handler runs.
+    void Kill() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
 
     // Sends one command and returns its answer (null on no answer within the time).
     nlohmann::json Command(const std::string& line, double timeoutSeconds = 240) {
@@ -164,6 +172,32 @@ private:
     std::vector<Received> received_;
 };
 
+// A port that takes connections and never answers, as a server that hangs.
+class SilentPort {
+public:
+    explicit SilentPort(int port) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        int yes = 1;
+        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        listening_ =
+            fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(fd_, 16) == 0;
+    }
+    ~SilentPort() { Close(); }
+    void Close() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+    bool listening() const { return listening_; }
+
+private:
+    int fd_ = -1;
+    bool listening_ = false;
+};
+
 struct ServicesLogServerTest : ::testing::Test {
     std::filesystem::path dir =
         std::filesystem::path(::testing::TempDir()) / ("fen_e2e_services_" + std::to_string(getpid()));
@@ -176,11 +210,15 @@ struct ServicesLogServerTest : ::testing::Test {
         std::ofstream(dir / "settings.json")
             << R"({"logserver":{"baseUrl":"http://127.0.0.1:)" << server.port() << R"(/event/"},)"
             << R"("deeplink":{"launch":"fenrally://open?from=launch"}})";
+        Start("game.log");
+    }
+    // Starts the game on the test's data folder (again, after a kill).
+    void Start(const std::string& logName) {
         game = std::make_unique<GameProcess>(
             std::vector<std::string>{"--headless", "--drive", "-", "--data-dir", (dir / "data").string(),
                                      "--settings", (dir / "settings.json").string(), "--clock",
                                      "2026-03-01T09:00:00"},
-            (dir / "game.log").string(),
+            (dir / logName).string(),
             std::vector<std::pair<std::string, std::string>>{{"FEN_DATA_DIR", (dir / "data").string()}});
         ASSERT_TRUE(game->running());
     }
@@ -325,4 +363,33 @@ TEST_F(ServicesLogServerTest, ABatchTheServerMissedArrivesWithTheNextOne) {
     auto posts = AwaitPosts(1);
     ASSERT_EQ(posts.size(), 1u);
     ExpectBatch(posts[0], 2);  // the missed period and the one after it
+}
+
+TEST_F(ServicesLogServerTest, ABatchWaitingForItsAnswerWhenTheGameIsKilledArrivesWithTheNextRuns) {
+    SilentPort hanging(server.port());
+    ASSERT_TRUE(hanging.listening());
+    Ok("frames 30");
+    ASSERT_TRUE(ServicesRunning()) << "the launch sends the app-open event";
+    Ok(R"(set-save {"HaveComputeEnterGame":true})");  // past the tutorial: the record is kept on disk
+    LeaveAndReturn();
+    Ok("seconds 630");  // the batch goes to a server that never answers
+    ASSERT_TRUE(AwaitLog("[PostOnlineTimeLog]")) << "the batch was posted";
+    Ok("frames 10");  // the record holding the posted period reaches the disk
+    game->Kill();
+    game.reset();
+
+    hanging.Close();
+    server.Up();
+    ASSERT_TRUE(server.bound());
+    Start("game2.log");
+    ASSERT_TRUE(game->running());
+    Ok("frames 30");
+    Ok("clock +1300");  // well past the killed run's batch
+    Ok("seconds 70");   // one stamp: the batch is due
+    auto posts = AwaitPosts(1);
+    ASSERT_EQ(posts.size(), 1u);
+    auto times = nlohmann::json::parse(posts[0].body)["onlinedata"]["times"];
+    ASSERT_GE(times.size(), 2u) << posts[0].body;
+    // The killed run's period: it started at the start of that run and ran ten minutes.
+    EXPECT_GE(times[0]["end"].get<int64_t>() - times[0]["start"].get<int64_t>(), 600) << posts[0].body;
 }

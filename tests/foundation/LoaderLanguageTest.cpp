@@ -4,8 +4,10 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "foundation/CnTransfer.h"
 #include "foundation/LanguageManager.h"
@@ -61,9 +63,48 @@ TEST_F(LoaderTest, TheCounterClimbsOneStepPerFrameBehindTheLoad) {
     EXPECT_GE(frames, 100);
 }
 
+TEST_F(LoaderTest, ThePicturesOfTheMergeScreenArePaintedOnceBeforeItOpens) {
+    // More pictures than counter steps: the counter must wait at 99 for the last one.
+    const int kPictures = 120;
+    std::vector<int> paints(kPictures, 0);
+    eng::Resources::RegisterPrefix<eng::Sprite>("LoaderTest/", [&paints](const std::string& rest) {
+        ++paints.at(static_cast<size_t>(std::stoi(rest)));
+        return eng::Sprite::Make(rest, 1, 1, std::vector<uint8_t>(4, 255));
+    });
+    int asked = 0;
+    eng::SceneManager::Register("loader-paints", [&] {
+        auto* go = eng::GameObject::Create("Loading");
+        loader = go->AddComponent<LoadManager>();
+        loader->picturesToPaint = [&asked, kPictures] {
+            ++asked;
+            std::vector<std::string> paths;
+            for (int i = 0; i < kPictures; ++i) paths.push_back("LoaderTest/" + std::to_string(i));
+            paths.push_back("LoaderTest/none");  // a missing one is logged and skipped
+            return paths;
+        };
+    });
+    eng::SceneManager::LoadScene("loader-paints");
+    engine.StepFrames(2);  // built at the end of the first, started in the second
+    int frames = 2;
+    while (eng::SceneManager::ActiveSceneName() == "loader-paints" && frames < 400) {
+        engine.StepFrames(1);
+        ++frames;
+        if (eng::SceneManager::ActiveSceneName() != "loader-paints") break;
+        if (loader->picturesLeft() > 0) EXPECT_LT(loader->nowProcess, 100) << "frame " << frames;
+    }
+    ASSERT_EQ(eng::SceneManager::ActiveSceneName(), "demo");
+    EXPECT_GT(frames, kPictures) << "one picture per frame";
+    EXPECT_EQ(asked, 1);
+    for (int i = 0; i < kPictures; ++i) EXPECT_EQ(paints[i], 1) << "picture " << i;
+    // The merge scene's own load finds them painted.
+    ASSERT_TRUE(eng::Resources::Load<eng::Sprite>("LoaderTest/7"));
+    EXPECT_EQ(paints[7], 1);
+}
+
 TEST_F(LoaderTest, TheCounterTextStartsAtTheSceneShare) {
     const std::tuple<float, int, const char*> cases[] = {
-        {0, 0, "0.00%"}, {0.5f, 0, "50.00%"}, {0.5f, 50, "75.00%"}, {0.25f, 100, "100.00%"}, {0, 33, "33.00%"},
+        {0, 0, "0.00%"},         {0.5f, 0, "50.00%"}, {0.5f, 50, "75.00%"},
+        {0.25f, 100, "100.00%"}, {0, 33, "33.00%"},
     };
     for (auto [value, n, textOut] : cases) EXPECT_EQ(LoadManager::ProgressText(value, n), textOut);
     startShare = 0.5f;
@@ -90,10 +131,10 @@ TEST_F(LoaderTest, TheDebugPickerHoldsTheLoad) {
 
 TEST(SceneRoutingTest, BattleSceneOfEachLevel) {
     const std::pair<int, const char*> cases[] = {
-        {0, "brinkfold"},     {1, "brinkfold"},    {5, "brinkfold"},    {6, "Demo_Main 1"}, {10, "Demo_Main 1"},
-        {11, "westren"},      {15, "westren"},     {16, "newScene"},    {20, "newScene"},   {21, "Demo_Main 2"},
-        {30, "Demo_Main 2"},  {31, "westren 1"},   {41, "Demo_Main 3"}, {51, "westren 2"},  {61, "brinkfold"},
-        {80, "Demo_Main 1"},  {81, "westren"},     {91, "newScene"},    {141, "brinkfold"},
+        {0, "brinkfold"},    {1, "brinkfold"},  {5, "brinkfold"},    {6, "Demo_Main 1"}, {10, "Demo_Main 1"},
+        {11, "westren"},     {15, "westren"},   {16, "newScene"},    {20, "newScene"},   {21, "Demo_Main 2"},
+        {30, "Demo_Main 2"}, {31, "westren 1"}, {41, "Demo_Main 3"}, {51, "westren 2"},  {61, "brinkfold"},
+        {80, "Demo_Main 1"}, {81, "westren"},   {91, "newScene"},    {141, "brinkfold"},
     };
     for (auto [level, scene] : cases) EXPECT_EQ(LoadSceneManager::GameScene(level), scene) << level;
     EXPECT_TRUE(LoadSceneManager::IsOdd(3));

@@ -12,11 +12,12 @@ namespace {
 
 struct Journal : plat::RewardVideoAdListener, plat::RewardAdInteractionListener, plat::AppDownloadListener {
     std::vector<std::string> calls;
-    std::shared_ptr<plat::RewardVideoAd> ad;
+    // The ad holds this journal as its listener, so the journal only hands the ad on.
+    std::shared_ptr<plat::RewardVideoAd> loaded;
     void OnError(int code, const std::string&) override { calls.push_back("error " + std::to_string(code)); }
     void OnRewardVideoAdLoad(std::shared_ptr<plat::RewardVideoAd> a) override {
         calls.push_back("loaded");
-        ad = a;
+        loaded = a;
     }
     void OnRewardVideoCached() override { calls.push_back("cached"); }
     void OnAdShow() override { calls.push_back("show"); }
@@ -43,6 +44,7 @@ struct Journal : plat::RewardVideoAdListener, plat::RewardAdInteractionListener,
 struct SecondAdNetworkTest : ::testing::Test {
     eng::Engine engine;
     std::shared_ptr<Journal> j = std::make_shared<Journal>();
+    std::shared_ptr<plat::RewardVideoAd> ad;  // the last one loaded
     plat::AdSlot slot;
     SecondAdNetworkTest() {
         eng::Settings::Clear();
@@ -55,6 +57,7 @@ struct SecondAdNetworkTest : ::testing::Test {
     void Load() {
         plat::SecondAdNetwork::CreateAdNative()->LoadRewardVideoAd(slot, j);
         engine.StepFrames(6);
+        if (j->loaded) ad = std::move(j->loaded);
     }
 };
 
@@ -63,8 +66,8 @@ struct SecondAdNetworkTest : ::testing::Test {
 TEST_F(SecondAdNetworkTest, ALoadAnswersWithAVideoOrAnErrorCode) {
     Load();
     EXPECT_EQ(j->calls, (std::vector<std::string>{"loaded", "cached"}));
-    ASSERT_TRUE(j->ad);
-    EXPECT_EQ(j->ad->slot().codeId, "923351449");
+    ASSERT_TRUE(ad);
+    EXPECT_EQ(ad->slot().codeId, "923351449");
 
     j->calls.clear();
     eng::Settings::Set("ads.second.fill", "load-error");
@@ -94,15 +97,15 @@ TEST_F(SecondAdNetworkTest, EachScriptedOrderReachesThePlayListener) {
         eng::Settings::Set("ads.second.download", c.download ? "true" : "false");
         Load();
         j->calls.clear();
-        j->ad->SetRewardAdInteractionListener(j);
-        j->ad->SetDownloadListener(j);
-        j->ad->SetShowDownLoadBar(true);
-        j->ad->ShowRewardVideoAd();
+        ad->SetRewardAdInteractionListener(j);
+        ad->SetDownloadListener(j);
+        ad->SetShowDownLoadBar(true);
+        ad->ShowRewardVideoAd();
         EXPECT_TRUE(j->calls.empty());
-        EXPECT_EQ(plat::SecondAdNetwork::shown(), j->ad);
+        EXPECT_EQ(plat::SecondAdNetwork::shown(), ad);
         engine.StepFrames(15);
         EXPECT_EQ(j->calls, c.calls);
-        EXPECT_TRUE(j->ad->closed());
+        EXPECT_TRUE(ad->closed());
         EXPECT_EQ(plat::SecondAdNetwork::shown(), nullptr);
     }
 }
@@ -110,16 +113,16 @@ TEST_F(SecondAdNetworkTest, EachScriptedOrderReachesThePlayListener) {
 TEST_F(SecondAdNetworkTest, AVideoIsShownOnceHoweverOftenItIsAskedFor) {
     eng::Settings::Set("ads.second.autoFrames", "-1");
     Load();
-    j->ad->SetRewardAdInteractionListener(j);
+    ad->SetRewardAdInteractionListener(j);
     j->calls.clear();
-    j->ad->ShowRewardVideoAd();
-    j->ad->ShowRewardVideoAd();  // again while on the screen
+    ad->ShowRewardVideoAd();
+    ad->ShowRewardVideoAd();  // again while on the screen
     engine.StepFrames(2);
-    j->ad->Finish(false);
-    j->ad->ShowRewardVideoAd();  // again after its close
+    ad->Finish(false);
+    ad->ShowRewardVideoAd();  // again after its close
     engine.StepFrames(5);
     EXPECT_EQ(j->calls, (std::vector<std::string>{"show", "close"}));
-    EXPECT_EQ(j->ad->showCalls(), 3);
+    EXPECT_EQ(ad->showCalls(), 3);
 }
 
 TEST_F(SecondAdNetworkTest, PermissionsAreCountedWhereTheGameAsksForThem) {

@@ -1,7 +1,6 @@
 // The store stand-in: initialisation answers, the confirmation sheet, purchases and
 // their failures, re-delivery of what the game left pending, and signed receipts.
 #include <gtest/gtest.h>
-
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
@@ -137,7 +136,7 @@ TEST_F(StoreTest, PurchasesSucceedFailOrWaitAndWaitingOnesComeBackAtTheNextStart
 TEST_F(StoreTest, ReceiptsProveTheStoreSignedThem) {
     const std::string key = plat::Store::PublicKeyPem();
     ASSERT_NE(key.find("BEGIN PUBLIC KEY"), std::string::npos);
-    plat::ReceiptValidator validator(key);
+    plat::ReceiptValidator validator(key, eng::Application::identifier());
     std::string why;
 
     auto good = validator.Validate(plat::Store::MakeReceipt("gem_pack", "GPA.1"), why);
@@ -159,14 +158,49 @@ TEST_F(StoreTest, ReceiptsProveTheStoreSignedThem) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(validator.Validate(bad, why));
     }
-    EXPECT_FALSE(
-        plat::ReceiptValidator("not a key").Validate(plat::Store::MakeReceipt("gem_pack", "GPA.4"), why));
+    EXPECT_FALSE(plat::ReceiptValidator("not a key", eng::Application::identifier())
+                     .Validate(plat::Store::MakeReceipt("gem_pack", "GPA.4"), why));
 
     // A store with a key of the test's own: the game's copy must match it.
     Init();
     EXPECT_EQ(eng::Settings::Get("store.publicKey"), key);
     Buy("gem_pack");
     EXPECT_TRUE(validator.Validate(l->lastReceipt, why)) << why;
+}
+
+TEST_F(StoreTest, ASignedReceiptProvesAPurchaseOnlyForThisAppAndOnceItIsPurchased) {
+    plat::ReceiptValidator validator(plat::Store::PublicKeyPem(), eng::Application::identifier());
+    using Fields = plat::Store::ReceiptFields;
+    struct Case {
+        const char* what;
+        std::string receipt;
+        const char* why;  // "" = proven
+    };
+    const std::string app = eng::Application::identifier();
+    // The store signs these; only what they say is wrong.
+    const Case cases[] = {
+        {"purchased in this app", plat::Store::MakeReceipt("gem_pack", "P1", false, Fields{app, 0}), ""},
+        {"another app of the same store account",
+         plat::Store::MakeReceipt("gem_pack", "P2", false, Fields{"com.other.game", 0}), "another app"},
+        {"no package name", plat::Store::MakeReceipt("gem_pack", "P3", false, Fields{"", 0}), "another app"},
+        {"cancelled", plat::Store::MakeReceipt("gem_pack", "P4", false, Fields{app, 1}), "cancelled"},
+        {"still pending", plat::Store::MakeReceipt("gem_pack", "P5", false, Fields{app, 2}), "still pending"},
+        {"an unknown state", plat::Store::MakeReceipt("gem_pack", "P6", false, Fields{app, 7}),
+         "not in the purchased state"},
+        // Members of the wrong type are refused, never thrown on.
+        {"a store name that is not a text", R"({"Store":5,"Payload":"{}"})", "not from the store"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        auto v = validator.Validate(c.receipt, why);
+        if (*c.why) {
+            EXPECT_FALSE(v);
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        } else {
+            EXPECT_TRUE(v) << why;
+        }
+    }
 }
 
 TEST_F(StoreTest, AConfiguredSigningKeySignsAndTheGamesCopyFollowsIt) {
@@ -191,8 +225,11 @@ TEST_F(StoreTest, AConfiguredSigningKeySignsAndTheGamesCopyFollowsIt) {
     Init();
     EXPECT_EQ(eng::Settings::Get("store.publicKey"), configured);
     std::string why;
-    EXPECT_TRUE(plat::ReceiptValidator(configured).Validate(plat::Store::MakeReceipt("gem_pack", "T9"), why)) << why;
-    EXPECT_FALSE(plat::ReceiptValidator(before).Validate(plat::Store::MakeReceipt("gem_pack", "T9"), why));
+    EXPECT_TRUE(plat::ReceiptValidator(configured, eng::Application::identifier())
+                    .Validate(plat::Store::MakeReceipt("gem_pack", "T9"), why))
+        << why;
+    EXPECT_FALSE(plat::ReceiptValidator(before, eng::Application::identifier())
+                     .Validate(plat::Store::MakeReceipt("gem_pack", "T9"), why));
     eng::Settings::Set("store.signingKey", "");
 }
 

@@ -285,6 +285,12 @@ TEST_F(IAPManagerTest, AReceiptThatIsNotTheStoresGrantsNothingAndIsCompleted) {
          "another transaction"},
         {"store_19999_package", "{\"Store\":\"GooglePlay\"}", "T4", "not a store receipt"},
         {"gems_unlimited", plat::Store::MakeReceipt("gems_unlimited", "T5"), "T5", "not in the catalogue"},
+        {"store_19999_package",
+         plat::Store::MakeReceipt("store_19999_package", "T6", false, {"com.other.game", 0}), "T6",
+         "made in another app"},
+        {"store_19999_package",
+         plat::Store::MakeReceipt("store_19999_package", "T7", false, {eng::Application::identifier(), 2}),
+         "T7", "still pending"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -298,14 +304,14 @@ TEST_F(IAPManagerTest, AReceiptThatIsNotTheStoresGrantsNothingAndIsCompleted) {
         EXPECT_TRUE(log.Contains(c.why));
         EXPECT_EQ(save().DiamondNum, 0);
     }
-    EXPECT_EQ(CountOf("pay_fail"), 5u);
+    EXPECT_EQ(CountOf("pay_fail"), 7u);
 
     // Without the store's key nothing can be proven.
     eng::Settings::Set("store.publicKey", "");
     eng::Settings::Set("store.forge", "false");
     Buy("store_299_package");
     EXPECT_EQ(save().DiamondNum, 0);
-    EXPECT_EQ(CountOf("pay_fail"), 6u);
+    EXPECT_EQ(CountOf("pay_fail"), 8u);
 }
 
 TEST_F(IAPManagerTest, ThePetIsOwnedAndOutBeforeItsEventIsHeard) {

@@ -41,6 +41,17 @@ struct OnlineTimeLogTest : ServiceFixture {
         engine.StepFrames(frames);
     }
     std::vector<TimeLogEntry>& List() { return *record.time_log_list; }
+    // A first start, a return that opens a period, and ten minutes on the stamp that posts
+    // it as a batch and opens the next period. The posted period's start.
+    int32_t FirstBatchOfOnePeriod() {
+        Make();
+        m->OnlineTimeLogInit();
+        LeaveAndReturn(true);
+        const int32_t first = int32_t(unixNow);
+        unixNow += 600;
+        m->OnlineTimeLogEnd();
+        return first;
+    }
 };
 
 }  // namespace
@@ -156,6 +167,7 @@ TEST_F(OnlineTimeLogTest, PauseAndFocusFlagsFollowTheirTable) {
         SCOPED_TRACE(s.what);
         record = OnlineTimeLogdata{};
         record.time_log_list->push_back({1, 1});
+        record.OnlineTimeLogSendTime = int32_t(unixNow) + 10;  // no batch is due
         m->_online_data = record;
         m->isPause = s.isPause;
         m->isFocus = s.isFocus;
@@ -195,13 +207,66 @@ TEST_F(OnlineTimeLogTest, TenMinutesAfterTheLastBatchAStampPostsTheWholeList) {
     ASSERT_EQ(body["onlinedata"]["times"].size(), 2u);
     EXPECT_EQ(body["onlinedata"]["times"][1]["end"], sendTime + 600);
 
-    ASSERT_EQ(List().size(), 1u) << "the list is emptied and a new period opened";
-    EXPECT_EQ(List()[0], (TimeLogEntry{sendTime + 600, sendTime + 600}));
+    ASSERT_EQ(List().size(), 3u) << "the posted periods wait in the record for the answer";
+    EXPECT_EQ(List()[2], (TimeLogEntry{sendTime + 600, sendTime + 600})) << "a new period opened";
     EXPECT_EQ(record.OnlineTimeLogSendTime, sendTime + 600);
-    EXPECT_EQ(record.online_time_log_index, 0);
+    EXPECT_EQ(record.online_time_log_index, 2);
 
     Answer(0, 200);
-    EXPECT_EQ(List().size(), 1u) << "a delivered batch is gone for good";
+    ASSERT_EQ(List().size(), 1u) << "a delivered batch is gone for good";
+    EXPECT_EQ(List()[0], (TimeLogEntry{sendTime + 600, sendTime + 600}));
+    EXPECT_EQ(record.online_time_log_index, 0) << "still the open period";
+}
+
+TEST_F(OnlineTimeLogTest, APostedBatchStaysInTheSavedRecordUntilTheServerHasIt) {
+    const int32_t first = FirstBatchOfOnePeriod();  // batch 1
+    ASSERT_EQ(posts.size(), 1u);
+    const int savesAfterFirst = saves;
+    ASSERT_EQ(List().size(), 2u);
+    EXPECT_EQ(List()[0], (TimeLogEntry{first, first + 600})) << "saved with the record while it waits";
+
+    unixNow += 600;
+    m->OnlineTimeLogEnd();  // batch 2 while batch 1 still waits: only the period after it
+    ASSERT_EQ(posts.size(), 2u);
+    auto times = nlohmann::json::parse(posts[1].body)["onlinedata"]["times"];
+    ASSERT_EQ(times.size(), 1u) << "a period waiting for its answer is not sent twice";
+    EXPECT_EQ(times[0]["start"], first + 600);
+    ASSERT_EQ(List().size(), 3u);
+    EXPECT_EQ(record.online_time_log_index, 2);
+
+    // Answers in either order: each removes its own periods only.
+    Answer(1, 200);
+    ASSERT_EQ(List().size(), 2u);
+    EXPECT_EQ(List()[0], (TimeLogEntry{first, first + 600})) << "batch 1 still waits";
+    EXPECT_EQ(record.online_time_log_index, 1);
+    EXPECT_GT(saves, savesAfterFirst) << "the delivered periods leave the saved record";
+    Answer(0, 200);
+    ASSERT_EQ(List().size(), 1u);
+    EXPECT_EQ(List()[0].start, first + 1200);
+    EXPECT_EQ(record.online_time_log_index, 0);
+}
+
+TEST_F(OnlineTimeLogTest, PeriodsWaitingForAnAnswerWhenTheAppEndsGoWithTheNextRunsBatch) {
+    const int32_t first = FirstBatchOfOnePeriod();
+    ASSERT_EQ(posts.size(), 1u);  // never answered: the app ends here
+    eng::Object::Destroy(m->gameObject());
+    engine.StepFrames(1);
+
+    // The next run reads the record as it was saved: both ends of each period, no marks.
+    OnlineTimeLogdata saved{record.OnlineTimeLogSendTime, record.online_time_log_index, nullptr};
+    for (const auto& e : List()) saved.list().push_back(TimeLogEntry{e.start, e.end});
+    record = saved;
+    posts.clear();
+    unixNow += 60;
+    Make();
+    m->OnlineTimeLogInit();
+    unixNow += 600;
+    m->OnlineTimeLogEnd();
+    ASSERT_EQ(posts.size(), 1u);
+    auto times = nlohmann::json::parse(posts[0].body)["onlinedata"]["times"];
+    ASSERT_GE(times.size(), 1u);
+    EXPECT_EQ(times[0]["start"], first) << "the unanswered period goes again";
+    EXPECT_EQ(times[0]["end"], first + 600);
 }
 
 TEST_F(OnlineTimeLogTest, BatchBodyIsByteExactInMemberOrder) {
@@ -241,12 +306,7 @@ TEST_F(OnlineTimeLogTest, AFailedBatchKeepsItsEntriesForTheNextOne) {
         SCOPED_TRACE(c.what);
         posts.clear();
         record = OnlineTimeLogdata{};
-        Make();
-        m->OnlineTimeLogInit();
-        LeaveAndReturn(true);
-        const int32_t first = int32_t(unixNow);
-        unixNow += 600;
-        m->OnlineTimeLogEnd();  // batch of one period, then a new period opens
+        const int32_t first = FirstBatchOfOnePeriod();
         ASSERT_EQ(posts.size(), 1u);
         Answer(0, c.status, c.error);
 
