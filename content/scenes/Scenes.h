@@ -6,8 +6,12 @@ namespace fen::content {
 void RegisterStartScene();
 // "demo": the merge screen, with the templates it loads.
 void RegisterDemoPlaceholder();
-// Every battle scene name: a stand-in that returns to "demo" with a result
-// (see docs/merge-hud.md).
+// The campaign battle scenes, with the enemy and battle-panel templates (docs/battle.md).
+void RegisterBattleScenes();
+// The battle names not built yet ("Leve1"): a stand-in that returns to "demo" with a
+// result; and the driver command `battle-result` (docs/driver.md).
 void RegisterBattlePlaceholders();
+// The stand-in scene's one object (also a zombie-book visit to a battle scene).
+void BuildBattleStandIn();
 
 }  // namespace fen::content
