@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Automation.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Single.h"
@@ -20,10 +22,43 @@ void RegisterPlainSource(const std::string& path, const std::string& name) {
     });
 }
 
+std::vector<ComAudio::SoundCall>& CallLog() {
+    static std::vector<ComAudio::SoundCall> log;
+    static bool hooked = [] {
+        eng::Engine::OnReset([] { CallLog().clear(); });
+        return true;
+    }();
+    (void)hooked;
+    return log;
+}
+
+bool AnswerSounds(const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
+    if (!args.empty()) {
+        error = "usage: sounds";
+        return false;
+    }
+    nlohmann::json list = nlohmann::json::array();
+    for (const ComAudio::SoundCall& c : ComAudio::Calls())
+        list.push_back({{"call", c.call}, {"sound", AudioTypeName(c.type)}, {"played", c.played}});
+    answer["sounds"] = std::move(list);
+    return true;
+}
+
 }  // namespace
+
+const std::vector<ComAudio::SoundCall>& ComAudio::Calls() { return CallLog(); }
+
+void ComAudio::Record(const char* call, AudioType type, bool played) {
+    // A long battle plays many sounds a second; the log keeps the recent ones.
+    constexpr size_t kKept = 4096;
+    auto& log = CallLog();
+    if (log.size() >= kKept) log.erase(log.begin(), log.begin() + kKept / 2);
+    log.push_back({call, type, played});
+}
 
 void ComAudio::Awake() {
     eng::Single<ComAudio>::Set(this);
+    eng::Automation::AddCommand("sounds", AnswerSounds);
     RegisterPlainSource(kEffectClipPath, "EffectClip");
     RegisterPlainSource(kBgmClipPath, "BgmClip");
     effectClip = kEffectClipPath;
@@ -52,6 +87,7 @@ void ComAudio::AddEffectSource(eng::AudioSource* source) {
 eng::AudioSource* ComAudio::TakeSource(const std::string& key, const std::string& templatePath, float lifetime) {
     auto* pool = CompoundInterface::ObjectPool::Instance();
     if (!pool) return nullptr;
+    if (pool != lender_.get()) DropOrphanedSources(pool);
     eng::GameObject* go = pool->CreateObject(key, templatePath, transform(), lifetime);
     if (!go) return nullptr;
     go->SetActive(true);
@@ -60,16 +96,30 @@ eng::AudioSource* ComAudio::TakeSource(const std::string& key, const std::string
     return source;
 }
 
+void ComAudio::DropOrphanedSources(CompoundInterface::ObjectPool* pool) {
+    // The service outlives the scene whose pool lent its sources; that pool and its
+    // timers went with the scene, so its sources would never be reused or switched off.
+    // Those that have finished go; the music source stays.
+    lender_ = eng::Handle<CompoundInterface::ObjectPool>(pool);
+    eng::GameObject* music = bgm ? bgm->gameObject() : nullptr;
+    for (eng::GameObject* child : gameObject()->children()) {
+        if (child == music) continue;
+        auto* source = child->GetComponentInChildren<eng::AudioSource>(true);
+        if (!source || !source->isPlaying()) eng::Object::Destroy(child);
+    }
+}
+
 void ComAudio::PlayPooled(AudioType type, bool remember) {
     const SaveDataCom& save = SaveDataCom::Instance();
-    if (save.MuteEffect) return;
+    if (save.MuteEffect) return Record("PlaySound", type, false);
     eng::AudioSource* source = TakeSource(AudioTypeName(type), effectClip, 10.0f);
-    if (!source) return;
+    if (!source) return Record("PlaySound", type, false);
     source->set_pitch(1.0f);
     source->clip = SetDic(type);
     source->set_loop(false);
     source->set_volume(save.EffectVolume);
     if (source->clip) source->Play();
+    Record("PlaySound", type, source->clip != nullptr);
     AddEffectSource(source);
     if (remember) {
         m_source = eng::Handle<eng::AudioSource>(source);
@@ -85,37 +135,40 @@ void ComAudio::PlaySound(AudioType type, float) { PlayPooled(type, false); }
 
 void ComAudio::PlaySound(AudioType type, eng::AudioSource* source) {
     const SaveDataCom& save = SaveDataCom::Instance();
-    if (save.MuteEffect || !source) return;
+    if (save.MuteEffect || !source) return Record("PlaySound", type, false);
     source->set_pitch(1.0f);
+    source->clip = SetDic(type);
     source->set_volume(save.EffectVolume);
-    if (auto clip = SetDic(type)) source->PlayOneShot(clip);
+    // The caller's source carries one voice: a new sound cuts the one it was playing
+    // (and a missing clip leaves it silent).
+    source->Play();
+    Record("PlaySound", type, source->clip != nullptr);
     AddEffectSource(source);
 }
 
 void ComAudio::ChangeBgm(AudioType type, bool loop) {
     const SaveDataCom& save = SaveDataCom::Instance();
-    if (save.MuteBgm) return;
+    if (save.MuteBgm) return Record("ChangeBgm", type, false);
     if (!bgm) bgm = eng::Handle<eng::AudioSource>(TakeSource(AudioTypeName(type), bgmClip, 0.0f));
     eng::AudioSource* source = bgm.get();
-    if (!source) return;
+    if (!source) return Record("ChangeBgm", type, false);
     source->clip = SetDic(type);
     source->set_volume(save.BgmVolume);
     source->set_loop(loop);
-    if (source->clip)
-        source->Play();
-    else
-        source->Stop();
+    source->Play();  // a missing clip stops the music
+    Record("ChangeBgm", type, source->clip != nullptr);
 }
 
 void ComAudio::ChangeBgm(AudioType type) {
     const SaveDataCom& save = SaveDataCom::Instance();
-    if (save.MuteBgm) return;
+    if (save.MuteBgm) return Record("ChangeBgm", type, false);
     bgm = eng::Handle<eng::AudioSource>(TakeSource(AudioTypeName(type), bgmClip, 0.0f));
     eng::AudioSource* source = bgm.get();
-    if (!source) return;
+    if (!source) return Record("ChangeBgm", type, false);
     source->clip = SetDic(type);
     source->set_volume(save.BgmVolume);
     if (source->clip) source->Play();
+    Record("ChangeBgm", type, source->clip != nullptr);
 }
 
 void ComAudio::ForgetBgm() {

@@ -17,6 +17,9 @@
 namespace eng {
 class Transform;
 }
+namespace CompoundInterface {
+class ObjectPool;
+}
 
 class ComAudio : public eng::Component {
 public:
@@ -42,7 +45,8 @@ public:
     // arguments the game passes are not used.
     void PlaySound(AudioType type);
     void PlaySound(AudioType type, eng::Transform* unused, int unusedIndex = 0);
-    // On the caller's own source, so the sound comes from where the caller is.
+    // On the caller's own source, so the sound comes from where the caller is: the
+    // source takes the sound's clip and plays it, cutting what it was playing.
     void PlaySound(AudioType type, eng::AudioSource* source);
     // As PlaySound(type), without remembering the source.
     void PlaySound(AudioType type, float speed);
@@ -70,6 +74,18 @@ public:
     void AudioPlay(AudioType audioType, bool IsLoop, float Time);
     void StopMusicPlay();
 
+    // What the service was asked to play since the engine started (the latest few
+    // thousand calls): one entry a call
+    // ("PlaySound", "ChangeBgm"), with whether a sound started (false when muted, or
+    // with no clip or source). The driver's `sounds` command answers it, so a headless
+    // run shows what a player would have heard.
+    struct SoundCall {
+        std::string call;
+        AudioType type;
+        bool played;
+    };
+    static const std::vector<SoundCall>& Calls();
+
     // The clip of a type, loaded on first use; a missing clip stays missing for the run.
     std::shared_ptr<eng::AudioClip> SetDic(AudioType type);
 
@@ -78,7 +94,10 @@ public:
 
 private:
     void AddEffectSource(eng::AudioSource* source);
+    void DropOrphanedSources(CompoundInterface::ObjectPool* pool);
     eng::AudioSource* TakeSource(const std::string& key, const std::string& templatePath, float lifetime);
     void PlayPooled(AudioType type, bool remember);
     eng::Routine Repeat(AudioType type, float every);
+    static void Record(const char* call, AudioType type, bool played);
+    eng::Handle<CompoundInterface::ObjectPool> lender_;  // the pool the sources came from
 };

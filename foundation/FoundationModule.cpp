@@ -1,6 +1,8 @@
 #include "foundation/FoundationModule.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/TypeName.h"
+#include "foundation/GetAssetData.h"
 #include "foundation/LanguageManager.h"
 #include "foundation/SaveManagerCom.h"
 #include "foundation/ShowFPS.h"
@@ -9,6 +11,8 @@ void RegisterFoundation() {
     static bool registered = false;
     if (registered) return;
     registered = true;
+    // The shooter tables' holder is created before every reader of its scene.
+    eng::ExecutionOrder::Set(typeid(GetAssetData), GetAssetData::kExecutionOrder);
     eng::Engine::OnReset([] {
         ShowFPS::needSave = true;
         SaveManagerCom::ClearRunState();

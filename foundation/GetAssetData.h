@@ -11,8 +11,8 @@
 
 class GetAssetData : public eng::Component {
 public:
-    // Creation order that puts the loader before every reader of a scene; the start-up
-    // code passes it to eng::ExecutionOrder::Set(typeid(GetAssetData), ...).
+    // Creation order that puts the loader before every reader of a scene (registered
+    // with eng::ExecutionOrder by RegisterFoundation).
     static constexpr int kExecutionOrder = -1000;
 
     // The newest live loader, or null (never a destroyed one).

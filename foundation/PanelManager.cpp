@@ -1,5 +1,7 @@
 #include "foundation/PanelManager.h"
 
+#include "engine/core/Automation.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
@@ -17,7 +19,41 @@ eng::GameObject* RootOf(eng::GameObject* go) {
     while (go->parent()) go = go->parent();
     return go;
 }
+std::vector<ComPanelType>& AskedLog() {
+    static std::vector<ComPanelType> log;
+    static bool hooked = [] {
+        eng::Engine::OnReset([] { AskedLog().clear(); });
+        return true;
+    }();
+    (void)hooked;
+    return log;
+}
+
+bool AnswerPanels(const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
+    if (!args.empty() && !(args.size() == 1 && args[0] == "close")) {
+        error = "usage: panels [close]";
+        return false;
+    }
+    // `close` closes every open panel from the top, as their close buttons would.
+    if (!args.empty() && PanelManager::HasInstance())
+        while (PanelManager::Instance()->StackSize() > 0) PanelManager::Instance()->PopPanel();
+    nlohmann::json asked = nlohmann::json::array(), stack = nlohmann::json::array();
+    for (ComPanelType t : PanelManager::Asked()) asked.push_back(ToString(t));
+    if (PanelManager::HasInstance())
+        for (auto& h : PanelManager::Instance()->panelBases)
+            if (h) stack.push_back(h->gameObject()->name());
+    answer["asked"] = std::move(asked);
+    answer["stack"] = std::move(stack);
+    return true;
+}
 }  // namespace
+
+const std::vector<ComPanelType>& PanelManager::Asked() { return AskedLog(); }
+
+void PanelManager::Awake() {
+    MonoSingleton<PanelManager>::Awake();
+    eng::Automation::AddCommand("panels", AnswerPanels);
+}
 
 void PanelManager::Start() { eng::GameObject::DontDestroyOnLoad(RootOf(gameObject())); }
 
@@ -62,6 +98,7 @@ void PanelManager::DropDead() {
 }
 
 void PanelManager::PushPanel(ComPanelType type, bool once) {
+    AskedLog().push_back(type);
     DropDead();
     // Resolve first: a panel that cannot open leaves the one in front untouched.
     PanelBase* panel = GetOrCreate(type);
@@ -83,6 +120,7 @@ void PanelManager::PopPanel(bool once) {
 }
 
 void PanelManager::PushTips(ComPanelType type, bool once) {
+    AskedLog().push_back(type);
     PanelBase* panel = GetOrCreate(type);
     if (!panel) return;
     panel->gameObject()->SetActive(true);

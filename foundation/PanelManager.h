@@ -25,6 +25,7 @@ public:
     static std::function<const TemplateList*()> MergePanelList;
     static std::function<const TemplateList*()> BattlePanelList;
 
+    void Awake() override;
     void Start() override;
 
     void PushPanel(ComPanelType type, bool once = false);
@@ -43,6 +44,11 @@ public:
     eng::GameObject* PanelParent();
 
     size_t StackSize();
+
+    // Every panel type asked for by PushPanel or PushTips since the engine started,
+    // whether or not it could open, oldest first. With the stack, it answers the
+    // driver's `panels [close]` command, so a script sees which panel a button asked for.
+    static const std::vector<ComPanelType>& Asked();
 
     std::map<ComPanelType, std::string> panelOcjectDic;
     std::map<ComPanelType, eng::Handle<PanelBase>> panelDict;

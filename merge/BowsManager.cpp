@@ -121,7 +121,31 @@ bool BowsManager::TryLevelUpOffer(int index, eng::GameObject* space, bool storeB
         SetOccupied(space, true);
     }
     if (pm) pm->PushPanel(ComPanelType::LevelUpPanel);
+    // Only the level-up panel resolves the offer. When it cannot open, the unit is paid
+    // for and its space reserved with nothing to end that: resolve it at once as the
+    // panel's close does, with the unit first drawn.
+    PanelBase* open = pm ? pm->GetUI(ComPanelType::LevelUpPanel) : nullptr;
+    if (!open || pm->GetPopPeek() != open) {
+        eng::Log::Warning("free level-up offer: no level-up panel; unit " + std::to_string(c->LeftId) +
+                          " placed as declined");
+        DeclineLevelUpOffer();
+    }
     return true;
+}
+
+void BowsManager::DeclineLevelUpOffer() {
+    ComposeGameController* c = ComposeGameController::Instance();
+    if (!c) return;
+    eng::GameObject* space = c->occuedSpace.get();
+    if (!space) {
+        eng::Log::Error("free level-up offer: its space is gone; unit " + std::to_string(c->LeftId) +
+                        " not placed");
+        return;
+    }
+    if (c->isStoreBuy)
+        ComEventCenter::Broadcast(ComEventTypeEnum::AddItemWithBox, c->LeftId, space, 1);
+    else
+        AddBow(c->LeftId, space, false);
 }
 
 void BowsManager::AddBow(int index, int box) {

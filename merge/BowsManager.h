@@ -35,6 +35,9 @@ public:
     void AddBow(int index, eng::GameObject* space, bool ad);
     // The result of merging two units of id `combinedID` on `targetSpace`.
     void AddBow(int combinedID, eng::GameObject* targetSpace);
+    // Ends a won free level-up offer as declining it does: the unit first drawn
+    // (LeftId) on the reserved space, as a kind-1 gift box when it was bought in the store.
+    void DeclineLevelUpOffer();
     Draggable* CreatAndInitializeDraggableBow(int id, eng::GameObject* targetSpace);
     void CreatBox(int id, eng::GameObject* targetSpace, int box);
     void GetGunNum(int index);

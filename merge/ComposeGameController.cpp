@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Automation.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -22,6 +23,7 @@
 #include "foundation/TableLookup.h"
 #include "merge/AmountFormat.h"
 #include "merge/BowsManager.h"
+#include "merge/ComposeUIManager.h"
 #include "merge/DailyRule.h"
 #include "merge/DisplayManager.h"
 #include "merge/SpacesManager.h"
@@ -45,6 +47,32 @@ void Broadcast(ComEventTypeEnum e, T arg) {
 }
 
 int SpacesForLevel(int playerLevel) { return std::min(playerLevel + 3, kMaxSpaces); }
+
+#if FEN_DEBUG_FEATURES
+// The test controls the scene binds to the controller's test operations, for scripts:
+// `merge-test testBtn | testguanggao | ChangeLevel N`.
+bool RunTestControl(const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
+    ComposeGameController* c = ComposeGameController::Instance();
+    const std::string what = args.empty() ? "" : args[0];
+    if (!((what == "testBtn" || what == "testguanggao") && args.size() == 1) &&
+        !(what == "ChangeLevel" && args.size() == 2)) {
+        error = "usage: merge-test testBtn | testguanggao | ChangeLevel N";
+        return false;
+    }
+    if (!c || eng::SceneManager::ActiveSceneName() != "demo") {
+        error = "merge-test: the merge screen is not shown";
+        return false;
+    }
+    if (what == "testBtn")
+        c->testBtn();
+    else if (what == "testguanggao")
+        c->testguanggao();
+    else
+        c->ChangeLevel(args[1]);
+    answer["control"] = what;
+    return true;
+}
+#endif
 
 }  // namespace
 
@@ -71,6 +99,9 @@ void ComposeGameController::Awake() {
     fen::IAPManager::Merge().refreshAdState = [] {
         if (ComposeGameController* c = ComposeGameController::Instance()) c->RefreshADstate();
     };
+#if FEN_DEBUG_FEATURES
+    eng::Automation::AddCommand("merge-test", RunTestControl);
+#endif
 }
 
 void ComposeGameController::OnDestroy() { MonoSingleton<ComposeGameController>::OnDestroy(); }
@@ -547,6 +578,9 @@ void ComposeGameController::OnApplicationFocus(bool focus) {
     eng::Log::Info("返回到游戏 刷新用户数据");
     if (eng::SceneManager::ActiveSceneName() != "demo") return;
     if (isFirst) {
+        // An offer still open, even under another panel, keeps its amount: computing
+        // again would overwrite what it has not paid yet.
+        if (is_show_offline) return;
         PanelManager* pm = PanelManager::Instance();
         PanelBase* top = pm ? pm->GetPopPeek() : nullptr;
         if (top && top->gameObject()->name().find("OfflinePanel") != std::string::npos) return;
@@ -564,6 +598,8 @@ void ComposeGameController::testBtn() {
     save.RotateTimes = 3;
     save.PlayerExp += 1000;
     save.KillZombieNum = 300;
+    if (eng::GameObject* hud = UIInstance.get())
+        if (auto* ui = hud->GetComponent<ComposeUIManager>()) ui->ClickTest();
 }
 
 void ComposeGameController::testguanggao() {

@@ -187,6 +187,7 @@ void ComposeGameController::ComputeOfflineTime() {
         eng::Log::Warning("offline income: no offline panel; " + GetString(offlineMoney) +
                           " coins paid at once");
         AddCoins(offlineMoney);
+        is_show_offline = false;  // nothing is left on offer
     }
 }
 

@@ -6,7 +6,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
@@ -22,7 +21,6 @@
 #include "foundation/PanelManager.h"
 #include "foundation/SaveDataCom.h"
 #include "foundation/SaveManagerCom.h"
-#include "foundation/TableAssets.h"
 #include "merge/ComposeGameController.h"
 #include "merge/ComposeRules.h"
 #include "merge/ComposeUIManager.h"
@@ -292,15 +290,15 @@ void ComposeUIManager::ClickStartGame() {
         if (auto* l = Logs()) l->LogBeginXinShou();
         return;
     }
-    // The level table of the shooter's tables; read from its asset when the merge scene
-    // has no table holder of its own.
+    // The level table, through the scene's holder of the shooter tables.
     GetAssetData* data = GetAssetData::Instance();
     std::shared_ptr<const GameLevelPool> levels = data ? data->gameLevelPool : nullptr;
     if (!levels) {
-        TableAssets::Install();
-        levels = eng::Resources::Load<GameLevelPool>("Data/gameLevelPool");
+        eng::Log::Error(data ? "start: GetAssetData holds no level table; no battle started"
+                             : "start: this scene has no GetAssetData; no battle started");
+        return;
     }
-    int rows = levels ? static_cast<int>(levels->gameLevelDatas.size()) : 0;
+    int rows = static_cast<int>(levels->gameLevelDatas.size());
     if (save.NowLevel > rows) {
         ComEventCenter::Broadcast(ComEventTypeEnum::ShowTips, LoadSceneManager::GetComingSoon());
         return;

@@ -1,5 +1,7 @@
 #include "services/ServiceManagers.h"
 
+#include "foundation/LaunchHooks.h"
+#include "platform/SocialSdk.h"
 #include "services/AppLogManager.h"
 #include "services/DeepLink.h"
 #include "services/LogServerManager.h"
@@ -7,6 +9,12 @@
 namespace fen {
 
 ServiceManagers CreateServiceManagers() {
+    // The social SDK that the global game state starts on its first frame.
+    LaunchHooks::SocialIsInitialized() = [] { return plat::SocialSdk::IsInitialized(); };
+    LaunchHooks::SocialActivateApp() = [] { plat::SocialSdk::ActivateApp(); };
+    LaunchHooks::SocialInit() = [](std::function<void(bool)> onInit, std::function<void(bool)> onHide) {
+        plat::SocialSdk::Init(std::move(onInit), std::move(onHide));
+    };
     ServiceManagers m;
     if (LogServerManager::HasInstance() && AppLogManager::HasInstance()) {
         m.logServer = &LogServerManager::Instance();

@@ -18,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Settings.h"
 #include "foundation/GameManager.h"
+#include "foundation/GetAssetData.h"
 #include "foundation/LoadSceneManager.h"
 #include "foundation/SaveDataCom.h"
 
@@ -80,6 +81,15 @@ public:
     }
 };
 
+<<<<<<< HEAD
+=======
+void BuildBattle() {
+    // Every battle scene carries its own holder of the shooter tables.
+    eng::GameObject::Create("GetAssetData")->AddComponent<GetAssetData>();
+    eng::GameObject::Create("BattlePlaceholder")->AddComponent<BattlePlaceholder>();
+}
+
+>>>>>>> main
 const char* const kBattleScenes[] = {"Leve1",   "brinkfold", "Demo_Main 1", "Demo_Main 2", "Demo_Main 3",
                                      "westren", "westren 1", "westren 2",   "newScene"};
 

@@ -435,7 +435,13 @@ void BuildBattleScene(const std::string& sceneName) {
     damage->AddComponent<PlayerDamageAnim>();
     ui->DamagePanel = damage;
     ui->Player = player;
-    eng::ui::RectOf(eng::ui::CreateUIObject("PopUpWindows", canvasObject))->Stretch();
+    // The panels draw and take touches above the whole HUD.
+    GameObject* popUps = eng::ui::CreateUIObject("PopUpWindows", canvasObject);
+    eng::ui::RectOf(popUps)->Stretch();
+    auto* popUpCanvas = popUps->AddComponent<eng::Canvas>();
+    popUpCanvas->overrideSorting = true;
+    popUpCanvas->sortingOrder = kPopUpSortingOrder;
+    AddChineseVersions(canvasObject);
 }
 
 void RegisterTemplates() {

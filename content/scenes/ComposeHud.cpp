@@ -216,11 +216,15 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     hud->btn_NoAds = Btn("btn_NoAds", row2, {0, 0.5f}, {650, -192}, {52, 44}, "ButtonGrey", "ADS", 14);
 
     // ---- side menu: the button slides out by 188, carrying its panel ----
+    // While the menu is open its full-screen blocker lies over the whole HUD (a tap
+    // beside the menu closes it), and the menu over the blocker.
     GameObject* menuClose = UI("btn_MenuClose", compose, {0.5f, 0.5f}, {0, 0}, {720, 1280});
     Picture(menuClose, "White", eng::Color(0, 0, 0, 0));
+    SubCanvas(menuClose, kMenuBlockerSortingOrder);
     menuClose->SetActive(false);
     hud->btn_MenuClose = menuClose;
     GameObject* menu = rowButton("btn_Menu", 0, "ButtonBlue", "MENU");
+    SubCanvas(menu, kMenuSortingOrder);
     hud->redPoint1 = RedPoint(menu);
     GameObject* menuPanel = UI("MenuPanel", menu, {0.5f, 0.5f}, {-202, -270}, {180, 440});
     Picture(menuPanel, "Panel", eng::Color(0, 0, 0, 0.6f));

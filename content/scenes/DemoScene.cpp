@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/ComPanelType.h"
+#include "foundation/GetAssetData.h"
 #include "merge/BowsManager.h"
 #include "merge/ComposeGameController.h"
 #include "merge/DisplayManager.h"
@@ -220,7 +221,10 @@ void Counter(GameObject* top, const std::string& name, const std::string& icon, 
 }
 
 void BuildDemo() {
-    // The controller is created first: the board's managers register in it.
+    // The shooter tables' holder comes before everything that reads them (the start
+    // button reads the level table through it).
+    GameObject::Create("GetAssetData")->AddComponent<GetAssetData>();
+    // The controller is created next: the board's managers register in it.
     GameObject* controllerObject = GameObject::Create("ComposeGameController");
     auto* controller = controllerObject->AddComponent<ComposeGameController>();
 
@@ -247,10 +251,10 @@ void BuildDemo() {
     GameObject* canvasObject = eng::ui::CreateUIObject("Canvas");
     canvasObject->AddComponent<eng::Canvas>();
 
-    // The merge HUD: counters, buttons, clocks, start buttons and quick buy.
-    BuildComposeHud(canvasObject);
-
-    // The model area (presses turn and fire the showcase) and the car that equips.
+    // The model area (presses turn and fire the showcase) and the car that equips. Both
+    // come before the HUD, so they lie under it: the transparent area only takes the
+    // touches that no HUD button over it takes, and the flying air-drop button passes
+    // over the car.
     GameObject* modelArea = UI("ModelArea", canvasObject, {0.5f, 0}, {0, 780}, {480, 320});
     AddImage(modelArea, "", eng::Color(1, 1, 1, 0));
     modelArea->AddComponent<Clickable>();
@@ -258,6 +262,9 @@ void BuildDemo() {
     AddImage(car, "ButtonBlue");
     car->AddComponent<CompoundInterface::Droppable>();
     AddText(car, "CarText", {0.5f, 0.5f}, {0, 0}, {160, 40}, 26, "EQUIP");
+
+    // The merge HUD: counters, buttons, clocks, start buttons and quick buy.
+    BuildComposeHud(canvasObject);
 
     // The board.
     GameObject* board = UI("Board", canvasObject, {0.5f, 0}, {0, 290}, {650, 460});
@@ -287,7 +294,13 @@ void BuildDemo() {
     AddText(recycle, "RecycleText", {0.5f, 0.5f}, {0, 0}, {190, 40}, 28, "SELL");
 
     // Parents of panels, particles and units that were merged away (kept off screen).
-    eng::ui::RectOf(eng::ui::CreateUIObject("PopUpWindows", canvasObject))->Stretch();
+    // Panels draw and take touches above every part of the HUD, its own sorted
+    // canvases (side menu, quick buy, counters) included.
+    GameObject* popUps = eng::ui::CreateUIObject("PopUpWindows", canvasObject);
+    eng::ui::RectOf(popUps)->Stretch();
+    auto* popUpCanvas = popUps->AddComponent<eng::Canvas>();
+    popUpCanvas->overrideSorting = true;
+    popUpCanvas->sortingOrder = kPopUpSortingOrder;
     GameObject* particles = UI("ParticlePool", canvasObject, {0.5f, 0.5f}, {0, 0}, {10, 10});
     GameObject* waiting = UI("WaitToDesPool", canvasObject, {0, 0}, {-2000, -2000}, {10, 10});
 
@@ -299,6 +312,8 @@ void BuildDemo() {
     controller->RecoverParticle = "ComResources/Particles/Recover";
     controller->FreshMoneyParticle = "ComResources/Particles/FreshMoney";
     for (int i = 0; i < 5; ++i) controller->GunLevelMask.push_back(Art(i < 2 ? "StarEmpty" : "Star"));
+
+    AddChineseVersions(canvasObject);
 }
 
 }  // namespace

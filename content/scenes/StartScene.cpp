@@ -1,12 +1,14 @@
 // The loading scene "start": the analytics managers, the language, then the run-long
-// objects under one root that survives scene loads (the global state and the save
-// driver; the panel manager keeps its own root alive), and the loader with its counter.
+// objects under one root that survives scene loads (the global state, the save driver
+// and the sound service; the panel manager keeps its own root alive), and the loader
+// with its counter.
 #include "content/scenes/Scenes.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "foundation/ComAudio.h"
 #include "foundation/GameManager.h"
 #include "foundation/LanguageManager.h"
 #include "foundation/LoadManager.h"
@@ -29,6 +31,9 @@ void BuildStart() {
     GameObject::DontDestroyOnLoad(root);
     GameObject::Create("GameManager", root)->AddComponent<GameManager>();
     GameObject::Create("SaveManager", root)->AddComponent<SaveManagerCom>();
+    // One sound service for the run: the music source it keeps carries the merge
+    // screen's music over a battle's return.
+    GameObject::Create("ComAudio", root)->AddComponent<ComAudio>();
     fen::CreateMonetisationManagers(root);
 
     GameObject::Create("PanelManager")->AddComponent<PanelManager>();

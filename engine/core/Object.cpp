@@ -131,6 +131,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c, const std::type_i
             components_.insert(components_.begin(), std::move(c));
         }
         transform_ = t;
+        t->HierarchyChanged();
     } else {
         components_.push_back(std::move(c));
     }
@@ -205,6 +206,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     from.erase(it);
 
     parent_ = newParent;
+    transform_->HierarchyChanged();
     if (newParent) {
         newParent->children_.push_back(std::move(self));
     } else {

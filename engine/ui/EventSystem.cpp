@@ -109,6 +109,13 @@ GameObject* ExecuteHierarchy(GameObject* go, PointerEventData& e, PointerEvent k
     return h;
 }
 
+GameObject* DownReceiverAt(Vec2 screen) {
+    GameObject* over = Raycast(screen).gameObject.get();
+    for (PointerEvent kind : {PointerEvent::Down, PointerEvent::Click, PointerEvent::Drag})
+        if (GameObject* h = GetEventHandler(over, kind)) return h;
+    return nullptr;
+}
+
 PointerEventData DataAt(GameObject* go) {
     PointerEventData e;
     if (auto* rt = RectOf(go)) e.position = e.pressPosition = rt->ScreenCenter();

@@ -57,6 +57,10 @@ bool SendSubmit(GameObject* go);
 bool SendClick(GameObject* go);
 // Event data for a finger resting at the centre of `go`'s rectangle.
 PointerEventData DataAt(GameObject* go);
+// The object that takes a finger going down at `screen` (what the driver reports as
+// its hit): from the top-most raycast target up through its parents, the nearest down
+// handler, else click handler, else drag handler; null when none.
+GameObject* DownReceiverAt(Vec2 screen);
 }  // namespace ui
 
 class EventSystem : public EngineService {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -71,6 +72,8 @@ void BuildShop() {
     Box("Glass", canvas, {100, 1000});
     Box("Under Lid", canvas, {600, 1000})->AddComponent<Recorder>();
     Box("Lid", canvas, {600, 1000})->AddComponent<Recorder>();
+    // Over the top right corner of the buy button, clear of its centre.
+    Box("Corner", canvas, {420, 260})->AddComponent<Recorder>();
 }
 
 class DriverUiTest : public ::testing::Test {
@@ -155,6 +158,24 @@ TEST_F(DriverUiTest, FingerCommandsSayWhoTookTheTouch) {
         ASSERT_TRUE(answers[i].contains("hit")) << steps[i].command << " " << answers[i];
         EXPECT_EQ(answers[i]["hit"], steps[i].hit) << steps[i].command;
     }
+}
+
+TEST_F(DriverUiTest, TouchGridShowsWhoWouldTakeEachPartOfAnObject) {
+    auto answers = Drive(
+        "touch-grid \"Canvas/Buy Button\" 4\ntouch-grid \"Canvas/Under Lid\" 2\n"
+        "touch-grid \"Canvas/Under Glass\" 2\ntouch-grid Canvas/Nothing\ntouch-grid Canvas/Slot 10\n");
+    ASSERT_EQ(answers.size(), 5u);
+    auto hits = [](const json& a) {
+        std::map<std::string, int> n;
+        for (const auto& p : a["points"]) n[p["hit"].is_null() ? "null" : p["hit"].get<std::string>()]++;
+        return n;
+    };
+    EXPECT_EQ(hits(answers[0]), (std::map<std::string, int>{{"Canvas/Buy Button", 15}, {"Canvas/Corner", 1}}));
+    EXPECT_EQ(hits(answers[1]), (std::map<std::string, int>{{"Canvas/Lid", 4}}));
+    EXPECT_EQ(hits(answers[2]), (std::map<std::string, int>{{"null", 4}}));
+    EXPECT_EQ(answers[3]["error"], "touch-grid: no active UI object at \"Canvas/Nothing\"");
+    EXPECT_EQ(answers[4]["error"], "touch-grid: N is a whole number from 1 to 9, not \"10\"");
+    EXPECT_TRUE(g_events.empty()) << "nothing was touched";
 }
 
 TEST_F(DriverUiTest, HitNamesAnObjectTheClickDestroyed) {

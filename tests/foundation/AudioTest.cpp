@@ -123,6 +123,67 @@ TEST_F(AudioTest, MuteAndVolumeReachEveryLiveSourceAndDeadOnesLeaveTheList) {
     audio->PlaySound(AudioType::Click, static_cast<AudioSource*>(nullptr));
 }
 
+TEST_F(AudioTest, ACallersSourcePlaysOneSoundAtATime) {
+    auto* own = GameObject::Create("Enemy")->AddComponent<AudioSource>();
+    auto& device = dynamic_cast<eng::NullAudioDevice&>(eng::Audio::device());
+    const size_t before = device.voiceCount();
+    audio->PlaySound(AudioType::ZombieHit, own);
+    Seconds(0.2f);
+    audio->PlaySound(AudioType::ZombieDie, own);
+    EXPECT_EQ(own->clip->name, "ZombieDie") << "the source's clip becomes the sound's";
+    EXPECT_LT(own->time(), 0.05f) << "played from its start";
+    EXPECT_EQ(device.voiceCount(), before + 1) << "the hit was cut, not layered under the death";
+    EXPECT_FLOAT_EQ(own->volume(), 0.8f);
+
+    audio->PlaySound(AudioType::Fail, own);  // no clip: the source falls silent
+    EXPECT_FALSE(own->isPlaying());
+}
+
+TEST_F(AudioTest, SourcesOfAPoolThatWentWithItsSceneAreNotKept) {
+    audio->ChangeBgm(AudioType::BGM, true);
+    Handle<AudioSource> music = audio->bgm;
+    audio->PlaySound(AudioType::Click);
+    Handle<AudioSource> finished = audio->m_source;
+    Seconds(1);  // the click is over; its pool would switch it off after 10 s
+    audio->PlaySound(AudioType::Sell);
+    Handle<AudioSource> playing = audio->m_source;
+    // A scene change takes the pool and its timers; the service stays.
+    eng::Object::Destroy(CompoundInterface::ObjectPool::Instance()->gameObject());
+    engine.StepFrames(1);
+    audio->PlaySound(AudioType::Click);  // from the next scene's pool
+    engine.StepFrames(1);
+    EXPECT_FALSE(finished) << "a finished source of the old pool is left for good";
+    EXPECT_TRUE(playing) << "a sound still playing is not cut";
+    EXPECT_TRUE(music) << "the music source carries over";
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_NE(audio->m_source.get(), finished.get());
+}
+
+TEST_F(AudioTest, EveryCallIsLoggedWithWhetherItSounded) {
+    const size_t start = ComAudio::Calls().size();
+    audio->ChangeBgm(AudioType::BGM, true);
+    audio->PlaySound(AudioType::Sell);
+    audio->PlaySound(AudioType::Fail);
+    audio->MuteEffect(true);
+    audio->PlaySound(AudioType::Compose);
+    const auto& calls = ComAudio::Calls();
+    ASSERT_EQ(calls.size(), start + 4);
+    struct Want {
+        const char* call;
+        AudioType type;
+        bool played;
+    };
+    const Want want[] = {{"ChangeBgm", AudioType::BGM, true},
+                         {"PlaySound", AudioType::Sell, true},
+                         {"PlaySound", AudioType::Fail, false},
+                         {"PlaySound", AudioType::Compose, false}};
+    for (size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_EQ(calls[start + i].call, want[i].call) << i;
+        EXPECT_EQ(calls[start + i].type, want[i].type) << i;
+        EXPECT_EQ(calls[start + i].played, want[i].played) << i;
+    }
+}
+
 TEST_F(AudioTest, OneMusicSourceSwitchesClipsAndRestartsAtTheMusicVolume) {
     audio->ChangeBgm(AudioType::BattleBGM, true);
     Handle<AudioSource> music = audio->bgm;

@@ -205,6 +205,45 @@ TEST_F(Offline, AbsencesOfAnHourOrMorePayAndRestamp) {
     }
 }
 
+TEST_F(Offline, AnOfferUnderAnotherPanelKeepsItsAmountWhenFocusReturns) {
+    Away(eng::TimeSpan(0, 2, 0, 0));
+    Build({5, 5});
+    ASSERT_TRUE(TopIs("OfflinePanel")) << TopPanel();
+    const double offered = controller->offlineMoney;
+    PanelManager::Instance()->PushPanel(ComPanelType::RewardPanel);  // e.g. a reward over the offer
+    controller->isFirst = true;
+    engine.PostFocus(false);
+    engine.StepFrames(1);
+    eng::WallClock::Advance(5 * 3600.0);
+    engine.PostFocus(true);
+    engine.StepFrames(1);
+    EXPECT_DOUBLE_EQ(controller->offlineMoney, offered) << "the unpaid amount is not overwritten";
+    EXPECT_EQ(PanelManager::Instance()->StackSize(), 2u) << "no second offline panel";
+}
+
+TEST_F(Offline, APayoutWithoutThePanelLeavesNothingOnOffer) {
+    Away(eng::TimeSpan(0, 2, 0, 0));
+    Build({5, 5});
+    controller->PanelList = {};  // a build without the offline panel
+    PanelManager::Instance()->ClearAll();
+    PanelManager::Instance()->panelOcjectDic.clear();
+    PanelManager::Instance()->panelDict.clear();
+    Save().LastOpenGameTime = eng::WallClock::Now() - eng::TimeSpan(0, 2, 0, 0);
+    const double before = Save().CoinsNum;
+    controller->ComputeOfflineTime();
+    EXPECT_GT(Save().CoinsNum, before) << "paid at once";
+    EXPECT_FALSE(controller->is_show_offline);
+    // So a later absence pays again.
+    controller->isFirst = true;
+    const double paid = Save().CoinsNum;
+    engine.PostFocus(false);
+    engine.StepFrames(1);
+    eng::WallClock::Advance(2 * 3600.0);
+    engine.PostFocus(true);
+    engine.StepFrames(1);
+    EXPECT_GT(Save().CoinsNum, paid);
+}
+
 TEST_F(Offline, TwoHoursPayTheSameAsTheBandRule) {
     Away(eng::TimeSpan(0, 2, 0, 0));
     Build({5, 5});
