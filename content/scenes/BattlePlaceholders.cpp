@@ -81,15 +81,6 @@ public:
     }
 };
 
-<<<<<<< HEAD
-=======
-void BuildBattle() {
-    // Every battle scene carries its own holder of the shooter tables.
-    eng::GameObject::Create("GetAssetData")->AddComponent<GetAssetData>();
-    eng::GameObject::Create("BattlePlaceholder")->AddComponent<BattlePlaceholder>();
-}
-
->>>>>>> main
 const char* const kBattleScenes[] = {"Leve1",   "brinkfold", "Demo_Main 1", "Demo_Main 2", "Demo_Main 3",
                                      "westren", "westren 1", "westren 2",   "newScene"};
 
@@ -147,7 +138,11 @@ void InstallCommand() {
 
 }  // namespace
 
-void BuildBattleStandIn() { eng::GameObject::Create("BattlePlaceholder")->AddComponent<BattlePlaceholder>(); }
+void BuildBattleStandIn() {
+    // Every battle scene carries its own holder of the shooter tables.
+    eng::GameObject::Create("GetAssetData")->AddComponent<GetAssetData>();
+    eng::GameObject::Create("BattlePlaceholder")->AddComponent<BattlePlaceholder>();
+}
 
 void RegisterBattlePlaceholders() {
     for (const char* name : kBattleScenes)
