@@ -109,6 +109,7 @@ void InstallCommand() {
             else
                 ui->SetPlayerBlood(gm ? gm->PlayerHp() : 100);
             answer["victory"] = args[0] == "victory";
+            answer["result_panel"] = true;  // the player leaves through the panel
             return true;
         }
         Result r;
