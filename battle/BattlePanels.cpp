@@ -237,12 +237,14 @@ void SettleMentPanel::OnDouble() {
 
 // ------------------------------------------------------------------ pause
 
-void PausePanel::Start() {
+void HomeContinuePanel::Start() {
     if (wired_) return;
     wired_ = true;
-    WireButton(this, homeButton.get(), &PausePanel::Home);
-    WireButton(this, continueButton.get(), &PausePanel::Continue);
+    WireButton<HomeContinuePanel>(this, homeButton.get(), &HomeContinuePanel::Home);
+    WireButton<HomeContinuePanel>(this, continueButton.get(), &HomeContinuePanel::Continue);
 }
+
+void HomeContinuePanel::OnExit() { Scale(this, 0); }
 
 void PausePanel::OnEnter() {
     Start();
@@ -252,8 +254,6 @@ void PausePanel::OnEnter() {
             Endless() ? std::string(Zh() ? "无尽模式" : "Endless Mode")
                       : std::string(Zh() ? "关卡" : "Day") + battle::Pad3(SaveDataCom::Instance().NowLevel));
 }
-
-void PausePanel::OnExit() { Scale(this, 0); }
 
 void PausePanel::Home() {
     if (Endless()) BookEndlessKills();
@@ -267,19 +267,10 @@ void PausePanel::Continue() {
 
 // ------------------------------------------------------------------ endless stage break
 
-void EndlessPanel::Start() {
-    if (wired_) return;
-    wired_ = true;
-    WireButton(this, homeButton.get(), &EndlessPanel::Home);
-    WireButton(this, continueButton.get(), &EndlessPanel::Continue);
-}
-
 void EndlessPanel::OnEnter() {
     Start();
     Scale(this, 1);
 }
-
-void EndlessPanel::OnExit() { Scale(this, 0); }
 
 void EndlessPanel::Home() {
     PanelManager* panels = MonoSingleton<PanelManager>::Instance();

@@ -61,31 +61,32 @@ private:
     EventRegistrations events_;
 };
 
-class PausePanel : public PanelBase {
+// A panel of two buttons acting on pointer down: home and continue.
+class HomeContinuePanel : public PanelBase {
 public:
     void Start() override;
-    void OnEnter() override;
     void OnExit() override;
-    void Home();
-    void Continue();
+    virtual void Home() = 0;
+    virtual void Continue() = 0;
     eng::Handle<eng::GameObject> homeButton, continueButton;
-    eng::Handle<eng::Text> CurrentLevel;
 
 private:
     bool wired_ = false;
 };
 
-class EndlessPanel : public PanelBase {
+class PausePanel : public HomeContinuePanel {
 public:
-    void Start() override;
     void OnEnter() override;
-    void OnExit() override;
-    void Home();
-    void Continue();
-    eng::Handle<eng::GameObject> homeButton, continueButton;
+    void Home() override;
+    void Continue() override;
+    eng::Handle<eng::Text> CurrentLevel;
+};
 
-private:
-    bool wired_ = false;
+class EndlessPanel : public HomeContinuePanel {
+public:
+    void OnEnter() override;
+    void Home() override;
+    void Continue() override;
 };
 
 class MinLevelPanel : public PanelBase {

@@ -373,6 +373,30 @@ namespace {
 eng::GameObject* Child(eng::GameObject* go, const std::string& path) { return go ? go->Find(path) : nullptr; }
 }  // namespace
 
+// A creature or boss template, which carries its own enemy on its root.
+ZombieBase* SpawnManager::InstantiateEnemy(const std::string& model, eng::GameObject*& root) {
+    root = eng::Instantiate("Prefabs/" + model);
+    ZombieBase* z = root ? root->GetComponent<ZombieBase>() : nullptr;
+    if (!z) {
+        eng::Log::Error("SpawnManager: the template Prefabs/" + model + " carries no enemy");
+        if (root) eng::Object::Destroy(root);
+    }
+    return z;
+}
+
+// The arrow, the book entry and the fields every spawned enemy gets before its first frame.
+void SpawnManager::Enlist(ZombieBase& z, eng::GameObject* root, const std::string& canvas,
+                          const std::string& model, const std::string& type, int level, int multiplier) {
+    UIManager* ui = UIManager::GetInstance();
+    GiveArrow(Child(root, canvas + "/Arrow"), level, ui ? ui->ArrowPool.get() : nullptr);
+    z.canvas = Child(root, canvas);
+    z.PrefabName = model;
+    SaveDataCom::Instance().SetBookKillCount(model, 0);
+    z.Info.m_level = level;
+    z.Info.m_type = type;
+    z.Info.m_hpIndex = z.Info.m_atkIndex = multiplier;
+}
+
 ZombieBase* SpawnManager::CreateRandomModelZombie(const std::string& type, int level, int endlessIndex) {
     if (APrefeb.empty()) return nullptr;
     const std::string model =
@@ -388,35 +412,17 @@ ZombieBase* SpawnManager::CreateRandomModelZombie(const std::string& type, int l
     auto it = zombieTypeName.find(type);
     std::string cls = it != zombieTypeName.end() ? it->second : "";
     ZombieBase* z = AddZombieBehaviour(*controller, cls);
-    UIManager* ui = UIManager::GetInstance();
-    GiveArrow(Child(root, "ZombieCanvas/Arrow"), level, ui ? ui->ArrowPool.get() : nullptr);
-    z->canvas = Child(root, "ZombieCanvas");
-    z->PrefabName = model;
-    SaveDataCom::Instance().SetBookKillCount(model, 0);
-    z->Info.m_level = level;
-    z->Info.m_type = type;
-    z->Info.m_hpIndex = z->Info.m_atkIndex = endlessIndex;
+    Enlist(*z, root, "ZombieCanvas", model, type, level, endlessIndex);
     return z;
 }
 
 ZombieBase* SpawnManager::CreateConstZombie(const std::string& type, int level, int endlessIndex) {
     const std::string model = type == "I" ? "Spider" : type == "H" ? "Bat" : "Wolf";
-    eng::GameObject* root = eng::Instantiate("Prefabs/" + model);
-    ZombieBase* z = root ? root->GetComponent<ZombieBase>() : nullptr;
-    if (!z) {
-        eng::Log::Error("SpawnManager: the template Prefabs/" + model + " carries no enemy");
-        if (root) eng::Object::Destroy(root);
-        return nullptr;
-    }
+    eng::GameObject* root = nullptr;
+    ZombieBase* z = InstantiateEnemy(model, root);
+    if (!z) return nullptr;
     Place(root, CandidatePoints(type, false));
-    UIManager* ui = UIManager::GetInstance();
-    GiveArrow(Child(root, "Canvas/Arrow"), level, ui ? ui->ArrowPool.get() : nullptr);
-    z->canvas = Child(root, "Canvas");
-    z->PrefabName = model;
-    SaveDataCom::Instance().SetBookKillCount(model, 0);
-    z->Info.m_level = level;
-    z->Info.m_type = type;
-    z->Info.m_hpIndex = z->Info.m_atkIndex = endlessIndex;
+    Enlist(*z, root, "Canvas", model, type, level, endlessIndex);
     return z;
 }
 
@@ -424,23 +430,12 @@ ZombieBase* SpawnManager::CreateBossZombie(int level, int endlessIndex) {
     if (BPrefeb.empty()) return nullptr;
     const std::string model =
         BPrefeb[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(BPrefeb.size())))];
-    eng::GameObject* root = eng::Instantiate("Prefabs/" + model);
-    ZombieBase* z = root ? root->GetComponent<ZombieBase>() : nullptr;
-    if (!z) {
-        eng::Log::Error("SpawnManager: the boss template Prefabs/" + model + " carries no enemy");
-        if (root) eng::Object::Destroy(root);
-        return nullptr;
-    }
+    eng::GameObject* root = nullptr;
+    ZombieBase* z = InstantiateEnemy(model, root);
+    if (!z) return nullptr;
     Place(root, CandidatePoints("A", true));
-    UIManager* ui = UIManager::GetInstance();
-    GiveArrow(Child(root, "Canvas/Arrow"), level, ui ? ui->ArrowPool.get() : nullptr);
-    z->canvas = Child(root, "Canvas");
-    z->PrefabName = model;
-    SaveDataCom::Instance().SetBookKillCount(model, 0);
     z->isBoss = true;
-    z->Info.m_level = level;
-    z->Info.m_type = "A";
-    z->Info.m_hpIndex = z->Info.m_atkIndex = endlessIndex;
+    Enlist(*z, root, "Canvas", model, "A", level, endlessIndex);
     return z;
 }
 

@@ -90,6 +90,9 @@ private:
     void StartVictoryDelay();
     void Place(eng::GameObject* enemy, const std::vector<int>& points);
     void GiveArrow(eng::GameObject* anchor, int level, eng::GameObject* parent);
+    ZombieBase* InstantiateEnemy(const std::string& model, eng::GameObject*& root);
+    void Enlist(ZombieBase& z, eng::GameObject* root, const std::string& canvas, const std::string& model,
+                const std::string& type, int level, int multiplier);
     float pulse_ = 1;  // seconds into the counter pulse
     float bannerAlpha_ = 1;
     bool bannerDone_ = false;

@@ -12,6 +12,7 @@
 #include "battle/UIManager.h"
 #include "battle/ZombieBase.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenes/UiParts.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Mesh.h"
 #include "engine/core/Object.h"
@@ -40,6 +41,9 @@ namespace {
 using eng::GameObject;
 using eng::Vec2;
 using eng::Vec3;
+using ui::Label;
+using ui::Picture;
+using ui::UI;
 
 struct Look {
     eng::Color sky, ground, prop, light;
@@ -84,33 +88,6 @@ GameObject* Block(GameObject* parent, const std::string& name, Vec3 pos, Vec3 sc
     b->AddComponent<eng::MeshFilter>()->sharedMesh = eng::primitives::Get(eng::PrimitiveType::Box);
     b->AddComponent<eng::MeshRenderer>()->set_sharedMaterial(Colored(color));
     return b;
-}
-
-GameObject* UI(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-    GameObject* go = eng::ui::CreateUIObject(name, parent);
-    eng::ui::RectOf(go)->Place(anchor, pos, size);
-    return go;
-}
-
-eng::Image* Picture(GameObject* go, const std::string& art, eng::Color color, bool touch) {
-    auto* img = go->AddComponent<eng::Image>();
-    if (!art.empty()) img->sprite = eng::Resources::Load<eng::Sprite>("Art/" + art);
-    img->set_color(color);
-    img->raycastTarget = touch;
-    return img;
-}
-
-eng::Text* Label(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, int fontSize,
-                 const std::string& text, eng::Color color = eng::Color::White()) {
-    GameObject* go = UI(name, parent, anchor, pos, size);
-    auto* t = go->AddComponent<eng::Text>();
-    t->font = eng::Resources::Load<eng::Font>("DejaVuSans");
-    t->fontSize = fontSize;
-    t->alignment = eng::TextAnchor::MiddleCenter;
-    t->raycastTarget = false;
-    t->set_color(color);
-    t->set_text(text);
-    return t;
 }
 
 GameObject* Btn(const std::string& name, GameObject* parent, Vec2 pos, const std::string& art,
@@ -317,6 +294,7 @@ void BuildBattleScene(const std::string& sceneName) {
     auto* camera = cam->AddComponent<eng::Camera>();
     camera->clearFlags = eng::CameraClearFlags::SolidColor;
     camera->backgroundColor = look.sky;
+    camera->fieldOfView = 70;
     GameObject* gunRoot = GameObject::Create("GunRoot", cam);
     gunRoot->transform()->set_localPosition({0.5f, -0.5f, 1.2f});
     Block(gunRoot, "Gun", {0, 0, 0.4f}, {0.18f, 0.22f, 1.0f}, {0.15f, 0.15f, 0.18f, 1});
@@ -359,9 +337,10 @@ void BuildBattleScene(const std::string& sceneName) {
     auto* driver = driverObject->AddComponent<SpawnManager>();
     for (int i = 0; i < 5; ++i) {
         GameObject* point = GameObject::Create("InitPos" + std::to_string(i + 1), driverObject);
-        const float x = i < 3 ? (i - 1) * 8.0f : (i == 3 ? -16.0f : 16.0f);
-        point->transform()->set_position({x, 0, i < 3 ? 45.0f : 35.0f});
-        point->AddComponent<eng::BoxCollider>()->set_size({6, 1, 1});
+        // Points 1-3 in front, 4 and 5 wide on the flanks; all inside the portrait view.
+        const float x = i < 3 ? (i - 1) * 4.0f : (i == 3 ? -8.0f : 8.0f);
+        point->transform()->set_position({x, 0, i < 3 ? 48.0f : 40.0f});
+        point->AddComponent<eng::BoxCollider>()->set_size({4, 1, 1});
         driver->InitPos[static_cast<size_t>(i)] = point;
     }
     for (const char* m : kGroundModels) driver->APrefeb.push_back(m);
@@ -394,15 +373,14 @@ void BuildBattleScene(const std::string& sceneName) {
         ui->PanelList.push_back(std::string("Panels/Battle/") + panel);
     GameObject* mainUi = UI("MainUI", canvasObject, {0.5f, 0.5f}, {0, 0}, {720, 1280});
     eng::ui::RectOf(mainUi)->Stretch();
-    GameObject* corpse = UI("Corpse", mainUi, {0.5f, 1}, {0, -70}, {320, 80});
-    GameObject* bg = UI("bg", corpse, {0.5f, 0.5f}, {0, 0}, {320, 80});
+    GameObject* corpse = UI("Corpse", mainUi, {0.5f, 1}, {20, -70}, {300, 80});
+    GameObject* bg = UI("bg", corpse, {0.5f, 0.5f}, {0, 0}, {300, 80});
     Picture(bg, "Panel", eng::Color(0, 0, 0, 0.5f), false);
-    GameObject* message = UI("CorpseMessage", bg, {0.5f, 0.5f}, {0, 0}, {320, 80});
-    Label(message, "Label", {0, 0.5f}, {70, 0}, {140, 60}, 30, "KILLS");
-    driver->nowNumberText = Label(message, "number", {1, 0.5f}, {-90, 0}, {180, 70}, 40, "");
-    GameObject* hp = UI("Blood", mainUi, {0, 1}, {110, -70}, {180, 70});
+    GameObject* message = UI("CorpseMessage", bg, {0.5f, 0.5f}, {0, 0}, {300, 80});
+    driver->nowNumberText = Label(message, "number", {0.5f, 0.5f}, {0, 0}, {290, 70}, 40, "");
+    GameObject* hp = UI("Blood", mainUi, {0, 1}, {85, -70}, {140, 70});
     Picture(hp, "Panel", eng::Color(0.5f, 0.05f, 0.05f, 0.7f), false);
-    ui->HpText = Label(hp, "Text", {0.5f, 0.5f}, {0, 0}, {180, 70}, 36, "100");
+    ui->HpText = Label(hp, "Text", {0.5f, 0.5f}, {0, 0}, {140, 70}, 36, "100");
     GameObject* pause = UI("btn_Pause", mainUi, {1, 1}, {-70, -70}, {90, 90});
     Picture(pause, "ButtonBlue", eng::Color::White(), true);
     Label(pause, "Caption", {0.5f, 0.5f}, {0, 0}, {90, 90}, 40, "II");
@@ -417,7 +395,9 @@ void BuildBattleScene(const std::string& sceneName) {
     Picture(diamonds, "Diamond", eng::Color::White(), false);
     diamonds->SetActive(false);
     ui->DiamandObj = diamonds;
+    // The arrows wait here unseen until the HUD's off-screen markers steer them.
     GameObject* arrows = UI("ArrowPool", mainUi, {0.5f, 0.5f}, {0, 0}, {10, 10});
+    arrows->SetActive(false);
     ui->ArrowPool = arrows;
     GameObject* banner = UI("LevelImage", mainUi, {0.5f, 0.5f}, {0, 250}, {560, 140});
     driver->LevelImage = Picture(banner, "Panel", eng::Color(0, 0, 0, 1), false);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/scenes/Scenes.h"
+#include "content/scenes/UiParts.h"
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
@@ -24,37 +25,12 @@ namespace {
 
 using eng::GameObject;
 using eng::Vec2;
+using ui::Label;
+using ui::Picture;
+using ui::UI;
 
 std::shared_ptr<eng::Sprite> Art(const std::string& name) {
     return eng::Resources::Load<eng::Sprite>("Art/" + name);
-}
-
-GameObject* UI(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-    GameObject* go = eng::ui::CreateUIObject(name, parent);
-    eng::ui::RectOf(go)->Place(anchor, pos, size);
-    return go;
-}
-
-eng::Image* Picture(GameObject* go, const std::string& art, eng::Color color = eng::Color::White(),
-                    bool touch = true) {
-    auto* img = go->AddComponent<eng::Image>();
-    if (!art.empty()) img->sprite = Art(art);
-    img->set_color(color);
-    img->raycastTarget = touch;
-    return img;
-}
-
-eng::Text* Label(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, int fontSize,
-                 const std::string& text, eng::Color color = eng::Color::White()) {
-    GameObject* go = UI(name, parent, anchor, pos, size);
-    auto* t = go->AddComponent<eng::Text>();
-    t->font = eng::Resources::Load<eng::Font>("DejaVuSans");
-    t->fontSize = fontSize;
-    t->alignment = eng::TextAnchor::MiddleCenter;
-    t->raycastTarget = false;
-    t->set_color(color);
-    t->set_text(text);
-    return t;
 }
 
 // A button: a picture that takes touches, with a caption.
