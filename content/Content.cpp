@@ -10,6 +10,7 @@ void RegisterAll() {
     art::RegisterArt();
     RegisterStartScene();
     RegisterDemoPlaceholder();
+    RegisterBattleScenes();
     RegisterBattlePlaceholders();
 }
 

@@ -1,14 +1,16 @@
-// Stand-in battle scenes until the shooter exists: every scene name the merge HUD can
-// load ("Leve1", the campaign scenes, the endless and zombie-book draws) is a scene whose
-// one object waits for a result, leaves the flags a finished battle leaves, and goes
-// home to "demo" as the result panel's home button does.
+// The driver's way to end a battle, and the stand-in for the battles that are not built
+// yet (the tutorial battle "Leve1" and a zombie-book visit): a scene whose one object
+// waits for a result, leaves the flags a finished battle leaves, and goes home to "demo".
 //
-// The result comes from the driver command `battle-result victory|defeat [double]
-// [diamonds N]`, or from the setting "battle.placeholderResult" ("victory" or "defeat",
-// applied on the battle's first frame; empty waits for the command).
+// `battle-result victory|defeat` acts on the real battle when one runs: victory as the
+// test key M does, defeat through the HUD's player damage. In a stand-in the result
+// comes from the same command (with `[double] [diamonds N]`), or from the setting
+// "battle.placeholderResult" ("victory" or "defeat", applied on the first frame).
 #include <optional>
 #include <string>
 
+#include "battle/SpawnManager.h"
+#include "battle/UIManager.h"
 #include "content/scenes/Scenes.h"
 #include "engine/core/Automation.h"
 #include "engine/core/Log.h"
@@ -79,12 +81,6 @@ public:
     }
 };
 
-void BuildBattle() {
-    // Every battle scene carries its own holder of the shooter tables.
-    eng::GameObject::Create("GetAssetData")->AddComponent<GetAssetData>();
-    eng::GameObject::Create("BattlePlaceholder")->AddComponent<BattlePlaceholder>();
-}
-
 const char* const kBattleScenes[] = {"Leve1",   "brinkfold", "Demo_Main 1", "Demo_Main 2", "Demo_Main 3",
                                      "westren", "westren 1", "westren 2",   "newScene"};
 
@@ -95,6 +91,26 @@ void InstallCommand() {
         if (args.empty() || (args[0] != "victory" && args[0] != "defeat")) {
             error = "battle-result needs victory or defeat";
             return false;
+        }
+        SpawnManager* driver = SpawnManager::instance();
+        UIManager* ui = UIManager::GetInstance();
+        if (driver && ui) {
+            if (!driver->started()) {
+                error = "battle-result: the battle has not had its first frame yet";
+                return false;
+            }
+            if (args.size() > 1) {
+                error = "battle-result takes only victory or defeat in a real battle";
+                return false;
+            }
+            GameManager* gm = GameManager::Instance();
+            if (args[0] == "victory")
+                driver->TestVictory();
+            else
+                ui->SetPlayerBlood(gm ? gm->PlayerHp() : 100);
+            answer["victory"] = args[0] == "victory";
+            answer["result_panel"] = true;  // the player leaves through the panel
+            return true;
         }
         Result r;
         r.victory = args[0] == "victory";
@@ -123,12 +139,19 @@ void InstallCommand() {
 
 }  // namespace
 
+void BuildBattleStandIn() {
+    // Every battle scene carries its own holder of the shooter tables.
+    eng::GameObject::Create("GetAssetData")->AddComponent<GetAssetData>();
+    eng::GameObject::Create("BattlePlaceholder")->AddComponent<BattlePlaceholder>();
+}
+
 void RegisterBattlePlaceholders() {
     for (const char* name : kBattleScenes)
-        if (!eng::SceneManager::Has(name)) eng::SceneManager::Register(name, BuildBattle);
+        if (!eng::SceneManager::Has(name)) eng::SceneManager::Register(name, BuildBattleStandIn);
     for (int level = 1; level <= 200; ++level) {
         std::string name = LoadSceneManager::GameScene(level);
-        if (!name.empty() && !eng::SceneManager::Has(name)) eng::SceneManager::Register(name, BuildBattle);
+        if (!name.empty() && !eng::SceneManager::Has(name))
+            eng::SceneManager::Register(name, BuildBattleStandIn);
     }
     InstallCommand();
 }

@@ -26,28 +26,6 @@ namespace {
 using eng::GameObject;
 using eng::Vec2;
 
-eng::Image* Picture(GameObject* go, const std::string& art, eng::Color color = eng::Color::White(),
-                    bool touch = true) {
-    auto* img = go->AddComponent<eng::Image>();
-    if (!art.empty()) img->sprite = Art(art);
-    img->set_color(color);
-    img->raycastTarget = touch;
-    return img;
-}
-
-eng::Text* Label(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, int fontSize,
-                 const std::string& text, eng::Color color = eng::Color::White()) {
-    GameObject* go = UI(name, parent, anchor, pos, size);
-    auto* t = go->AddComponent<eng::Text>();
-    t->font = eng::Resources::Load<eng::Font>("DejaVuSans");
-    t->fontSize = fontSize;
-    t->alignment = eng::TextAnchor::MiddleCenter;
-    t->raycastTarget = false;
-    t->set_color(color);
-    t->set_text(text);
-    return t;
-}
-
 // A button: a picture that takes touches, with a caption.
 GameObject* Btn(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
                 const std::string& art, const std::string& caption, int fontSize = 20) {

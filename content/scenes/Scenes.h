@@ -20,8 +20,12 @@ constexpr int kPopUpSortingOrder = 10;
 // caption written in the scene).
 void AddChineseVersions(eng::GameObject* root);
 
-// Every battle scene name: a stand-in that returns to "demo" with a result
-// (see docs/merge-hud.md).
+// The campaign battle scenes, with the enemy and battle-panel templates (docs/battle.md).
+void RegisterBattleScenes();
+// The battle names not built yet ("Leve1"): a stand-in that returns to "demo" with a
+// result; and the driver command `battle-result` (docs/driver.md).
 void RegisterBattlePlaceholders();
+// The stand-in scene's one object (also a zombie-book visit to a battle scene).
+void BuildBattleStandIn();
 
 }  // namespace fen::content

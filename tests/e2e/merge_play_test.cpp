@@ -206,14 +206,19 @@ TEST_F(MergePlayTest, EveryButtonTakesItsOwnTapAndRunsItsHandler) {
                  e.value("product", "") == "ads_package";
     EXPECT_TRUE(asked) << "no purchase of the ad-removal pack";
 
-    // The start buttons leave for a battle; each placeholder battle comes home.
+    // The start buttons leave for a battle; each battle comes home.
     auto battleAndBack = [&](const std::string& button) {
         SCOPED_TRACE(button);
         tapOwn(button);
         std::string battle = game.LeaveScene("demo");
         ASSERT_NE(battle, "") << "no battle started";
         EXPECT_TRUE(game.Ask("get GetAssetData")["ok"] == true) << battle << " has no table holder";
-        game.Ask("battle-result victory");
+        game.Ask("frames 5");
+        auto result = game.Ask("battle-result victory");
+        game.Ask("frames 2");
+        // A real battle shows its result panel; its home button leaves.
+        if (result.value("result_panel", false))
+            game.Ask("tap GameManager/Canvas/PopUpWindows/SettleMentPanel(Clone)/Vectory/NextLevel");
         ASSERT_EQ(game.Ask("until-scene demo 60")["ok"], true);
         game.Ask("frames 30");
         game.Ask("panels close");

@@ -90,7 +90,12 @@ TEST_F(MergeSessionTest, BuyOpenABoxWinABattleThenComeBackToOfflineIncome) {
         ASSERT_EQ(game.Ask("tap Canvas/Start/btn_Start")["ok"], true);
         auto battle = game.Ask("until-scene brinkfold 10");
         ASSERT_EQ(battle["ok"], true) << battle.dump();
+        ASSERT_EQ(game.Ask("frames 5")["ok"], true);
         EXPECT_EQ(game.Ask("battle-result victory")["ok"], true);
+        ASSERT_EQ(game.Ask("frames 2")["ok"], true);
+        ASSERT_EQ(
+            game.Ask("tap GameManager/Canvas/PopUpWindows/SettleMentPanel(Clone)/Vectory/NextLevel")["ok"],
+            true);
         ASSERT_EQ(game.Ask("until-scene demo 10")["ok"], true);
         // The reward's diamond flies in to the counter before it is on the record.
         ASSERT_EQ(game.Ask("seconds 2")["ok"], true);

@@ -1,0 +1,461 @@
+// The battle scenes: every campaign scene name is the same battlefield built in code,
+// each with its own ground, props and light. The rig "GameManager/Player" holds the main
+// camera and "GunRoot"; the level driver has its five spawn points; the defence line,
+// the barrels, the dragon and its paths, the HUD with the kill counter and banner, and
+// "PopUpWindows" with the battle's panels. Also the enemy, arrow and panel templates.
+#include <map>
+#include <string>
+
+#include "battle/BattlePanels.h"
+#include "battle/SpawnManager.h"
+#include "battle/SplashDamage.h"
+#include "battle/UIManager.h"
+#include "battle/ZombieBase.h"
+#include "content/UiParts.h"
+#include "content/scenes/Scenes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Mesh.h"
+#include "engine/core/Object.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene3d/Camera.h"
+#include "engine/scene3d/Material.h"
+#include "engine/scene3d/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widgets.h"
+#include "foundation/ComPanelType.h"
+#include "foundation/GameManager.h"
+#include "foundation/GetAssetData.h"
+#include "foundation/UIEventListener.h"
+
+namespace fen::content {
+namespace {
+
+using eng::GameObject;
+using eng::Vec2;
+using eng::Vec3;
+
+struct Look {
+    eng::Color sky, ground, prop, light;
+};
+
+// Each battlefield's colours: ground, props and light differ from scene to scene.
+const std::map<std::string, Look>& Looks() {
+    static const std::map<std::string, Look> looks = {
+        {"brinkfold",
+         {{0.45f, 0.6f, 0.8f, 1}, {0.35f, 0.5f, 0.25f, 1}, {0.45f, 0.3f, 0.2f, 1}, {1, 0.95f, 0.85f, 1}}},
+        {"Demo_Main 1",
+         {{0.3f, 0.3f, 0.38f, 1}, {0.4f, 0.4f, 0.42f, 1}, {0.6f, 0.2f, 0.15f, 1}, {0.9f, 0.9f, 1, 1}}},
+        {"Demo_Main 2",
+         {{0.2f, 0.15f, 0.25f, 1}, {0.3f, 0.25f, 0.2f, 1}, {0.3f, 0.45f, 0.6f, 1}, {1, 0.8f, 0.7f, 1}}},
+        {"Demo_Main 3",
+         {{0.1f, 0.12f, 0.2f, 1}, {0.2f, 0.3f, 0.3f, 1}, {0.7f, 0.6f, 0.2f, 1}, {0.7f, 0.8f, 1, 1}}},
+        {"westren",
+         {{0.85f, 0.65f, 0.4f, 1}, {0.75f, 0.6f, 0.35f, 1}, {0.4f, 0.55f, 0.2f, 1}, {1, 0.85f, 0.6f, 1}}},
+        {"westren 1",
+         {{0.8f, 0.5f, 0.35f, 1}, {0.65f, 0.45f, 0.3f, 1}, {0.3f, 0.3f, 0.35f, 1}, {1, 0.75f, 0.55f, 1}}},
+        {"westren 2",
+         {{0.6f, 0.4f, 0.4f, 1}, {0.55f, 0.35f, 0.3f, 1}, {0.2f, 0.4f, 0.3f, 1}, {1, 0.7f, 0.7f, 1}}},
+        {"newScene",
+         {{0.55f, 0.75f, 0.85f, 1}, {0.85f, 0.88f, 0.92f, 1}, {0.25f, 0.35f, 0.5f, 1}, {0.85f, 0.95f, 1, 1}}},
+    };
+    return looks;
+}
+
+const char* const kGroundModels[] = {"ZombieA", "ZombieB", "ZombieC"};
+const char* const kBossModels[] = {"BossA"};
+
+std::shared_ptr<eng::Material> Colored(eng::Color c) {
+    auto m = std::make_shared<eng::Material>("Standard");
+    m->SetColor("_Color", c);
+    return m;
+}
+
+GameObject* Block(GameObject* parent, const std::string& name, Vec3 pos, Vec3 scale, eng::Color color) {
+    GameObject* b = GameObject::Create(name, parent);
+    b->transform()->set_localPosition(pos);
+    b->transform()->set_localScale(scale);
+    b->AddComponent<eng::MeshFilter>()->sharedMesh = eng::primitives::Get(eng::PrimitiveType::Box);
+    b->AddComponent<eng::MeshRenderer>()->set_sharedMaterial(Colored(color));
+    return b;
+}
+
+GameObject* Btn(const std::string& name, GameObject* parent, Vec2 pos, const std::string& art,
+                const std::string& caption) {
+    GameObject* go = UI(name, parent, {0.5f, 0.5f}, pos, {240, 90});
+    Picture(go, art, eng::Color::White(), true);
+    Label(go, "Caption", {0.5f, 0.5f}, {0, 0}, {240, 90}, 30, caption);
+    return go;
+}
+
+// ------------------------------------------------------------------ enemy templates
+
+// A ground model: the root holds the body; "Controller" receives the behaviour class.
+GameObject* BuildGroundModel(GameObject* parent, eng::Color skin) {
+    GameObject* root = GameObject::Create("Zombie", parent);
+    GameObject* controller = GameObject::Create("Controller", root);
+    GameObject* body = Block(controller, "Body", {0, 1.0f, 0}, {0.9f, 1.4f, 0.5f}, skin);
+    Block(controller, "Head", {0, 2.0f, 0}, {0.55f, 0.55f, 0.55f}, {0.55f, 0.7f, 0.45f, 1});
+    Block(controller, "ArmL", {-0.3f, 1.3f, -0.5f}, {0.22f, 0.22f, 0.9f}, skin);
+    Block(controller, "ArmR", {0.3f, 1.3f, -0.5f}, {0.22f, 0.22f, 0.9f}, skin);
+    body->set_tag("Zombie");
+    body->set_layer(eng::Layers::Charactor);
+    body->AddComponent<eng::BoxCollider>();
+    body->AddComponent<eng::Rigidbody>()->set_isKinematic(true);
+    GameObject* canvas = GameObject::Create("ZombieCanvas", root);
+    GameObject::Create("Arrow", canvas)->transform()->set_localPosition({0, 2.6f, 0});
+    return root;
+}
+
+// A creature or boss: its own behaviour on the root and the marker under "Canvas".
+GameObject* BuildBeast(GameObject* parent, const std::string& name, Vec3 size, eng::Color skin, bool boss) {
+    GameObject* root = GameObject::Create(name, parent);
+    GameObject* body = Block(root, "Body", {0, size.y / 2, 0}, size, skin);
+    body->set_tag("AnimalZombie");
+    body->set_layer(eng::Layers::Ragdoll);
+    root->set_tag("AnimalZombie");
+    root->set_layer(eng::Layers::Ragdoll);
+    root->AddComponent<eng::BoxCollider>()->set_size(size);
+    root->AddComponent<eng::Rigidbody>()->set_isKinematic(true);
+    auto* z = root->AddComponent<StandInZombie>();
+    if (boss) z->speed = 1.2f;
+    if (name == "Bat") z->speed = 3.5f;
+    GameObject* canvas = GameObject::Create("Canvas", root);
+    GameObject::Create("Arrow", canvas)->transform()->set_localPosition({0, size.y + 0.6f, 0});
+    return root;
+}
+
+GameObject* BuildArrow(GameObject* parent) {
+    GameObject* arrow = UI("Arrow", parent, {0.5f, 0.5f}, {0, 0}, {36, 36});
+    Picture(arrow, "Circle", eng::Color::White(), false);
+    return arrow;
+}
+
+// ------------------------------------------------------------------ panel templates
+
+GameObject* PanelRoot(GameObject* parent, const std::string& name) {
+    GameObject* root = eng::ui::CreateUIObject(name, parent);
+    eng::ui::RectOf(root)->Stretch();
+    Picture(root, "", eng::Color(0, 0, 0, 0.6f), true);
+    return root;
+}
+
+GameObject* BuildSettleMent(GameObject* parent) {
+    GameObject* root = PanelRoot(parent, "SettleMentPanel");
+    auto* p = root->AddComponent<SettleMentPanel>();
+    GameObject* common = UI("CommonCon", root, {0.5f, 0.5f}, {0, 0}, {620, 760});
+    Picture(common, "Panel", eng::Color(0.2f, 0.22f, 0.3f, 0.95f), false);
+    p->CommonCon = common;
+    p->TryAgaainnText = Label(common, "TryAgaainnText", {0.5f, 1}, {0, -80}, {560, 90}, 60, "");
+    p->CurrentScoreText = Label(common, "CurrentScoreText", {0.5f, 1}, {0, -180}, {560, 60}, 40, "");
+    p->MaxScoreText = Label(common, "MaxScoreText", {0.5f, 1}, {0, -240}, {560, 50}, 30, "");
+    GameObject* slider = UI("countDownSlider", common, {0.5f, 0.5f}, {0, 40}, {460, 30});
+    Picture(slider, "", eng::Color(0.1f, 0.1f, 0.1f, 1), false);
+    GameObject* fill = UI("Fill", slider, {0, 0.5f}, {0, 0}, {460, 30});
+    Picture(fill, "", eng::Color(0.95f, 0.75f, 0.1f, 1), false);
+    auto* s = slider->AddComponent<eng::Slider>();
+    s->fillRect = eng::ui::RectOf(fill);
+    p->countDownSlider = s;
+    p->movieButton = Btn("movieButton", common, {0, -80}, "ButtonGreen", "REVIVE (AD)");
+    p->SKIP = UI("SKIP", common, {0.5f, 0.5f}, {0, -180}, {200, 60});
+    p->restartButton = Btn("restartButton", common, {-140, -280}, "ButtonBlue", "RETRY");
+    p->homeButton = Btn("homeButton", common, {140, -280}, "ButtonRed", "HOME");
+    GameObject* win = UI("Vectory", root, {0.5f, 0.5f}, {0, 0}, {620, 760});
+    Picture(win, "Panel", eng::Color(0.25f, 0.2f, 0.1f, 0.95f), false);
+    p->Vectory = win;
+    Label(win, "WinTitle", {0.5f, 1}, {0, -80}, {560, 90}, 64, "VICTORY", eng::Color(1, 0.85f, 0.2f, 1));
+    p->VectoryLevel = Label(win, "VectoryLevel", {0.5f, 1}, {0, -180}, {560, 60}, 40, "");
+    GameObject* diamond = UI("DiamondImage", win, {0.5f, 0.5f}, {-60, 40}, {70, 70});
+    Picture(diamond, "Diamond", eng::Color::White(), false);
+    p->DiamondImage = diamond;
+    p->DiamondCount = Label(win, "DiamondCount", {0.5f, 0.5f}, {60, 40}, {160, 60}, 40, "x 1");
+    p->GetButton = Btn("GetButton", win, {0, -120}, "ButtonGreen", "COLLECT");
+    p->ThreeTimeButton = Btn("ThreeTimeButton", win, {0, -230}, "ButtonBlue", "x3 (AD)");
+    p->ThreeTimeText = p->ThreeTimeButton->Find("Caption")->GetComponent<eng::Text>();
+    p->NextLevel = Btn("NextLevel", win, {0, -330}, "ButtonRed", "HOME");
+    common->SetActive(false);
+    win->SetActive(false);
+    return root;
+}
+
+template <class P>
+GameObject* BuildTwoButtonPanel(GameObject* parent, const std::string& name, const std::string& title,
+                                const char* home, const char* cont, P** out) {
+    GameObject* root = PanelRoot(parent, name);
+    P* p = root->AddComponent<P>();
+    GameObject* box = UI("Box", root, {0.5f, 0.5f}, {0, 0}, {600, 520});
+    Picture(box, "Panel", eng::Color(0.2f, 0.22f, 0.3f, 0.95f), false);
+    Label(box, "Title", {0.5f, 1}, {0, -70}, {560, 80}, 52, title);
+    Btn(home, box, {-140, -150}, "ButtonRed", "HOME");
+    Btn(cont, box, {140, -150}, "ButtonGreen", "CONTINUE");
+    *out = p;
+    return root;
+}
+
+GameObject* BuildPause(GameObject* parent) {
+    PausePanel* p = nullptr;
+    GameObject* root =
+        BuildTwoButtonPanel(parent, "PausePanel", "PAUSED", "homeButton", "continueButton", &p);
+    p->homeButton = root->Find("Box/homeButton");
+    p->continueButton = root->Find("Box/continueButton");
+    p->CurrentLevel = Label(root->Find("Box"), "CurrentLevel", {0.5f, 1}, {0, -160}, {560, 60}, 36, "");
+    return root;
+}
+
+GameObject* BuildEndlessBreak(GameObject* parent) {
+    EndlessPanel* p = nullptr;
+    GameObject* root =
+        BuildTwoButtonPanel(parent, "EndlessPanel", "STAGE CLEAR", "homeButton", "continueButton", &p);
+    p->homeButton = root->Find("Box/homeButton");
+    p->continueButton = root->Find("Box/continueButton");
+    return root;
+}
+
+GameObject* BuildMinLevel(GameObject* parent) {
+    MinLevelPanel* p = nullptr;
+    GameObject* root =
+        BuildTwoButtonPanel(parent, "MinLevelPanel", "YOUR GUN IS WEAK", "btn_home", "btn_continue", &p);
+    p->btn_home = root->Find("Box/btn_home");
+    p->btn_continue = root->Find("Box/btn_continue");
+    return root;
+}
+
+// ------------------------------------------------------------------ scene pieces
+
+// The defence line's stripes scroll toward the player.
+class Cordon : public eng::Component {
+public:
+    void Update() override {
+        offset_ += eng::Time::deltaTime();
+        auto* r = gameObject()->GetComponent<eng::MeshRenderer>();
+        if (!r || !r->sharedMaterial()) return;
+        float pulse = 0.75f + 0.25f * (offset_ - static_cast<int>(offset_));
+        r->sharedMaterial()->SetColor("_Color", eng::Color{pulse, 0.15f, 0.1f, 1});
+    }
+
+private:
+    float offset_ = 0;
+};
+
+// Flies along its way for a while, then leaves: the battle's victory waits for it.
+class DragonStandIn : public eng::Component {
+public:
+    float flight = 12;
+    void OnEnable() override { clock_ = 0; }
+    void Update() override {
+        clock_ += eng::Time::deltaTime();
+        transform()->set_localPosition({12.0f * std::sin(clock_ * 0.6f), 14, 40});
+        if (clock_ < flight) return;
+        if (SpawnManager* driver = SpawnManager::instance()) driver->DragonTime = false;
+        gameObject()->SetActive(false);
+    }
+
+private:
+    float clock_ = 0;
+};
+
+// The pause button of the HUD.
+class PauseButton : public eng::Component {
+public:
+    void Start() override {
+        UIEventListener::Get(gameObject())->OnMouseDown.Add(this, [](GameObject*) {
+            if (UIManager* ui = UIManager::GetInstance()) ui->PauseGame();
+        });
+    }
+};
+
+void BuildBattleScene(const std::string& sceneName) {
+    GameManager* gm = GameManager::Instance();
+    if (gm && gm->isBook) {
+        // The zombie book is its own later feature: its visit goes straight home.
+        BuildBattleStandIn();
+        return;
+    }
+    const Look& look = Looks().count(sceneName) ? Looks().at(sceneName) : Looks().at("brinkfold");
+    GameObject::Create("GetAssetData")->AddComponent<GetAssetData>();
+
+    // The rig: camera and gun root.
+    GameObject* rig = GameObject::Create("GameManager");
+    GameObject* player = GameObject::Create("Player", rig);
+    player->transform()->set_position({0, 2.2f, 0});
+    GameObject* cam = GameObject::Create("Main Camera", player);
+    cam->set_tag("MainCamera");
+    cam->transform()->set_localEulerAngles({6, 0, 0});
+    auto* camera = cam->AddComponent<eng::Camera>();
+    camera->clearFlags = eng::CameraClearFlags::SolidColor;
+    camera->backgroundColor = look.sky;
+    camera->fieldOfView = 70;
+    GameObject* gunRoot = GameObject::Create("GunRoot", cam);
+    gunRoot->transform()->set_localPosition({0.5f, -0.5f, 1.2f});
+    Block(gunRoot, "Gun", {0, 0, 0.4f}, {0.18f, 0.22f, 1.0f}, {0.15f, 0.15f, 0.18f, 1});
+
+    GameObject* sun = GameObject::Create("Directional Light");
+    sun->transform()->set_eulerAngles({50, -30, 0});
+    auto* light = sun->AddComponent<eng::Light>();
+    light->type = eng::LightType::Directional;
+    light->color = look.light;
+
+    // Ground, props, the defence line and the barrels.
+    GameObject* world = GameObject::Create("World");
+    Block(world, "Ground", {0, -0.5f, 40}, {60, 1, 90}, look.ground);
+    for (int i = 0; i < 6; ++i) {
+        float side = i % 2 ? 1.0f : -1.0f;
+        Block(world, "Prop" + std::to_string(i), {side * (12 + i), 1.5f, 16.0f + i * 9}, {3, 3 + i % 3, 3},
+              look.prop);
+    }
+    GameObject* line = Block(world, "Cordon", {0, 0.05f, 6}, {24, 0.1f, 0.6f}, {1, 0.15f, 0.1f, 1});
+    line->set_layer(eng::Layers::JingJieXian);
+    line->AddComponent<eng::BoxCollider>();
+    line->AddComponent<Cordon>();
+    for (int i = 0; i < 2; ++i) {
+        GameObject* barrel =
+            Block(world, "OilDrum" + std::to_string(i), {i ? 6.0f : -7.0f, 0.7f, 22.0f + 6 * i},
+                  {1.1f, 1.4f, 1.1f}, {0.8f, 0.2f, 0.1f, 1});
+        barrel->set_tag("ExplosiveBarrel");
+        barrel->set_layer(eng::Layers::OilDrum);
+        barrel->AddComponent<eng::BoxCollider>();
+        barrel->AddComponent<OilDrumExplose>();
+    }
+    GameObject* target = GameObject::Create("Target");
+    target->transform()->set_position({0, 2, 6});
+    GameObject::Create("NullTargetPoint")->transform()->set_position({0, 2, 60});
+    GameObject::Create("Particle");
+    GameObject::Create("BulletPool");
+
+    // The level driver and its spawn points.
+    GameObject* driverObject = GameObject::Create("SpawnManager", rig);
+    auto* driver = driverObject->AddComponent<SpawnManager>();
+    for (int i = 0; i < 5; ++i) {
+        GameObject* point = GameObject::Create("InitPos" + std::to_string(i + 1), driverObject);
+        // Points 1-3 in front, 4 and 5 wide on the flanks; all inside the portrait view.
+        const float x = i < 3 ? (i - 1) * 4.0f : (i == 3 ? -8.0f : 8.0f);
+        point->transform()->set_position({x, 0, i < 3 ? 48.0f : 40.0f});
+        point->AddComponent<eng::BoxCollider>()->set_size({4, 1, 1});
+        driver->InitPos[static_cast<size_t>(i)] = point;
+    }
+    for (const char* m : kGroundModels) driver->APrefeb.push_back(m);
+    for (const char* m : kBossModels) driver->BPrefeb.push_back(m);
+    driver->CPrefeb = {"Spider", "Bat", "Wolf"};
+    GameObject* dragon = Block(world, "DragonObj", {0, 14, 40}, {5, 1.2f, 2.5f}, {0.3f, 0.1f, 0.1f, 1});
+    dragon->set_tag("Dragon");
+    dragon->set_layer(eng::Layers::Ragdoll);
+    dragon->AddComponent<DragonStandIn>();
+    dragon->SetActive(false);
+    driver->DragonObj = dragon;
+    GameObject* way = GameObject::Create("DragonWay", world);
+    for (int i = 0; i < 4; ++i)
+        GameObject::Create("Point" + std::to_string(i), way)
+            ->transform()
+            ->set_position({-12.0f + 8 * i, 14, 40});
+    driver->DragonWay = way;
+    GameObject* cylinder = GameObject::Create("CylinderWay", world);
+    for (int i = 0; i < 3; ++i)
+        GameObject::Create("Point" + std::to_string(i), cylinder)
+            ->transform()
+            ->set_position({-8.0f + 8 * i, 0, 30});
+    driver->CylinderWay = cylinder;
+
+    // The HUD.
+    GameObject* canvasObject = eng::ui::CreateUIObject("Canvas", rig);
+    canvasObject->AddComponent<eng::Canvas>();
+    auto* ui = canvasObject->AddComponent<UIManager>();
+    for (const char* panel : {"SettleMentPanel", "PausePanel", "EndlessPanel", "MinLevelPanel"})
+        ui->PanelList.push_back(std::string("Panels/Battle/") + panel);
+    GameObject* mainUi = UI("MainUI", canvasObject, {0.5f, 0.5f}, {0, 0}, {720, 1280});
+    eng::ui::RectOf(mainUi)->Stretch();
+    GameObject* corpse = UI("Corpse", mainUi, {0.5f, 1}, {20, -70}, {300, 80});
+    GameObject* bg = UI("bg", corpse, {0.5f, 0.5f}, {0, 0}, {300, 80});
+    Picture(bg, "Panel", eng::Color(0, 0, 0, 0.5f), false);
+    GameObject* message = UI("CorpseMessage", bg, {0.5f, 0.5f}, {0, 0}, {300, 80});
+    driver->nowNumberText = Label(message, "number", {0.5f, 0.5f}, {0, 0}, {290, 70}, 40, "");
+    GameObject* hp = UI("Blood", mainUi, {0, 1}, {85, -70}, {140, 70});
+    Picture(hp, "Panel", eng::Color(0.5f, 0.05f, 0.05f, 0.7f), false);
+    ui->HpText = Label(hp, "Text", {0.5f, 0.5f}, {0, 0}, {140, 70}, 36, "100");
+    GameObject* pause = UI("btn_Pause", mainUi, {1, 1}, {-70, -70}, {90, 90});
+    Picture(pause, "ButtonBlue", eng::Color::White(), true);
+    Label(pause, "Caption", {0.5f, 0.5f}, {0, 0}, {90, 90}, 40, "II");
+    pause->AddComponent<PauseButton>();
+    GameObject* skills = UI("JiLiButtons", mainUi, {0, 0}, {100, 200}, {120, 120});
+    ui->JiLiButtons = skills;
+    GameObject* timer = UI("EndlessTimeObj", mainUi, {0.5f, 1}, {0, -150}, {240, 60});
+    Label(timer, "Text", {0.5f, 0.5f}, {0, 0}, {240, 60}, 40, "00:60");
+    timer->SetActive(false);
+    ui->EndlessTimeObj = timer;
+    GameObject* diamonds = UI("DiamandObj", mainUi, {1, 1}, {-70, -170}, {60, 60});
+    Picture(diamonds, "Diamond", eng::Color::White(), false);
+    diamonds->SetActive(false);
+    ui->DiamandObj = diamonds;
+    // The arrows wait here unseen until the HUD's off-screen markers steer them.
+    GameObject* arrows = UI("ArrowPool", mainUi, {0.5f, 0.5f}, {0, 0}, {10, 10});
+    arrows->SetActive(false);
+    ui->ArrowPool = arrows;
+    GameObject* banner = UI("LevelImage", mainUi, {0.5f, 0.5f}, {0, 250}, {560, 140});
+    driver->LevelImage = Picture(banner, "Panel", eng::Color(0, 0, 0, 1), false);
+    driver->LevelInfo = Label(banner, "LevelInfo", {0.5f, 0.5f}, {0, 0}, {540, 120}, 70, "");
+    GameObject* warning = UI("DragonWarning", mainUi, {0.5f, 0.5f}, {0, 100}, {500, 120});
+    Picture(warning, "ButtonRed", eng::Color::White(), false);
+    GameObject* tips = UI("MergeTips", warning, {0.5f, 0.5f}, {0, 0}, {500, 120});
+    Picture(UI("Image (1)", tips, {0, 0.5f}, {60, 0}, {100, 100}), "", eng::Color::White(), false);
+    Label(tips, "Text", {0.5f, 0.5f}, {40, 0}, {380, 100}, 40, "DRAGON!");
+    warning->SetActive(false);
+    driver->DragonWarning = warning;
+    GameObject* damage = UI("DamagePanel", mainUi, {0.5f, 0.5f}, {0, 0}, {720, 1280});
+    eng::ui::RectOf(damage)->Stretch();
+    Picture(damage, "", eng::Color(1, 0, 0, 0), false);
+    damage->AddComponent<PlayerDamageAnim>();
+    ui->DamagePanel = damage;
+    ui->Player = player;
+    // The panels draw and take touches above the whole HUD.
+    GameObject* popUps = eng::ui::CreateUIObject("PopUpWindows", canvasObject);
+    eng::ui::RectOf(popUps)->Stretch();
+    auto* popUpCanvas = popUps->AddComponent<eng::Canvas>();
+    popUpCanvas->overrideSorting = true;
+    popUpCanvas->sortingOrder = kPopUpSortingOrder;
+    AddChineseVersions(canvasObject);
+}
+
+void RegisterTemplates() {
+    const eng::Color skins[] = {{0.35f, 0.45f, 0.3f, 1}, {0.4f, 0.3f, 0.45f, 1}, {0.5f, 0.4f, 0.3f, 1}};
+    for (int i = 0; i < 3; ++i) {
+        eng::Color skin = skins[i];
+        eng::Resources::RegisterTemplate(std::string("Prefabs/") + kGroundModels[i],
+                                         [skin](GameObject* p) { return BuildGroundModel(p, skin); });
+    }
+    eng::Resources::RegisterTemplate("Prefabs/BossA", [](GameObject* p) {
+        return BuildBeast(p, "BossA", {2.4f, 4, 1.6f}, {0.5f, 0.1f, 0.1f, 1}, true);
+    });
+    eng::Resources::RegisterTemplate("Prefabs/Spider", [](GameObject* p) {
+        return BuildBeast(p, "Spider", {1.6f, 0.7f, 1.6f}, {0.15f, 0.15f, 0.15f, 1}, false);
+    });
+    eng::Resources::RegisterTemplate("Prefabs/Bat", [](GameObject* p) {
+        return BuildBeast(p, "Bat", {1.2f, 0.5f, 0.6f}, {0.3f, 0.2f, 0.3f, 1}, false);
+    });
+    eng::Resources::RegisterTemplate("Prefabs/Wolf", [](GameObject* p) {
+        return BuildBeast(p, "Wolf", {0.8f, 0.9f, 1.6f}, {0.45f, 0.45f, 0.5f, 1}, false);
+    });
+    eng::Resources::RegisterTemplate("Prefabs/Arrow", BuildArrow);
+    eng::Resources::RegisterTemplate("Panels/Battle/SettleMentPanel", BuildSettleMent);
+    eng::Resources::RegisterTemplate("Panels/Battle/PausePanel", BuildPause);
+    eng::Resources::RegisterTemplate("Panels/Battle/EndlessPanel", BuildEndlessBreak);
+    eng::Resources::RegisterTemplate("Panels/Battle/MinLevelPanel", BuildMinLevel);
+}
+
+}  // namespace
+
+void RegisterBattleScenes() {
+    RegisterTemplates();
+    for (const auto& [name, look] : Looks()) {
+        (void)look;
+        if (!eng::SceneManager::Has(name))
+            eng::SceneManager::Register(name, [n = name] { BuildBattleScene(n); });
+    }
+}
+
+}  // namespace fen::content
