@@ -61,7 +61,8 @@ TEST_F(BattleDrive, WinWithKeyMAndGoHomeToTheNextLevel) {
     auto home = game.Ask(std::string("tap ") + kResult + "/Vectory/NextLevel");
     ASSERT_EQ(home["ok"], true) << home.dump();
     ASSERT_EQ(game.Ask("until-scene demo 10")["ok"], true);
-    ASSERT_EQ(game.Ask("frames 10")["ok"], true);
+    // The won diamond reaches the record through the reward fly-in.
+    ASSERT_EQ(game.Ask("seconds 3")["ok"], true);
     auto save = game.Ask("save")["save"];
     EXPECT_EQ(save["NowLevel"], 2);
     EXPECT_EQ(save["DiamondNum"], 11) << "the won level's diamond";
