@@ -19,10 +19,11 @@
 #include "engine/core/Backend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Settings.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Settings.h"
 #include "foundation/FoundationModule.h"
 #include "merge/MergeModule.h"
+#include "panels/PanelsModule.h"
 #include "services/ServicesModule.h"
 
 namespace fen {
@@ -75,7 +76,8 @@ void LoadStartScene() {
     if (eng::SceneManager::Has(kStartScene)) {
         eng::SceneManager::LoadScene(kStartScene);
     } else {
-        eng::Log::Warning(std::string("no scene \"") + kStartScene + "\" is registered; running an empty scene");
+        eng::Log::Warning(std::string("no scene \"") + kStartScene +
+                          "\" is registered; running an empty scene");
     }
 }
 
@@ -106,6 +108,7 @@ void RegisterGame() {
     RegisterFoundation();
     RegisterServices();
     RegisterMerge();
+    RegisterPanels();
     content::RegisterAll();
 }
 
@@ -143,7 +146,8 @@ int RunApp(int argc, char** argv) {
         answers = std::make_unique<std::ostream>(channel.get());
     }
 
-    if (options.settings && !ApplySettingsFile(*options.settings, error)) return BadOptions("--settings: " + error);
+    if (options.settings && !ApplySettingsFile(*options.settings, error))
+        return BadOptions("--settings: " + error);
     if (!ApplyDataDir(options.dataDir, error)) {
         if (options.dataDir) return BadOptions("--data-dir: " + error);
         eng::Log::Error(error);
@@ -162,7 +166,8 @@ int RunApp(int argc, char** argv) {
     engineOptions.launchFocus = true;  // as a phone tells a game that has just started
     eng::Engine engine(engineOptions);
     // Under the driver every frame is stepped on demand; on its own a headless game keeps real time.
-    engine.SetBackend(options.headless && !script ? CreateRealTimeHeadlessBackend() : CreateBackend(options.headless));
+    engine.SetBackend(options.headless && !script ? CreateRealTimeHeadlessBackend()
+                                                  : CreateBackend(options.headless));
     if (options.clock && !SetWallClock(*options.clock, error)) return BadOptions("--clock: " + error);
 
     if (!script) CatchStopSignals();

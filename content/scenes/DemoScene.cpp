@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/scenes/Scenes.h"
+#include "content/templates/PanelsTwo.h"
 #include "content/templates/Templates.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -313,6 +314,8 @@ void BuildDemo() {
     controller->FreshMoneyParticle = "ComResources/Particles/FreshMoney";
     for (int i = 0; i < 5; ++i) controller->GunLevelMask.push_back(Art(i < 2 ? "StarEmpty" : "Star"));
 
+    // Appended last, so a list set earlier in the build keeps its own panels too.
+    for (const std::string& path : PanelsTwoTemplatePaths()) controller->PanelList.push_back(path);
     AddChineseVersions(canvasObject);
 }
 
@@ -321,6 +324,7 @@ void BuildDemo() {
 void RegisterDemoPlaceholder() {
     RegisterTemplates();
     RegisterGiftBoxes();
+    RegisterPanelsTwoTemplates();
     if (!eng::SceneManager::Has("demo")) eng::SceneManager::Register("demo", BuildDemo);
 }
 
