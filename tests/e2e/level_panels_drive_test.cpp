@@ -35,7 +35,8 @@ public:
         return stack.empty() ? "" : stack.back().get<std::string>();
     }
     bool Open(const std::string& panel) {
-        for (const auto& name : Ask("panels")["stack"])
+        const json stack = Ask("panels")["stack"];
+        for (const auto& name : stack)
             if (name.get<std::string>().rfind(panel, 0) == 0) return true;
         return false;
     }
@@ -98,10 +99,10 @@ TEST_F(LevelPanelsDrive, TheNewLevelAndPlayerLevelPopUpsAnswerEachButton) {
     EXPECT_EQ(taken["PlayerLevel"], 6);
     json closed = MergeAndAnswer("btn_Ad", "btn_Close");
     EXPECT_EQ(closed["SelectGun"], 11);
-    const int levelOnce = taken["DiamondNum"].get<int>() - 100;  // includes the unlock reward
-    const int levelTwice = closed["DiamondNum"].get<int>() - 100;
-    EXPECT_GT(levelTwice, 0) << "the advert pays the level's diamonds twice";
-    EXPECT_GT(levelOnce, 0);
+    // Level 6 pays 15 diamonds (the shipped player-level table); the new level's reward
+    // comes on top when its advert is watched.
+    EXPECT_EQ(closed["DiamondNum"].get<int>() - 100, 2 * 15) << "the advert doubles the level's diamonds";
+    EXPECT_GT(taken["DiamondNum"].get<int>() - 100, 15) << "the level's diamonds and the new level's reward";
 }
 
 TEST_F(LevelPanelsDrive, TheFreeLevelUpOfferAnswersEachButton) {
