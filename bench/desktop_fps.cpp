@@ -1,13 +1,19 @@
 // Frames per second of the desktop renderer under the software rasteriser (Mesa's
 // llvmpipe on a virtual display): 60 animated composite models, 200 UI images and 50
-// texts in the 720 x 1280 frame. Starts its own Xvfb when no display is set.
+// texts in the 720 x 1280 frame. Both rows draw the same picture: BM_GameFrame runs the
+// whole engine frame, BM_DesktopFrame hands the renderer the draw data the engine made
+// for the same frames, recorded beforehand, so the gap between them is the engine's own
+// work. The run ends by comparing a frame of each row. Starts its own Xvfb when no
+// display is set.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
@@ -15,19 +21,21 @@
 
 #include "content/art/Art.h"
 #include "content/art/Models.h"
+#include "engine/backends/sdl/DesktopBackend.h"
+#include "engine/backends/sdl/Renderer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/scene3d/Camera.h"
 #include "engine/scene3d/RenderSystem.h"
 #include "engine/scene3d/Renderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/DrawList.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
-#include "engine/backends/sdl/DesktopBackend.h"
-#include "engine/backends/sdl/Renderer.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 
 using namespace eng;
 using namespace eng::sdl;
@@ -58,76 +66,6 @@ bool EnsureDisplay() {
     return true;
 }
 
-struct MeshData {
-    std::vector<Vec3> positions, normals;
-    std::vector<uint32_t> indices;
-    MeshView View(const std::shared_ptr<MeshData>& self) const {
-        MeshView v;
-        v.owner = self;
-        v.positions = positions.data();
-        v.normals = normals.data();
-        v.vertexCount = positions.size();
-        v.indices = indices.data();
-        v.indexCount = indices.size();
-        return v;
-    }
-};
-
-std::shared_ptr<MeshData> MakeCube() {
-    auto m = std::make_shared<MeshData>();
-    const Vec3 n[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (const Vec3& f : n) {
-        Vec3 u = std::abs(f.y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
-        Vec3 v = glm::cross(f, u);
-        uint32_t b = static_cast<uint32_t>(m->positions.size());
-        for (Vec2 c : {Vec2(-1, -1), Vec2(-1, 1), Vec2(1, 1), Vec2(1, -1)}) {
-            m->positions.push_back(0.5f * (f + c.x * u + c.y * v));
-            m->normals.push_back(f);
-        }
-        m->indices.insert(m->indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
-    }
-    return m;
-}
-
-std::shared_ptr<MeshData> MakeSphere(int rings = 12, int segments = 16) {
-    auto m = std::make_shared<MeshData>();
-    for (int r = 0; r <= rings; ++r)
-        for (int s = 0; s <= segments; ++s) {
-            float th = static_cast<float>(M_PI) * r / rings, ph = 2 * static_cast<float>(M_PI) * s / segments;
-            Vec3 p{std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph)};
-            m->positions.push_back(p * 0.5f);
-            m->normals.push_back(p);
-        }
-    for (int r = 0; r < rings; ++r)
-        for (int s = 0; s < segments; ++s) {
-            uint32_t a = r * (segments + 1) + s, b = a + segments + 1;
-            m->indices.insert(m->indices.end(), {a, b, a + 1, a + 1, b, b + 1});
-        }
-    return m;
-}
-
-// One figure: torso, head, two arms, two legs; limbs swing with time.
-void DrawFigure(sdl::Renderer& r, const std::shared_ptr<MeshData>& cube, const std::shared_ptr<MeshData>& sphere, Vec3 at,
-                float t, Color skin) {
-    Mat4 root = glm::translate(Mat4(1), at);
-    auto part = [&](const std::shared_ptr<MeshData>& mesh, Mat4 m, Color c) {
-        MeshDraw d;
-        d.mesh = mesh->View(mesh);
-        d.model = root * m;
-        d.color = c;
-        r.DrawMesh(d);
-    };
-    float swing = std::sin(t * 4) * 0.6f;
-    part(cube, glm::scale(glm::translate(Mat4(1), {0, 1.1f, 0}), {0.6f, 0.8f, 0.35f}), {0.3f, 0.4f, 0.3f, 1});
-    part(sphere, glm::scale(glm::translate(Mat4(1), {0, 1.75f, 0}), Vec3(0.45f)), skin);
-    for (int side : {-1, 1}) {
-        Mat4 arm = glm::rotate(glm::translate(Mat4(1), {side * 0.42f, 1.45f, 0}), swing * side, Vec3(1, 0, 0));
-        part(cube, glm::scale(glm::translate(arm, {0, -0.35f, 0}), {0.18f, 0.7f, 0.18f}), skin);
-        Mat4 leg = glm::rotate(glm::translate(Mat4(1), {side * 0.17f, 0.7f, 0}), -swing * side, Vec3(1, 0, 0));
-        part(cube, glm::scale(glm::translate(leg, {0, -0.35f, 0}), {0.22f, 0.7f, 0.22f}), {0.25f, 0.25f, 0.4f, 1});
-    }
-}
-
 // Walks a composite model in place, as the animator would.
 struct Walker : Component {
     ModelPose* pose = nullptr;
@@ -138,39 +76,40 @@ struct Walker : Component {
     }
 };
 
-// The same picture built from the engine's own objects, one whole engine frame each time:
-// composite models under a camera, UI images and texts on a canvas.
-void BM_GameFrame(benchmark::State& state) {
+std::unique_ptr<Backend> OpenWindow(benchmark::State& state) {
     if (!EnsureDisplay()) {
         state.SkipWithError("no display and no Xvfb");
-        return;
+        return nullptr;
     }
-    Log::SetQuiet(true);
-    Engine engine;
-    Resources::ClearCache();
-    fen::art::RegisterArt();
     DesktopOptions o;
     o.windowWidth = 720;
     o.windowHeight = 1280;
     o.audio = false;
     auto backend = CreateDesktopBackend(o);
-    if (!backend) {
-        state.SkipWithError("no OpenGL window");
-        return;
-    }
-    auto* desktop = static_cast<DesktopBackend*>(backend.get());
-    engine.SetBackend(std::move(backend));
+    if (!backend) state.SkipWithError("no OpenGL window");
+    return backend;
+}
 
+// The picture, built from the engine's own objects: composite models under a camera,
+// UI images and texts on a canvas.
+std::vector<Text*> BuildScene() {
+    Resources::ClearCache();
+    fen::art::RegisterArt();
     GameObject* camGo = GameObject::Create("Main Camera");
     auto* cam = camGo->AddComponent<Camera>();
     cam->clearFlags = CameraClearFlags::SolidColor;
     camGo->transform()->set_position({0, 6, -14});
     camGo->transform()->LookAt({0, 1, 6});
-    GameObject::Create("Directional light")->AddComponent<Light>()->transform()->set_eulerAngles({50, -30, 0});
-    const char* kinds[] = {"Normal_Walk_Zombie", "Normal_Run_Zombie", "Crawl_Normal_Zombie", "Shield_Zombie",
-                           "FallZombie",         "FlyZombie",         "JumpZombie",          "Crawl_Run_Zombie"};
+    GameObject::Create("Directional light")
+        ->AddComponent<Light>()
+        ->transform()
+        ->set_eulerAngles({50, -30, 0});
+    const char* kinds[] = {"Normal_Walk_Zombie", "Normal_Run_Zombie", "Crawl_Normal_Zombie",
+                           "Shield_Zombie",      "FallZombie",        "FlyZombie",
+                           "JumpZombie",         "Crawl_Run_Zombie"};
     for (int i = 0; i < 60; ++i) {
-        GameObject* z = BuildCompositeModel("Zombie", fen::art::ZombieParts(kinds[i % 8], fen::art::TableColor("green")));
+        GameObject* z =
+            BuildCompositeModel("Zombie", fen::art::ZombieParts(kinds[i % 8], fen::art::TableColor("green")));
         z->transform()->set_position({(i % 6) * 2.0f - 5, 0, (i / 6) * 2.0f});
         auto* w = z->AddComponent<Walker>();
         w->pose = z->GetComponent<ModelPose>();
@@ -198,98 +137,176 @@ void BM_GameFrame(benchmark::State& state) {
         if (i % 2 == 0) t->font = Resources::Load<Font>("NotoSansHans-Regular");
         texts.push_back(t);
     }
+    return texts;
+}
+
+// What the game changes every frame besides the walk: levels and counts in the texts.
+void SetTexts(const std::vector<Text*>& texts, int frame) {
+    for (size_t i = 0; i < texts.size(); ++i)
+        texts[i]->set_text(i % 2 ? "Lv <color=#F2C94C>" + std::to_string(frame % 50 + 1) + "</color>"
+                                 : "合成 " + std::to_string(i * 37));
+}
+
+// One frame of each row, kept for the comparison at the end.
+std::vector<uint8_t> g_gamePixels, g_plainPixels;
+constexpr int kComparedFrame = 5;
+
+std::vector<uint8_t> ReadPixels(DesktopBackend& desktop) {
+    int w = 0, h = 0;
+    return desktop.renderer().ReadFrame(w, h);
+}
+
+// One whole engine frame each time.
+void BM_GameFrame(benchmark::State& state) {
+    Log::SetQuiet(true);
+    Engine engine;
+    auto backend = OpenWindow(state);
+    if (!backend) return;
+    auto* desktop = static_cast<DesktopBackend*>(backend.get());
+    engine.SetBackend(std::move(backend));
+    std::vector<Text*> texts = BuildScene();
     int frame = 0;
     for (auto _ : state) {
-        ++frame;
-        for (size_t i = 0; i < texts.size(); ++i)
-            texts[i]->set_text(i % 2 ? "Lv <color=#F2C94C>" + std::to_string(frame % 50 + 1) + "</color>"
-                                     : "合成 " + std::to_string(i * 37));
+        SetTexts(texts, ++frame);
         engine.Step(1.0 / 60);
         glFinish();
+        if (frame == kComparedFrame && g_gamePixels.empty()) g_gamePixels = ReadPixels(*desktop);
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["triangles"] = desktop->renderer().stats().triangles;
     state.counters["drawCalls"] = desktop->renderer().stats().drawCalls;
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// The renderer alone, fed plain draw data.
-void BM_DesktopFrame(benchmark::State& state) {
-    if (!EnsureDisplay()) {
-        state.SkipWithError("no display and no Xvfb");
-        return;
+// ---- the same frames as plain draw data -------------------------------------------
+
+struct PlainFrame {
+    CameraPass camera;
+    std::vector<MeshDraw> meshes;
+    std::vector<ImageDraw> images;
+    std::vector<TextDraw> texts;
+};
+
+// The walk repeats every 60 frames and the texts every 50: 300 frames hold every picture.
+constexpr int kRecordedFrames = 300;
+
+PlainFrame Capture() {
+    PlainFrame f;
+    Camera* cam = RenderSystem::Get().Cameras().front();
+    f.camera.view = cam->glViewMatrix();
+    f.camera.projection = cam->glProjectionMatrix();
+    f.camera.background = cam->backgroundColor;
+    f.camera.viewport = cam->rect;
+    for (Light* l : GameObject::FindObjectsOfType<Light>())
+        f.camera.lights.push_back({l->transform()->forward(), l->color, l->intensity});
+    for (const DrawItem& item : RenderSystem::Get().CollectDrawItems(*cam)) {
+        if (item.kind != DrawItem::Kind::Mesh || !item.mesh) continue;
+        const Mesh& m = *item.mesh;
+        MeshDraw d;
+        d.mesh.owner = item.mesh;
+        d.mesh.positions = m.vertices.data();
+        d.mesh.normals = m.normals.size() == m.vertices.size() ? m.normals.data() : nullptr;
+        d.mesh.uvs = m.uv.size() == m.vertices.size() ? m.uv.data() : nullptr;
+        d.mesh.vertexCount = m.vertices.size();
+        d.mesh.indices = reinterpret_cast<const uint32_t*>(m.triangles.data());
+        d.mesh.indexCount = m.triangles.size() - m.triangles.size() % 3;
+        d.model = item.world;
+        auto mat = item.materials.empty() ? nullptr : item.materials[0];
+        d.color = mat && mat->HasProperty("_Color") ? mat->color() : Color::White();
+        f.meshes.push_back(d);
     }
-    Log::SetQuiet(true);
+    for (const ui::DrawItem& it : ui::CollectDrawList()) {
+        if (auto* img = dynamic_cast<Image*>(it.graphic)) {
+            ImageDraw d;
+            std::copy(it.corners.begin(), it.corners.end(), d.corners);
+            d.color = it.color;
+            if (const auto& sp = img->sprite) {
+                if (const auto& tex = sp->texture) {
+                    d.texture = {tex, tex->width, tex->height, tex->rgba.data(), tex->version, true};
+                    d.uvRect = {sp->rect.x / tex->width, sp->rect.y / tex->height,
+                                sp->rect.width / tex->width, sp->rect.height / tex->height};
+                }
+            }
+            f.images.push_back(d);
+        } else if (auto* text = dynamic_cast<Text*>(it.graphic)) {
+            TextDraw d;
+            std::copy(it.corners.begin(), it.corners.end(), d.corners);
+            for (const auto& run : text->runs())
+                d.runs.push_back(
+                    {run.text, run.size > 0 ? run.size : text->fontSize, run.color, run.bold, run.italic});
+            d.font = text->font ? text->font->name : "";
+            d.alignment = static_cast<sdl::TextAnchor>(static_cast<int>(text->alignment));
+            d.lineSpacing = text->lineSpacing;
+            float scale = glm::length(Vec3(it.localToScreen[0]));
+            d.scale = scale > 0 ? scale : 1;
+            if (!d.runs.empty()) f.texts.push_back(d);
+        }
+    }
+    return f;
+}
+
+// Runs the engine's frames without a window and keeps what each would have drawn.
+std::vector<PlainFrame> RecordFrames() {
     Engine engine;
-    DesktopOptions o;
-    o.windowWidth = 720;
-    o.windowHeight = 1280;
-    o.audio = false;
-    auto backend = CreateDesktopBackend(o);
-    if (!backend) {
-        state.SkipWithError("no OpenGL window");
-        return;
+    std::vector<Text*> texts = BuildScene();
+    std::vector<PlainFrame> frames;
+    for (int frame = 1; frame <= kRecordedFrames; ++frame) {
+        SetTexts(texts, frame);
+        engine.Step(1.0 / 60);
+        ApplyPoses();  // as the desktop backend does before it draws
+        frames.push_back(Capture());
     }
+    return frames;
+}
+
+// The renderer alone, fed the recorded draw data.
+void BM_DesktopFrame(benchmark::State& state) {
+    Log::SetQuiet(true);
+    const std::vector<PlainFrame> frames = RecordFrames();
+    Engine engine;  // empty: its own layers draw nothing
+    auto backend = OpenWindow(state);
+    if (!backend) return;
     auto* desktop = static_cast<DesktopBackend*>(backend.get());
     engine.SetBackend(std::move(backend));
-
-    auto cube = MakeCube(), sphere = MakeSphere();
-    std::vector<std::shared_ptr<fen::art::Picture>> icons;
-    for (int level = 1; level <= 20; ++level) icons.push_back(fen::art::GunIcon(level, level % 2 == 0));
-    float t = 0;
-    int frame = 0;
+    size_t index = 0;
     desktop->AddDrawer(0, [&](sdl::Renderer& r, Engine&) {
-        CameraPass cam;
-        cam.background = {0.2f, 0.25f, 0.3f, 1};
-        cam.view = glm::lookAtLH(Vec3(0, 6, -14), Vec3(0, 1, 6), Vec3(0, 1, 0));
-        cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 200.0f);
-        cam.lights.push_back({{0.3f, -1, 0.4f}, Color::White(), 1.2f});
-        r.BeginCamera(cam);
-        for (int i = 0; i < 60; ++i) {
-            Vec3 at{(i % 6) * 2.0f - 5, 0, (i / 6) * 2.0f};
-            DrawFigure(r, cube, sphere, at, t + i * 0.3f, {0.5f + (i % 3) * 0.15f, 0.7f, 0.45f, 1});
-        }
+        const PlainFrame& f = frames[index % frames.size()];
+        r.BeginCamera(f.camera);
+        for (const MeshDraw& d : f.meshes) r.DrawMesh(d);
         r.EndCamera();
-        for (int i = 0; i < 200; ++i) {
-            ImageDraw d;
-            float x = (i % 10) * 72.0f, y = (i / 10) * 64.0f;
-            d.corners[0] = {x, y};
-            d.corners[1] = {x, y + 64};
-            d.corners[2] = {x + 64, y + 64};
-            d.corners[3] = {x + 64, y};
-            const auto& p = icons[i % icons.size()];
-            d.texture = {p, p->width, p->height, p->rgba.data(), p->version};
-            if (i % 7 == 0) {
-                d.fill = FillMethod::Radial360;
-                d.fillAmount = 0.5f + 0.5f * std::sin(t + i);
-            }
-            r.DrawImage(d);
-        }
-        for (int i = 0; i < 50; ++i) {
-            TextDraw d;
-            float x = (i % 5) * 144.0f, y = 700 + (i / 5) * 56.0f;
-            d.corners[0] = {x, y};
-            d.corners[1] = {x, y + 50};
-            d.corners[2] = {x + 140, y + 50};
-            d.corners[3] = {x + 140, y};
-            std::string label = i % 2 ? "Lv " + std::to_string(frame % 50 + 1) : "合成 " + std::to_string(i * 37);
-            d.runs = {{label, 26, Color::White()}};
-            d.font = i % 2 ? "" : "NotoSansHans-Regular";
-            d.alignment = sdl::TextAnchor::MiddleCenter;
-            r.DrawText(d);
-        }
+        for (const ImageDraw& d : f.images) r.DrawImage(d);
+        for (const TextDraw& d : f.texts) r.DrawText(d);
     });
     for (auto _ : state) {
-        t += 1.0f / 60;
-        ++frame;
         engine.backend().Render(engine);
         glFinish();
+        if (++index == kComparedFrame && g_plainPixels.empty()) g_plainPixels = ReadPixels(*desktop);
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["triangles"] = desktop->renderer().stats().triangles;
     state.counters["drawCalls"] = desktop->renderer().stats().drawCalls;
 }
 BENCHMARK(BM_DesktopFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// How far apart the two rows' pictures are: channel values off by more than 2.
+void ReportSamePicture() {
+    if (g_gamePixels.empty() || g_plainPixels.empty()) return;
+    if (g_gamePixels.size() != g_plainPixels.size()) {
+        std::printf("the rows drew frames of different sizes\n");
+        return;
+    }
+    size_t off = 0;
+    for (size_t i = 0; i < g_gamePixels.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(int(g_gamePixels[i + c]) - int(g_plainPixels[i + c])) > 2) {
+                ++off;
+                break;
+            }
+    std::printf("frame %d of both rows: %zu of %zu pixels differ\n", kComparedFrame, off,
+                g_gamePixels.size() / 4);
+}
 
 }  // namespace
 
@@ -297,6 +314,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    ReportSamePicture();
     if (g_xvfb > 0) {
         kill(g_xvfb, SIGTERM);
         waitpid(g_xvfb, nullptr, 0);

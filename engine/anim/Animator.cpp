@@ -18,6 +18,7 @@ struct EventRegistry : EngineService {
         std::map<std::string, std::vector<AnimationEvents::Handler>> handlers;
     };
     std::unordered_map<uint64_t, Entry> entries;
+    size_t sweepAt = 64;  // entries of destroyed owners go once the table has doubled
     std::set<std::string> warned;
 };
 
@@ -59,7 +60,13 @@ bool AnimatorStateInfo::IsName(const std::string& n) const {
 
 void AnimationEvents::Register(Component* owner, const std::string& function, Handler fn) {
     if (!owner) return;
-    auto& e = Registry().entries[owner->InstanceId()];
+    auto& reg = Registry();
+    if (reg.entries.size() >= reg.sweepAt) {
+        for (auto it = reg.entries.begin(); it != reg.entries.end();)
+            it = it->second.owner ? std::next(it) : reg.entries.erase(it);
+        reg.sweepAt = std::max<size_t>(64, reg.entries.size() * 2);
+    }
+    auto& e = reg.entries[owner->InstanceId()];
     e.owner = owner;
     e.handlers[function].push_back(std::move(fn));
 }
@@ -88,9 +95,6 @@ bool AnimationEvents::Dispatch(GameObject& go, const AnimationEvent& ev) {
             World::Call(*c, ("animation event " + ev.functionName).c_str(), [&] { fn(ev); });
         }
     }
-    // Entries of destroyed components go once they are found stale.
-    for (auto it = reg.entries.begin(); it != reg.entries.end();)
-        it = it->second.owner ? std::next(it) : reg.entries.erase(it);
     return any;
 }
 
@@ -182,6 +186,7 @@ const AnimatorState* Animator::StateAt(int index) const {
 
 Animator::Value* Animator::Param(const std::string& name, AnimatorParameterType type, const char* what) {
     auto it = params_.find(name);
+    if (it != params_.end() && it->second.type == type) return &it->second;
     std::string where = gameObject() ? gameObject()->Path() : std::string("?");
     if (it == params_.end()) {
         WarnOnce("param:" + where + ":" + name,

@@ -2,6 +2,7 @@
 // Weak references to engine objects. A handle reads as null once its object has
 // been destroyed; raw pointers are only ever valid within one call.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -25,10 +26,13 @@ public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* p) : ptr_(p) {
-        if (p) life_ = p->Life();
+        if (p) {
+            life_ = p->Life();
+            id_ = p->InstanceId();
+        }
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Handle(const Handle<U>& other) : ptr_(other.ptr_), life_(other.life_) {}
+    Handle(const Handle<U>& other) : ptr_(other.ptr_), life_(other.life_), id_(other.id_) {}
 
     // The object, or null once it has been destroyed.
     T* get() const { return life_.expired() ? nullptr : ptr_; }
@@ -42,21 +46,29 @@ public:
     void reset() {
         ptr_ = nullptr;
         life_.reset();
+        id_ = 0;
     }
 
-    // Identity: two handles are equal when they name the same object (both null counts).
+    // Identity: two handles are equal when they were made from the same object, and stay
+    // so after it is destroyed, so a handle keeps its place as a key in a set or map
+    // (ids are never reused, where addresses are). Empty handles are equal to each other.
+    // Against nullptr or a pointer a handle compares by what it reads now: null once
+    // its object is gone.
     template <class U>
     bool operator==(const Handle<U>& o) const {
-        return get() == o.get();
+        return id_ == o.id_;
     }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     bool operator==(const T* p) const { return get() == p; }
+    // The id of the object it was made from (0 for an empty handle), kept after destroy.
+    uint64_t id() const { return id_; }
 
 private:
     template <class U>
     friend class Handle;
     T* ptr_ = nullptr;
     LifeToken life_;
+    uint64_t id_ = 0;
 };
 
 // Wraps a callback so that it runs only while `owner` lives; once the owner is destroyed
@@ -77,5 +89,5 @@ auto Owned(T* owner, F fn) {
 
 template <class T>
 struct std::hash<eng::Handle<T>> {
-    size_t operator()(const eng::Handle<T>& h) const { return std::hash<const void*>()(h.get()); }
+    size_t operator()(const eng::Handle<T>& h) const { return std::hash<uint64_t>()(h.id()); }
 };

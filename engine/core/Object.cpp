@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
@@ -117,6 +118,7 @@ GameObject* GameObject::Create(const std::string& name, GameObject* parent) {
 void GameObject::AttachComponent(std::unique_ptr<Component> c, const std::type_info& type) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    raw->objectActive_ = activeInHierarchy_;
     if (auto t = dynamic_cast<Transform*>(raw)) {
         // A second transform (a rect transform) takes the place of the first.
         if (transform_) {
@@ -131,6 +133,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c, const std::type_i
             components_.insert(components_.begin(), std::move(c));
         }
         transform_ = t;
+        t->HierarchyChanged();
     } else {
         components_.push_back(std::move(c));
     }
@@ -185,6 +188,7 @@ void GameObject::SetActive(bool on) {
 
 void GameObject::RefreshActive(bool parentActive) {
     activeInHierarchy_ = parentActive && activeSelf_;
+    for (auto& c : components_) c->objectActive_ = activeInHierarchy_;
     for (auto& c : children_) c->RefreshActive(activeInHierarchy_);
 }
 
@@ -201,10 +205,12 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     std::unique_ptr<GameObject> self;
     auto& from = parent_ ? parent_->children_ : scene_->roots_;
     auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == this; });
+    FEN_ASSERT(it != from.end());  // the parent link names the list that holds it
     self = std::move(*it);
     from.erase(it);
 
     parent_ = newParent;
+    transform_->HierarchyChanged();
     if (newParent) {
         newParent->children_.push_back(std::move(self));
     } else {
@@ -221,8 +227,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         transform_->set_position(wp);
         transform_->set_rotation(wr);
         Vec3 ps = newParent ? newParent->transform_->lossyScale() : Vec3(1);
-        transform_->set_localScale({ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                                    ps.z != 0 ? ws.z / ps.z : ws.z});
+        transform_->set_localScale(
+            {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z});
     }
     bool was = activeInHierarchy_;
     RefreshActive(newParent ? newParent->activeInHierarchy_ : true);
@@ -336,6 +342,7 @@ void GameObject::DontDestroyOnLoad(GameObject* go) {
     if (go->scene_ == &w.persistent()) return;
     auto& from = go->scene_->roots_;
     auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == go; });
+    FEN_ASSERT(it != from.end());
     auto self = std::move(*it);
     from.erase(it);
     std::function<void(GameObject*)> setScene = [&](GameObject* g) {

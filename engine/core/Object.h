@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -48,7 +49,12 @@ private:
     std::shared_ptr<int> life_;
     uint64_t id_;
     bool destroyRequested_ = false;
+    bool inBatch_ = false;  // marked by the destroy pass that is running
 };
+
+// The per-frame calls a component class overrides; only those put it on the world's
+// call lists, so a component pays for the calls it has and no others.
+enum FrameCalls : uint8_t { kCallsUpdate = 1, kCallsLateUpdate = 2, kCallsFixedUpdate = 4 };
 
 class Component : public Object {
 public:
@@ -108,6 +114,7 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    friend class RoutineScheduler;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -116,8 +123,33 @@ private:
     uint64_t readyFrame_ = 0;    // frame of creation or last switch-on; Start waits for a later frame
     int priority_ = 0;
     uint64_t sequence_ = 0;
-    size_t liveIndex_ = static_cast<size_t>(-1);  // slot in the world's update list
+    uint8_t frameCalls_ = kCallsUpdate | kCallsLateUpdate | kCallsFixedUpdate;  // FrameCalls
+    bool objectActive_ = true;    // the object's activeInHierarchy, kept here for the per-frame passes
+    bool destroyCalled_ = false;  // OnDestroy delivered
+    bool queuedStart_ = false;    // waiting in the world's list of Start calls
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+    uint32_t slots_[4] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot};  // index in each of the world's call lists
+    uint32_t startSlot_ = kNoSlot;
 };
+
+namespace detail {
+// Whether T (or a base between it and Component) overrides a per-frame call. A member
+// that cannot be named from here (private, overloaded) counts as overridden.
+#define FEN_OVERRIDES(T, Call)                                                 \
+    ([] {                                                                      \
+        if constexpr (requires { &T::Call; })                                  \
+            return !std::is_same_v<decltype(&T::Call), void (Component::*)()>; \
+        else                                                                   \
+            return true;                                                       \
+    }())
+template <class T>
+constexpr uint8_t FrameCallsOf() {
+    return (FEN_OVERRIDES(T, Update) ? kCallsUpdate : 0) |
+           (FEN_OVERRIDES(T, LateUpdate) ? kCallsLateUpdate : 0) |
+           (FEN_OVERRIDES(T, FixedUpdate) ? kCallsFixedUpdate : 0);
+}
+#undef FEN_OVERRIDES
+}  // namespace detail
 
 class GameObject : public Object {
 public:
@@ -163,6 +195,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        static_cast<Component*>(raw)->frameCalls_ = detail::FrameCallsOf<T>();
         AttachComponent(std::move(c), typeid(T));
         return raw;
     }

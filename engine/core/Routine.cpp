@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -51,7 +52,10 @@ void WaitForSecondsRealtime::await_suspend(Routine::Coro h) {
 }
 
 void NextFrame::await_suspend(Routine::Coro h) { Suspend(h, WaitKind::NextFrame); }
-void EndOfFrame::await_suspend(Routine::Coro h) { Suspend(h, WaitKind::EndOfFrame); }
+void EndOfFrame::await_suspend(Routine::Coro h) {
+    Suspend(h, WaitKind::EndOfFrame);
+    Engine::Get().routines().endOfFrame_.push_back(StateOf(h).self);
+}
 
 void WaitUntil::await_suspend(Routine::Coro h) {
     Suspend(h, WaitKind::Until);
@@ -61,6 +65,7 @@ void WaitUntil::await_suspend(Routine::Coro h) {
 void WaitFor::await_suspend(Routine::Coro h) {
     Suspend(h, WaitKind::Routine);
     StateOf(h).child = routine;
+    if (auto awaited = routine.lock()) awaited->waiters.push_back(StateOf(h).self);
 }
 
 bool Routine::await_suspend(Coro parent) {
@@ -71,6 +76,7 @@ bool Routine::await_suspend(Coro parent) {
     if (child->done) return false;  // finished at once: carry on without a frame
     Suspend(parent, WaitKind::Routine);
     ps.child = child;
+    child->waiters.push_back(ps.self);
     return true;
 }
 
@@ -84,8 +90,8 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine, const s
     return Launch(owner, coro, name);
 }
 
-std::shared_ptr<RoutineState> RoutineScheduler::Launch(Component& owner, Routine::Coro coro, const std::string& name,
-                                                       bool sub) {
+std::shared_ptr<RoutineState> RoutineScheduler::Launch(Component& owner, Routine::Coro coro,
+                                                       const std::string& name, bool sub) {
     auto s = std::make_shared<RoutineState>();
     s->sub = sub;
     s->coro = coro;
@@ -93,6 +99,7 @@ std::shared_ptr<RoutineState> RoutineScheduler::Launch(Component& owner, Routine
     s->ownerKey = &owner;
     s->name = name;
     s->id = nextId_++;
+    s->self = s;
     coro.promise().state = s.get();
     routines_.push_back(s);
     byOwner_[s->ownerKey].push_back(s);
@@ -101,6 +108,7 @@ std::shared_ptr<RoutineState> RoutineScheduler::Launch(Component& owner, Routine
 }
 
 void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
+    FEN_ASSERT(!s->done && !s->running && s->coro && s->coro.promise().state == s.get());
     RoutineState* prev = g_current;
     g_current = s.get();
     s->running = true;
@@ -138,11 +146,15 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
 // A routine that waits on another one carries on as soon as that one ends, in the
 // same step (a stopped routine releases its waiters at their next check instead).
 void RoutineScheduler::ResumeWaitersOf(const RoutineState* finished) {
-    for (size_t i = 0; i < routines_.size(); ++i) {
-        auto w = routines_[i];
-        if (w->done || w->running || w->wait != WaitKind::Routine || w->child.lock().get() != finished) continue;
-        Component* owner = w->owner.get();
-        if (!owner || !owner->gameObject() || !owner->gameObject()->activeInHierarchy()) {
+    std::vector<std::shared_ptr<RoutineState>> waiting;
+    for (auto& weak : finished->waiters)
+        if (auto w = weak.lock()) waiting.push_back(std::move(w));
+    // In the order they were first started, as every pass goes.
+    std::sort(waiting.begin(), waiting.end(), [](auto& a, auto& b) { return a->id < b->id; });
+    for (auto& w : waiting) {
+        if (w->done || w->running || w->wait != WaitKind::Routine || w->child.lock().get() != finished)
+            continue;
+        if (!LiveOwner(*w)) {
             Kill(*w);
             continue;
         }
@@ -158,6 +170,7 @@ void RoutineScheduler::Kill(RoutineState& s) {
         s.done = false;
         return;
     }
+    anyDone_ = true;
     s.condition = nullptr;
     if (s.coro) {
         auto c = s.coro;
@@ -200,6 +213,7 @@ void RoutineScheduler::StopAllEverywhere() {
     for (size_t i = 0; i < routines_.size(); ++i) Kill(*routines_[i]);
     routines_.clear();
     byOwner_.clear();
+    endOfFrame_.clear();
 }
 
 size_t RoutineScheduler::runningCount() const {
@@ -207,55 +221,86 @@ size_t RoutineScheduler::runningCount() const {
 }
 
 void RoutineScheduler::Compact() {
-    if (depth_ > 0) return;
-    auto firstDone = std::stable_partition(routines_.begin(), routines_.end(), [](auto& s) { return !s->done; });
+    if (depth_ > 0 || !anyDone_) return;
+    anyDone_ = false;
+    auto firstDone =
+        std::stable_partition(routines_.begin(), routines_.end(), [](auto& s) { return !s->done; });
     for (auto it = firstDone; it != routines_.end(); ++it) {
         auto owned = byOwner_.find((*it)->ownerKey);
         if (owned == byOwner_.end()) continue;
         auto& list = owned->second;
         list.erase(std::remove_if(list.begin(), list.end(),
-                                  [&](auto& w) { auto s = w.lock(); return !s || s == *it; }),
+                                  [&](auto& w) {
+                                      auto s = w.lock();
+                                      return !s || s == *it;
+                                  }),
                    list.end());
         if (list.empty()) byOwner_.erase(owned);
     }
     routines_.erase(firstDone, routines_.end());
 }
 
+// The owner a routine may go on for: alive, on an object active in the hierarchy.
+Component* RoutineScheduler::LiveOwner(const RoutineState& s) {
+    Component* owner = s.owner.get();
+    if (!owner || !owner->gameObject_) return nullptr;
+    FEN_ASSERT(owner->objectActive_ == owner->gameObject_->activeInHierarchy());
+    return owner->objectActive_ ? owner : nullptr;
+}
+
 void RoutineScheduler::RunPhase(uint64_t frame, double scaledTime, double realTime) {
     g_phase = kPhaseRoutines;
+    // Routines started during the pass join the end of the list and are looked at too.
     for (size_t i = 0; i < routines_.size(); ++i) {
-        auto s = routines_[i];
+        RoutineState* s = routines_[i].get();
         if (s->done || s->running) continue;
-        Component* owner = s->owner.get();
-        if (!owner || !owner->gameObject() || !owner->gameObject()->activeInHierarchy()) {
+        // The wait is looked at first: a routine that sleeps costs its own state only.
+        bool ready = false;
+        switch (s->wait) {
+            case WaitKind::Scaled:
+                ready = scaledTime >= s->until - 1e-9;
+                break;
+            case WaitKind::Real:
+                ready = realTime >= s->until - 1e-9;
+                break;
+            case WaitKind::NextFrame:
+                ready = true;
+                break;
+            case WaitKind::EndOfFrame:
+                ready = false;
+                break;
+            case WaitKind::Until:
+                ready = true;
+                break;  // the condition is asked below
+            case WaitKind::Routine:
+                ready = !IsRunning(s->child);
+                break;
+            case WaitKind::None:
+                ready = true;
+                break;
+        }
+        if (!ready || s->suspendFrame >= frame) continue;  // never resumes in the pass that suspended it
+        Component* owner = LiveOwner(*s);
+        if (!owner) {
             Kill(*s);
             continue;
         }
-        if (s->suspendFrame >= frame) continue;  // never resumes in the pass that suspended it
-        bool ready = false;
-        switch (s->wait) {
-            case WaitKind::Scaled: ready = scaledTime >= s->until - 1e-9; break;
-            case WaitKind::Real: ready = realTime >= s->until - 1e-9; break;
-            case WaitKind::NextFrame: ready = true; break;
-            case WaitKind::EndOfFrame: ready = false; break;
-            case WaitKind::Until: {
-                // A condition that throws ends its routine, like a failing step.
-                bool ok = false, failed = true;
-                World::Call(*owner, ("condition of routine \"" + s->name + "\"").c_str(), [&] {
-                    ok = s->condition && s->condition();
-                    failed = false;
-                });
-                if (failed) {
-                    Kill(*s);
-                    continue;
-                }
-                ready = ok;
-                break;
+        if (s->wait == WaitKind::Until) {
+            // A condition that throws ends its routine, like a failing step; the message
+            // is only put together then.
+            bool ok = false;
+            try {
+                ok = s->condition && s->condition();
+            } catch (...) {
+                std::string what = "condition of routine \"" + s->name + "\"";
+                World::Call(*owner, what.c_str(), [] { throw; });
+                Kill(*s);
+                continue;
             }
-            case WaitKind::Routine: ready = !IsRunning(s->child); break;
-            case WaitKind::None: ready = true; break;
+            if (!ok) continue;
         }
-        if (ready) Resume(s);
+        std::shared_ptr<RoutineState> keep = routines_[i];  // the list may grow while it runs
+        Resume(keep);
     }
     g_phase = 0;
     Compact();
@@ -263,13 +308,23 @@ void RoutineScheduler::RunPhase(uint64_t frame, double scaledTime, double realTi
 
 void RoutineScheduler::RunEndOfFrame(uint64_t frame) {
     g_phase = kPhaseEndOfFrame;
-    size_t n = routines_.size();
-    for (size_t i = 0; i < n; ++i) {
-        auto s = routines_[i];
+    // Those that wait again during this step are left for the next frame's.
+    std::vector<std::shared_ptr<RoutineState>> due;
+    std::vector<std::weak_ptr<RoutineState>> again;
+    for (auto& weak : endOfFrame_) {
+        auto s = weak.lock();
+        if (!s || s->done || s->wait != WaitKind::EndOfFrame) continue;
+        if (s->suspendFrame == frame && s->suspendPhase == kPhaseEndOfFrame) {
+            again.push_back(s);
+            continue;
+        }
+        due.push_back(std::move(s));
+    }
+    endOfFrame_ = std::move(again);
+    std::sort(due.begin(), due.end(), [](auto& a, auto& b) { return a->id < b->id; });
+    for (auto& s : due) {
         if (s->done || s->running || s->wait != WaitKind::EndOfFrame) continue;
-        if (s->suspendFrame == frame && s->suspendPhase == kPhaseEndOfFrame) continue;
-        Component* owner = s->owner.get();
-        if (!owner || !owner->gameObject() || !owner->gameObject()->activeInHierarchy()) {
+        if (!LiveOwner(*s)) {
             Kill(*s);
             continue;
         }

@@ -67,21 +67,26 @@ private:
 enum class WaitKind { None, Scaled, Real, NextFrame, EndOfFrame, Until, Routine };
 
 struct RoutineState {
-    Routine::Coro coro;
-    Handle<Component> owner;
-    const Component* ownerKey = nullptr;
-    std::string name;
-    bool sub = false;  // run by `co_await` inside another routine: not stopped by name
-    uint64_t id = 0;
+    // What the routine pass reads of every routine each frame comes first, so a routine
+    // that only waits costs the pass one cache line.
     bool done = false;
     bool running = false;
     bool stopRequested = false;
+    bool sub = false;  // run by `co_await` inside another routine: not stopped by name
     WaitKind wait = WaitKind::None;
+    int suspendPhase = 0;
     double until = 0;
+    uint64_t suspendFrame = 0;
+    Routine::Coro coro;
+    Handle<Component> owner;
+    const Component* ownerKey = nullptr;
+    uint64_t id = 0;
+    std::string name;
     std::function<bool()> condition;
     std::weak_ptr<RoutineState> child;
-    uint64_t suspendFrame = 0;
-    int suspendPhase = 0;
+    // Routines waiting for this one to end, so an ending costs what waits on it.
+    std::vector<std::weak_ptr<RoutineState>> waiters;
+    std::weak_ptr<RoutineState> self;
 };
 
 // Stopping a routine through its handle; a handle that is empty or finished is fine.
@@ -127,8 +132,7 @@ struct WaitUntil {
 };
 
 struct WaitWhile : WaitUntil {
-    explicit WaitWhile(std::function<bool()> c)
-        : WaitUntil([c = std::move(c)] { return !c(); }) {}
+    explicit WaitWhile(std::function<bool()> c) : WaitUntil([c = std::move(c)] { return !c(); }) {}
 };
 
 // Waits for a routine started elsewhere to end.
@@ -161,13 +165,18 @@ public:
 
 private:
     friend class Routine;
+    friend struct EndOfFrame;
     std::shared_ptr<RoutineState> Launch(Component& owner, Routine::Coro coro, const std::string& name,
                                          bool sub = false);
     void Resume(const std::shared_ptr<RoutineState>& s);
     void ResumeWaitersOf(const RoutineState* finished);
     void Kill(RoutineState& s);
     void Compact();
+    static Component* LiveOwner(const RoutineState& s);
     std::vector<std::shared_ptr<RoutineState>> routines_;
+    // The routines waiting for the end of the frame, so that step costs what waits there.
+    std::vector<std::weak_ptr<RoutineState>> endOfFrame_;
+    bool anyDone_ = false;  // a routine ended since the last compaction
     // The routines of each owner, so stopping an owner's routines (every destroy and
     // switch-off does) costs what that owner has, not what the whole game has.
     std::unordered_map<const Component*, std::vector<std::weak_ptr<RoutineState>>> byOwner_;

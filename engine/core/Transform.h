@@ -1,5 +1,14 @@
 #pragma once
 // Position, rotation and scale of an object, local to its parent.
+//
+// World poses are cached: a read walks no parent chain unless something on it moved.
+// Every change of a local pose marks the transform and everything below it stale (a
+// stale transform's whole subtree is stale already, so marking stops there); a read
+// brings the stale part of the chain up to date once. A transform whose local pose
+// follows from its parent's layout (a rect transform) is never cached, nor is anything
+// below it.
+#include <cstdint>
+
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -12,13 +21,21 @@ public:
     Transform* parent() const;
 
     virtual Vec3 localPosition() const { return localPosition_; }
-    virtual void set_localPosition(const Vec3& p) { localPosition_ = p; }
+    virtual void set_localPosition(const Vec3& p) {
+        if (p == localPosition_) return;
+        localPosition_ = p;
+        Moved();
+    }
     Quat localRotation() const { return localRotation_; }
-    void set_localRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void set_localRotation(const Quat& q) { SetLocalRotation(glm::normalize(q)); }
     Vec3 localScale() const { return localScale_; }
-    void set_localScale(const Vec3& s) { localScale_ = s; }
+    void set_localScale(const Vec3& s) {
+        if (s == localScale_) return;
+        localScale_ = s;
+        Moved();
+    }
     Vec3 localEulerAngles() const { return math::ToEuler(localRotation_); }
-    void set_localEulerAngles(const Vec3& e) { localRotation_ = math::FromEuler(e); }
+    void set_localEulerAngles(const Vec3& e) { SetLocalRotation(math::FromEuler(e)); }
 
     Vec3 position() const;
     void set_position(const Vec3& p);
@@ -46,10 +63,42 @@ public:
     void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
     void LookAt(const Vec3& worldPoint, const Vec3& up = math::Up());
 
+    // Changes whenever the world pose read through this transform changes (and on
+    // every read of one that is never cached): a system that mirrors world poses
+    // compares it with the one it saw last instead of comparing the poses.
+    uint64_t worldVersion() const;
+
+    // The object moved to another parent, or its transform was replaced: the world
+    // poses here and below are stale.
+    void HierarchyChanged();
+
 protected:
+    // The local pose changed: the world poses here and below are stale.
+    void Moved();
+    void SetLocalRotation(const Quat& q) {
+        if (q == localRotation_) return;
+        localRotation_ = q;
+        Moved();
+    }
+
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
+    // Set by transforms whose local pose follows from the parent's layout.
+    bool derivedLocalPose_ = false;
+
+private:
+    struct WorldPose {
+        Mat4 matrix{1};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1, 1, 1};
+    };
+    const WorldPose& Pose() const;
+
+    mutable WorldPose world_;
+    mutable uint64_t version_ = 0;
+    mutable bool stale_ = true;
+    mutable bool uncached_ = false;  // valid while not stale
 };
 
 }  // namespace eng

@@ -1,18 +1,30 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
-#include <set>
 #include <unordered_set>
-#include <unordered_map>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 
 namespace eng {
 namespace {
-constexpr size_t kNoSlot = static_cast<size_t>(-1);
+constexpr uint32_t kNoSlot = UINT32_MAX;  // as Component's
+
+// Marks a pass over a call list, so nothing reorders the list under it.
+struct Pass {
+    int& depth;
+    explicit Pass(int& d) : depth(d) { ++depth; }
+    ~Pass() { --depth; }
+};
+
+bool InOrder(const Component* a, const Component* b) {
+    if (a->priority() != b->priority()) return a->priority() < b->priority();
+    return a->sequence() < b->sequence();
+}
 
 void Remove(std::vector<Component*>& list, Component* c) {
     for (auto& p : list)
@@ -20,7 +32,8 @@ void Remove(std::vector<Component*>& list, Component* c) {
 }
 }  // namespace
 
-World::World() : active_(std::make_unique<Scene>("")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {}
+World::World()
+    : active_(std::make_unique<Scene>("")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {}
 
 World::~World() {
     // Objects unregister themselves as they go; keep the lists alive until then.
@@ -36,7 +49,8 @@ void World::Call(Component& c, const char* what, const std::function<void()>& fn
                    (c.gameObject() ? c.gameObject()->Path() : std::string("?")) + "\" failed: " + e.what());
     } catch (...) {
         Log::Error(std::string(what) + " of " + c.TypeName() + " on \"" +
-                   (c.gameObject() ? c.gameObject()->Path() : std::string("?")) + "\" failed: unknown exception");
+                   (c.gameObject() ? c.gameObject()->Path() : std::string("?")) +
+                   "\" failed: unknown exception");
     }
 }
 
@@ -48,8 +62,15 @@ void World::Register(Component* c, const std::type_info& type) {
         c->awoken_ = c->started_ = true;
         return;
     }
-    pendingLive_.push_back(c);
-    pendingStart_.push_back(c);
+    const bool member[kLists] = {true, (c->frameCalls_ & kCallsUpdate) != 0,
+                                 (c->frameCalls_ & kCallsLateUpdate) != 0,
+                                 (c->frameCalls_ & kCallsFixedUpdate) != 0};
+    for (int k = 0; k < kLists; ++k) {
+        if (!member[k]) continue;
+        FEN_ASSERT(c->slots_[k] == kNoSlot);
+        c->slots_[k] = static_cast<uint32_t>(lists_[k].items.size());
+        lists_[k].items.push_back(c);
+    }
     if (batchDepth_ > 0) {
         heldAwake_.push_back(c);
     } else if (c->gameObject_->activeInHierarchy()) {
@@ -58,17 +79,28 @@ void World::Register(Component* c, const std::type_info& type) {
 }
 
 void World::Unregister(Component* c) {
-    if (c->liveIndex_ != kNoSlot && c->liveIndex_ < live_.size() && live_[c->liveIndex_] == c) {
-        live_[c->liveIndex_] = nullptr;
-        dirty_ = true;
+    for (int k = 0; k < kLists; ++k) {
+        uint32_t& slot = c->slots_[k];
+        if (slot == kNoSlot) continue;
+        auto& list = lists_[k];
+        FEN_ASSERT(slot < list.items.size() && list.items[slot] == c);
+        list.items[slot] = nullptr;
+        ++list.holes;
+        slot = kNoSlot;
     }
-    c->liveIndex_ = kNoSlot;
-    Remove(pendingLive_, c);
-    Remove(pendingStart_, c);
-    Remove(heldAwake_, c);
+    if (c->startSlot_ != kNoSlot) {
+        FEN_ASSERT(c->startSlot_ < pendingStart_.size() && pendingStart_[c->startSlot_] == c);
+        pendingStart_[c->startSlot_] = nullptr;
+        c->startSlot_ = kNoSlot;
+    } else if (c->queuedStart_ && starting_) {
+        Remove(*starting_, c);  // gone while the Start calls run (never in the normal frame)
+    }
+    c->queuedStart_ = false;
+    if (!heldAwake_.empty()) Remove(heldAwake_, c);
 }
 
 void World::Awake(Component& c) {
+    FEN_ASSERT(!c.awoken_);
     c.awoken_ = true;
     c.readyFrame_ = frame;
     Call(c, "Awake", [&] { c.Awake(); });
@@ -76,9 +108,20 @@ void World::Awake(Component& c) {
 }
 
 void World::Enable(Component& c) {
+    FEN_ASSERT(!c.enableCalled_);  // one OnEnable per switch-on
     c.enableCalled_ = true;
     c.readyFrame_ = frame;
+    QueueStart(c);
     Call(c, "OnEnable", [&] { c.OnEnable(); });
+}
+
+// Every way a component becomes able to start passes through Enable, so the list of
+// Start calls holds only components that switched on and have not started.
+void World::QueueStart(Component& c) {
+    if (c.started_ || c.queuedStart_) return;
+    c.queuedStart_ = true;
+    c.startSlot_ = static_cast<uint32_t>(pendingStart_.size());
+    pendingStart_.push_back(&c);
 }
 
 void World::EndBatch() {
@@ -95,55 +138,77 @@ void World::EndBatch() {
     }
 }
 
-void World::SortIfDirty() {
-    if (!pendingLive_.empty()) {
-        for (Component* c : pendingLive_)
-            if (c) live_.push_back(c);
-        pendingLive_.clear();
-        dirty_ = true;
+void World::Tidy(ListKind kind) {
+    CallList& list = lists_[kind];
+    auto& v = list.items;
+    const bool joined = list.sorted < v.size();
+    // A few holes cost the passes less than closing them would.
+    if (!joined && list.holes * 4 <= v.size()) return;
+    size_t w = 0, sortedEnd = SIZE_MAX;
+    for (size_t r = 0; r < v.size(); ++r) {
+        if (r == list.sorted) sortedEnd = w;
+        if (v[r]) v[w++] = v[r];
     }
-    if (!dirty_) return;
-    live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
-    std::sort(live_.begin(), live_.end(), [](Component* a, Component* b) {
-        if (a->priority_ != b->priority_) return a->priority_ < b->priority_;
-        return a->sequence_ < b->sequence_;
-    });
-    for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = i;
-    dirty_ = false;
+    if (sortedEnd == SIZE_MAX) sortedEnd = w;
+    v.resize(w);
+    if (joined) {
+        // Newcomers were created after everything before them: sort them, then merge.
+        std::sort(v.begin() + sortedEnd, v.end(), InOrder);
+        std::inplace_merge(v.begin(), v.begin() + sortedEnd, v.end(), InOrder);
+    }
+    for (size_t i = 0; i < v.size(); ++i) v[i]->slots_[kind] = static_cast<uint32_t>(i);
+    list.sorted = v.size();
+    list.holes = 0;
+}
+
+void World::TidyAll() {
+    if (iterating_ > 0) return;  // a pass under way keeps its order; the next one tidies
+    for (int k = 0; k < kLists; ++k) Tidy(static_cast<ListKind>(k));
 }
 
 void World::RunStarts() {
-    SortIfDirty();
+    TidyAll();
     std::vector<Component*> due;
     due.swap(pendingStart_);
-    std::stable_sort(due.begin(), due.end(), [](Component* a, Component* b) {
-        if (!a || !b) return a != nullptr && b == nullptr;
-        if (a->priority_ != b->priority_) return a->priority_ < b->priority_;
-        return a->sequence_ < b->sequence_;
-    });
+    due.erase(std::remove(due.begin(), due.end(), nullptr), due.end());
+    for (Component* c : due) c->startSlot_ = kNoSlot;
+    std::sort(due.begin(), due.end(), InOrder);
+    starting_ = &due;
     std::vector<Component*> later;
     for (size_t i = 0; i < due.size(); ++i) {
         Component* c = due[i];
         if (!c) continue;
-        // Created or switched on during this frame (before this step too): next frame.
-        if (!c->awoken_ || !c->isActiveAndEnabled() || c->readyFrame_ >= frame) {
+        FEN_ASSERT(c->queuedStart_ && !c->started_);
+        if (!c->awoken_ || !c->isActiveAndEnabled()) {
+            c->queuedStart_ = false;  // queued again when it is switched on
+            continue;
+        }
+        // Switched on during this frame (before this step too): next frame.
+        if (c->readyFrame_ >= frame) {
             later.push_back(c);
             continue;
         }
+        c->queuedStart_ = false;
         c->started_ = true;
         Call(*c, "Start", [&] { c->Start(); });
     }
-    // Components created during these calls start next frame, after the waiting ones.
+    starting_ = nullptr;
+    // Components switched on during these calls start next frame, after the waiting ones.
     later.insert(later.end(), pendingStart_.begin(), pendingStart_.end());
     pendingStart_.swap(later);
+    for (size_t i = 0; i < pendingStart_.size(); ++i)
+        if (Component* c = pendingStart_[i]) c->startSlot_ = static_cast<uint32_t>(i);
 }
 
-void World::RunEach(const char* what, void (Component::*call)()) {
-    SortIfDirty();
-    size_t n = live_.size();  // components added during the pass wait for their Start
+void World::RunEach(ListKind kind, const char* what, void (Component::*call)()) {
+    TidyAll();
+    Pass pass(iterating_);
+    auto& v = lists_[kind].items;
+    const size_t n = v.size();  // components added during the pass wait for their Start
     for (size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
-        if (!c || !c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
+        Component* c = v[i];
+        if (!c || !c->started_ || !c->enabled_ || !c->objectActive_) continue;
+        FEN_ASSERT(c->slots_[kind] == i && c->objectActive_ == c->gameObject_->activeInHierarchy_);
         // The barrier inline: this is the hottest loop of the frame.
         try {
             (c->*call)();
@@ -153,15 +218,17 @@ void World::RunEach(const char* what, void (Component::*call)()) {
     }
 }
 
-void World::RunUpdates() { RunEach("Update", &Component::Update); }
-void World::RunLateUpdates() { RunEach("LateUpdate", &Component::LateUpdate); }
-void World::RunFixedUpdates() { RunEach("FixedUpdate", &Component::FixedUpdate); }
+void World::RunUpdates() { RunEach(kUpdate, "Update", &Component::Update); }
+void World::RunLateUpdates() { RunEach(kLateUpdate, "LateUpdate", &Component::LateUpdate); }
+void World::RunFixedUpdates() { RunEach(kFixedUpdate, "FixedUpdate", &Component::FixedUpdate); }
 
 void World::ForEachLive(const std::function<void(Component&)>& fn) {
-    SortIfDirty();
-    size_t n = live_.size();
+    TidyAll();
+    Pass pass(iterating_);
+    auto& v = lists_[kAll].items;
+    const size_t n = v.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
+        Component* c = v[i];
         if (c && c->awoken_ && c->isActiveAndEnabled()) fn(*c);
     }
 }
@@ -229,7 +296,8 @@ void World::OnComponentEnabledChanged(Component& c) {
 void World::RequestDestroy(Object* obj, float delay, double scaledTime) {
     if (!obj) return;
     if (delay <= 0) obj->destroyRequested_ = true;
-    delayed_.push_back({obj->Life(), obj, delay <= 0 ? -std::numeric_limits<double>::infinity() : scaledTime + delay});
+    delayed_.push_back(
+        {obj->Life(), obj, delay <= 0 ? -std::numeric_limits<double>::infinity() : scaledTime + delay});
 }
 
 void World::RunDestroys(double scaledTime) {
@@ -250,40 +318,56 @@ void World::RunDestroys(double scaledTime) {
 }
 
 namespace {
-void CollectHooks(GameObject& go, std::vector<Component*>& out) {
-    for (auto& c : go.components()) out.push_back(c.get());
+// Pre-order: a parent's components before its children's.
+void CollectHooks(GameObject& go, std::vector<Handle<Component>>& out) {
+    for (auto& c : go.components()) out.emplace_back(c.get());
     for (size_t i = 0; i < go.childCount(); ++i) CollectHooks(*go.child(i), out);
+}
+
+bool AncestorInBatch(const GameObject* g, bool (*marked)(const GameObject*)) {
+    for (const GameObject* p = g->parent(); p; p = p->parent())
+        if (marked(p)) return true;
+    return false;
 }
 }  // namespace
 
-void World::DestroyNow(std::vector<Object*>& batchIn) {
-    // Drop duplicates and objects whose ancestor is in the batch too.
-    std::set<Object*> in(batchIn.begin(), batchIn.end());
-    std::vector<GameObject*> objects;
-    std::vector<Component*> components;
-    for (Object* o : batchIn) {
-        if (!in.count(o)) continue;
-        in.erase(o);
+void World::DestroyNow(std::vector<Object*>& batch) {
+    FEN_ASSERT(!destroying_);
+    destroying_ = true;
+    // Mark what was asked for, each once; a request under a marked ancestor is folded
+    // into that ancestor's, so every component is reached exactly once.
+    std::vector<GameObject*> asked;
+    std::vector<Component*> askedComponents;
+    for (Object* o : batch) {
+        if (o->inBatch_) continue;
         if (auto g = dynamic_cast<GameObject*>(o)) {
-            bool covered = false;
-            for (GameObject* p = g->parent(); p && !covered; p = p->parent())
-                covered = std::find(batchIn.begin(), batchIn.end(), p) != batchIn.end();
-            if (!covered) objects.push_back(g);
+            g->inBatch_ = true;
+            asked.push_back(g);
         } else if (auto c = dynamic_cast<Component*>(o)) {
             if (dynamic_cast<Transform*>(c)) {
                 Log::Error("a transform cannot be destroyed on its own: " + c->gameObject()->Path());
                 continue;
             }
-            if (std::find(batchIn.begin(), batchIn.end(), c->gameObject()) == batchIn.end())
-                components.push_back(c);
+            c->inBatch_ = true;
+            askedComponents.push_back(c);
         }
     }
+    auto marked = [](const GameObject* g) { return g->inBatch_; };
+    std::vector<GameObject*> objects;
+    for (GameObject* g : asked)
+        if (!AncestorInBatch(g, marked)) objects.push_back(g);
+    std::vector<Component*> components;
+    for (Component* c : askedComponents) {
+        GameObject* g = c->gameObject();
+        if (!g->inBatch_ && !AncestorInBatch(g, marked)) components.push_back(c);
+    }
+    for (Component* c : askedComponents) c->inBatch_ = false;
+
     auto& sched = Engine::Get().routines();
-    std::vector<Component*> hooks;
+    std::vector<Handle<Component>> hooks;
     for (GameObject* g : objects) CollectHooks(*g, hooks);
     hooks.insert(hooks.end(), components.begin(), components.end());
-    std::vector<Handle<Component>> handles(hooks.begin(), hooks.end());
-    for (auto& h : handles) {
+    for (auto& h : hooks) {
         Component* c = h.get();
         if (!c) continue;
         sched.StopAll(c);
@@ -292,9 +376,12 @@ void World::DestroyNow(std::vector<Object*>& batchIn) {
             Call(*c, "OnDisable", [&] { c->OnDisable(); });
         }
     }
-    for (auto& h : handles) {
+    for (auto& h : hooks) {
         Component* c = h.get();
-        if (!c || !c->awoken_) continue;
+        // Once per component, even if one that survived its first destroy (moved out
+        // of a dying parent by a destroy call) comes round again.
+        if (!c || !c->awoken_ || c->destroyCalled_) continue;
+        c->destroyCalled_ = true;
         Call(*c, "OnDestroy", [&] { c->OnDestroy(); });
         sched.StopAll(c);  // routines an OnDestroy may have started
     }
@@ -305,25 +392,30 @@ void World::DestroyNow(std::vector<Object*>& batchIn) {
         GameObject* g = c->gameObject();
         auto& list = g->components_;
         auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+        FEN_ASSERT(it != list.end());
         if (it == list.end()) continue;
         Unregister(c);
         list.erase(it);
     }
     // One pass over each sibling list, so unloading a scene of many roots stays linear.
-    std::unordered_map<std::vector<std::unique_ptr<GameObject>>*, std::unordered_set<GameObject*>> byList;
+    // Marked objects sharing a list with a freed one are freed with it: they have the
+    // same parent, so none of them lies under another.
+    std::vector<std::vector<std::unique_ptr<GameObject>>*> lists;
+    std::unordered_set<const void*> seen;
     for (GameObject* g : objects) {
-        Handle<GameObject> h(g);
-        if (!h) continue;
-        byList[g->parent() ? &g->parent()->children_ : &g->scene()->roots_].insert(g);
+        auto* list = g->parent() ? &g->parent()->children_ : &g->scene()->roots_;
+        if (seen.insert(list).second) lists.push_back(list);
     }
     std::vector<std::unique_ptr<GameObject>> freed;
-    for (auto& [list, doomed] : byList) {
-        auto keep = std::stable_partition(list->begin(), list->end(),
-                                          [&](auto& p) { return !doomed.count(p.get()); });
+    for (auto* list : lists) {
+        auto keep = std::stable_partition(list->begin(), list->end(), [](auto& p) { return !p->inBatch_; });
         for (auto it = keep; it != list->end(); ++it) freed.push_back(std::move(*it));
         list->erase(keep, list->end());
     }
+    FEN_ASSERT(freed.size() == objects.size());  // each found in the list its parent link names
+    for (GameObject* g : asked) g->inBatch_ = false;
     freed.clear();
+    destroying_ = false;
 }
 
 void World::RequestLoad(const std::string& name, std::shared_ptr<AsyncOperation> op) {
@@ -364,7 +456,8 @@ void World::RunSceneLoad() {
     }
     if (target.empty() && !pendingLoads_.empty()) {
         if (pendingLoads_.size() > 1)
-            Log::Warning("several scene loads requested in one frame; loading \"" + pendingLoads_.back().name + "\"");
+            Log::Warning("several scene loads requested in one frame; loading \"" +
+                         pendingLoads_.back().name + "\"");
         target = pendingLoads_.back().name;
         pendingLoads_.clear();
     }

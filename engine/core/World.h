@@ -68,24 +68,34 @@ public:
     uint64_t scenesLoaded() const { return scenesLoaded_; }
 
 private:
+    // The components that get one kind of call, in execution order. Components join at
+    // the end and leave a hole; the list is put back in order before a pass, never
+    // during one, at a cost that grows with its length.
+    enum ListKind { kAll, kUpdate, kLateUpdate, kFixedUpdate, kLists };
+    struct CallList {
+        std::vector<Component*> items;
+        size_t sorted = 0;  // items before this index are in order, the rest joined since
+        size_t holes = 0;
+    };
     void Awake(Component& c);
-    void RunEach(const char* what, void (Component::*call)());
+    void RunEach(ListKind list, const char* what, void (Component::*call)());
     void Enable(Component& c);
+    void QueueStart(Component& c);
     void BuildScene(const std::string& name);
     void DestroyNow(std::vector<Object*>& batch);
-    void SortIfDirty();
-    void Compact();
+    void Tidy(ListKind kind);
+    void TidyAll();
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     Scene* building_ = nullptr;
     int batchDepth_ = 0;
     std::vector<Component*> heldAwake_;
-    std::vector<Component*> live_;      // execution order
-    std::vector<Component*> pendingLive_;
+    CallList lists_[kLists];
     std::vector<Component*> pendingStart_;
-    bool dirty_ = false;
-    bool iterating_ = false;
+    std::vector<Component*>* starting_ = nullptr;  // the Start calls being run right now
+    int iterating_ = 0;                            // passes over the call lists under way
+    bool destroying_ = false;
     uint64_t nextSequence_ = 1;
     uint64_t scenesLoaded_ = 0;
     struct Delayed {

@@ -2,6 +2,7 @@
 // Internal to the physics folder: how a Rigidbody or a lone collider sits in Bullet.
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct PhysBody {
     bool shapesDirty = true;
     Vec3 lastPos{0, 0, 0};
     Quat lastRot{1, 0, 0, 0};
+    // The world versions of the root's and each part's transform when last synced:
+    // a body none of whose transforms moved is left alone.
+    uint64_t rootVersion = 0;
+    std::vector<uint64_t> partVersion;
 
     Collider* PartAt(int index) const {
         return index >= 0 && index < static_cast<int>(parts.size()) ? parts[index] : nullptr;

@@ -275,7 +275,12 @@ struct PhysicsWorld::Impl {
             shapes.push_back(std::make_unique<btSphereShape>(0.01f));
             compound->addChildShape(btTransform::getIdentity(), shapes.back().get());
         }
-        b->obj->setCollisionShape(compound.get());
+        // A lone primitive on the body's own object, centred, needs no compound around it:
+        // rays and contacts then test the shape itself. The compound stays for the mass.
+        Collider* only = b->parts.size() == 1 ? b->parts[0] : nullptr;
+        bool direct = only && only->gameObject() == b->root && !dynamic_cast<MeshCollider*>(only) &&
+                      CenterOf(only) == Vec3(0);
+        b->obj->setCollisionShape(direct ? shapes[0].get() : compound.get());
         b->compound = std::move(compound);
         b->shapes = std::move(shapes);
         b->layer = b->root ? b->root->layer() : 0;
@@ -288,20 +293,41 @@ struct PhysicsWorld::Impl {
         world->addRigidBody(b->obj.get(), 1, -1);
         b->inWorld = true;
         b->shapesDirty = false;
+        SeenVersions(b);
     }
 
-    void Sync(PhysBody* b) {
-        bool dirty = b->shapesDirty;
+    static uint64_t VersionOf(const GameObject* go) {
+        Transform* t = go ? go->transform() : nullptr;
+        return t ? t->worldVersion() : 0;
+    }
+
+    // Remembers the poses the body now mirrors.
+    static void SeenVersions(PhysBody* b) {
+        b->rootVersion = VersionOf(b->root);
+        b->partVersion.resize(b->parts.size());
+        for (size_t i = 0; i < b->parts.size(); ++i) b->partVersion[i] = VersionOf(b->parts[i]->gameObject());
+    }
+
+    // Brings the body to its transforms; false when none of them moved (nothing to do).
+    bool Sync(PhysBody* b) {
+        b->layer = b->root ? b->root->layer() : 0;
+        bool dirty = b->shapesDirty || b->partVersion.size() != b->parts.size();
+        bool moved = dirty || VersionOf(b->root) != b->rootVersion;
         for (size_t i = 0; i < b->parts.size() && !dirty; ++i) {
             Collider* c = b->parts[i];
-            if (c->shapeDirty_ || !math::Approximately(c->transform()->lossyScale(), b->partScale[i]))
+            if (c->shapeDirty_) {
                 dirty = true;
+            } else if (VersionOf(c->gameObject()) != b->partVersion[i]) {
+                moved = true;
+                if (!math::Approximately(c->transform()->lossyScale(), b->partScale[i])) dirty = true;
+            }
         }
         if (dirty) {
             Rebuild(b);
-            return;
+            return true;
         }
-        b->layer = b->root ? b->root->layer() : 0;
+        if (!moved) return false;
+        SeenVersions(b);
         Vec3 pos;
         Quat rot;
         RootPose(b, pos, rot);
@@ -321,6 +347,7 @@ struct PhysicsWorld::Impl {
                                                   false);
             b->compound->recalculateLocalAabb();
         }
+        return true;
     }
 
     void WriteBack(PhysBody* b) {
@@ -331,6 +358,7 @@ struct PhysicsWorld::Impl {
         t->set_rotation(FromBt(tr.getRotation()));
         b->lastPos = t->position();
         b->lastRot = t->rotation();
+        SeenVersions(b);  // the body put them there
         if (b->rigid) {
             b->rigid->velocity_ = FromBt(b->obj->getLinearVelocity());
             b->rigid->angularVelocity_ = FromBt(b->obj->getAngularVelocity());
@@ -454,10 +482,15 @@ void PhysicsWorld::SyncAll(bool force) {
     Engine* e = Engine::TryGet();
     uint64_t frame = e ? e->frameCount : 0;
     if (!force && frame == impl_->syncedFrame) return;
-    impl_->syncedFrame = frame;
+    SyncBodies(true);
+}
+
+void PhysicsWorld::SyncBodies(bool boxes) {
+    Engine* e = Engine::TryGet();
+    impl_->syncedFrame = e ? e->frameCount : 0;
     impl_->ReAddOrphans();
-    for (auto& b : impl_->bodies) impl_->Sync(b.get());
-    impl_->world->updateAabbs();
+    for (auto& b : impl_->bodies)
+        if (impl_->Sync(b.get()) && boxes && b->inWorld) impl_->world->updateSingleAabb(b->obj.get());
 }
 
 void PhysicsWorld::FrameStep(double scaledDelta) {
@@ -491,9 +524,16 @@ void PhysicsWorld::Step(float dt) {
         }
     } clock(engine, dt);
     engine.world().RunFixedUpdates();
-    SyncAll(true);
+    SyncBodies(false);  // the step brings the boxes up to date itself
     impl_->world->stepSimulation(dt, 0, dt);
-    for (auto& b : impl_->bodies) impl_->WriteBack(b.get());
+    // The step placed the boxes of the dynamic bodies before the solver moved them; queries
+    // until the next step must find them where they are now (contacts can push a body off
+    // the path its box was swept along).
+    for (auto& b : impl_->bodies) {
+        impl_->WriteBack(b.get());
+        if (b->kind == BodyKind::Dynamic && b->inWorld && b->obj->isActive())
+            impl_->world->updateSingleAabb(b->obj.get());
+    }
 
     // Touching pairs of this step. A new pair needs real overlap; a known pair lasts
     // while its manifold keeps any point, which keeps begin/end from flickering.
@@ -585,14 +625,77 @@ void InstallPhysics(Engine& engine) {
 // ---- queries ----------------------------------------------------------------------
 
 namespace {
+// Ray hits as the engine reports them: the collider of the compound child hit, on a
+// layer in the mask, triggers only when asked for. With `closest`, only the nearest
+// accepted hit is kept and the ray is cut short at it, so nothing beyond is tested.
 struct RayCollector : btCollisionWorld::RayResultCallback {
     btVector3 from, to;
     float length = 0;
     uint32_t mask = 0;
     bool triggers = true;
+    bool closest = false;
     std::vector<RaycastHit> hits;
+    // With `closest`: the objects whose boxes the ray crosses, with where it enters them.
+    std::vector<std::pair<btScalar, const btCollisionObject*>>* gathered = nullptr;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return BodyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)) != nullptr;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!BodyOf(o)) return false;
+        const btScalar reach = closest ? m_closestHitFraction : 1;
+        btScalar entry = 0;
+        if (closest) {
+            const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+            if (!Crosses(from, to, bounds, reach, &entry)) return false;
+        }
+        if (!MayHit(*o, reach)) return false;
+        if (!gathered) return true;
+        gathered->push_back({entry, o});
+        return false;  // tested later, nearest box first
+    }
+
+    // Whether the segment from a to a + (b - a) * reach crosses the box (slab test), and
+    // where it enters.
+    static bool Crosses(const btVector3& a, const btVector3& b, const btVector3 (&box)[2], btScalar reach,
+                        btScalar* entry = nullptr) {
+        btVector3 d = b - a;
+        btScalar t0 = 0, t1 = reach;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(d[i]) < SIMD_EPSILON) {
+                if (a[i] < box[0][i] || a[i] > box[1][i]) return false;
+                continue;
+            }
+            btScalar inv = 1 / d[i];
+            btScalar n = (box[0][i] - a[i]) * inv, f = (box[1][i] - a[i]) * inv;
+            if (n > f) std::swap(n, f);
+            t0 = std::max(t0, n);
+            t1 = std::min(t1, f);
+            if (t0 > t1) return false;
+        }
+        if (entry) *entry = t0;
+        return true;
+    }
+
+    // A cheap exact miss for a lone box or sphere, so that the convex cast only runs on
+    // shapes the ray can reach. Slightly generous: the cast has the last word.
+    bool MayHit(const btCollisionObject& o, btScalar reach) const {
+        const btCollisionShape* shape = o.getCollisionShape();
+        constexpr btScalar kSlack = 1e-3f;
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin() +
+                          btVector3(kSlack, kSlack, kSlack);
+            const btTransform inv = o.getWorldTransform().inverse();
+            const btVector3 box[2] = {-h, h};
+            return Crosses(inv * from, inv * to, box, reach);
+        }
+        if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            btScalar r = static_cast<const btSphereShape*>(shape)->getRadius() + kSlack;
+            btVector3 d = (to - from) * reach;
+            btVector3 c = o.getWorldTransform().getOrigin() - from;
+            btScalar len2 = d.length2();
+            btScalar t =
+                len2 > SIMD_EPSILON ? btClamped(c.dot(d) / len2, btScalar(0), btScalar(1)) : btScalar(0);
+            return (c - d * t).length2() <= r * r;
+        }
+        return true;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         PhysBody* b = BodyOf(r.m_collisionObject);
@@ -609,6 +712,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         }
         if (!c || !LayerIn(mask, c->gameObject()->layer())) return m_closestHitFraction;
         if (!triggers && c->isTrigger()) return m_closestHitFraction;
+        // Equal distances keep the hit reported first, as the sorted list does.
+        if (closest && !hits.empty() && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         RaycastHit h;
         h.collider = c;
         h.distance = r.m_hitFraction * length;
@@ -617,8 +722,13 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
                             ? r.m_hitNormalLocal
                             : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         h.normal = math::Normalize(FromBt(nrm));
-        hits.push_back(h);
         m_collisionObject = r.m_collisionObject;
+        if (closest) {
+            hits.assign(1, h);
+            m_closestHitFraction = r.m_hitFraction;
+        } else {
+            hits.push_back(h);
+        }
         return m_closestHitFraction;
     }
 };
@@ -648,8 +758,9 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     }
 };
 
-std::vector<RaycastHit> CastAll(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t mask,
-                                QueryTriggers t) {
+// Every hit along the ray nearest first, or with `closest` only the nearest.
+std::vector<RaycastHit> Cast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t mask,
+                             QueryTriggers t, bool closest) {
     PhysicsWorld& pw = PhysicsWorld::Get();
     Vec3 d = math::Normalize(direction);
     if (d == Vec3(0) || !(maxDistance > 0)) return {};
@@ -661,11 +772,28 @@ std::vector<RaycastHit> CastAll(const Vec3& origin, const Vec3& direction, float
     cb.length = len;
     cb.mask = mask;
     cb.triggers = t == QueryTriggers::Collide;
+    cb.closest = closest;
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    if (!closest) {
+        pw.impl().world->rayTest(cb.from, cb.to, cb);
+        std::stable_sort(cb.hits.begin(), cb.hits.end(),
+                         [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+        return std::move(cb.hits);
+    }
+    // The nearest hit: the shapes in the order the ray enters their boxes, until the next
+    // box starts beyond the nearest hit so far. Equal entries keep the broadphase's order.
+    std::vector<std::pair<btScalar, const btCollisionObject*>> candidates;
+    cb.gathered = &candidates;
     pw.impl().world->rayTest(cb.from, cb.to, cb);
-    std::stable_sort(cb.hits.begin(), cb.hits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-    return cb.hits;
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const btTransform fromT(btQuaternion::getIdentity(), cb.from), toT(btQuaternion::getIdentity(), cb.to);
+    for (auto& [entry, o] : candidates) {
+        if (!cb.hits.empty() && entry > cb.m_closestHitFraction) break;
+        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                        o->getWorldTransform(), cb);
+    }
+    return std::move(cb.hits);
 }
 
 std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, uint32_t mask,
@@ -696,7 +824,7 @@ void Physics::set_gravity(const Vec3& g) {
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
                       uint32_t mask, QueryTriggers t) {
-    auto hits = CastAll(origin, direction, maxDistance, mask, t);
+    auto hits = Cast(origin, direction, maxDistance, mask, t, true);
     if (hits.empty()) return false;
     hit = hits.front();
     return true;
@@ -704,7 +832,7 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit
 
 std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                             uint32_t mask, QueryTriggers t) {
-    return CastAll(origin, direction, maxDistance, mask, t);
+    return Cast(origin, direction, maxDistance, mask, t, false);
 }
 
 bool Physics::Linecast(const Vec3& start, const Vec3& end, RaycastHit& hit, uint32_t mask) {

@@ -136,12 +136,16 @@ public:
     // The physics phase of one frame.
     void FrameStep(double scaledDelta);
     void Step(float dt);
+    // Brings static and kinematic bodies to their transforms (once a frame unless forced).
     void SyncAll(bool force);
 
     struct Impl;
     Impl& impl() { return *impl_; }
 
 private:
+    // Syncs every body whose transforms moved; `boxes`: also refresh their broadphase boxes.
+    void SyncBodies(bool boxes);
+
     std::unique_ptr<Impl> impl_;
     double accumulator_ = 0;
 };

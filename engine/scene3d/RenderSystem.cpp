@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Transform.h"
@@ -184,46 +185,108 @@ void Graphics::Blit(Texture* source, RenderTexture* destination, Material* mater
 
 // ---- composite models -------------------------------------------------------------
 
-void ModelPose::Apply(const std::string& motion, float phase) {
+namespace {
+enum class Motion { None, Walk, Run, Attack, Die, Fly, Hit, Idle };
+enum Role { kNoRole, kBody, kHead, kArmL, kArmR, kLegL, kLegR, kWingL, kWingR, kTail };
+
+Motion MotionOf(const std::string& m) {
+    static const std::pair<const char*, Motion> kNames[] = {
+        {"walk", Motion::Walk}, {"run", Motion::Run}, {"attack", Motion::Attack}, {"die", Motion::Die},
+        {"fly", Motion::Fly},   {"hit", Motion::Hit}, {"idle", Motion::Idle}};
+    for (auto& [name, motion] : kNames)
+        if (m == name) return motion;
+    return Motion::None;
+}
+
+int RoleOf(const std::string& r) {
+    static const char* kNames[] = {"",     "body", "head",  "armL",  "armR",
+                                   "legL", "legR", "wingL", "wingR", "tail"};
+    for (int i = 1; i < static_cast<int>(std::size(kNames)); ++i)
+        if (r == kNames[i]) return i;
+    return kNoRole;
+}
+
+// The composite models of the running engine, in the order they woke.
+struct ModelPoses : EngineService {
+    std::vector<Handle<ModelPose>> all;
+};
+}  // namespace
+
+void ModelPose::Awake() { Engine::Get().Service<ModelPoses>().all.emplace_back(this); }
+
+void ModelPose::Apply(const std::string& motionName, float phase) {
     constexpr float kTau = 6.2831853f;
     float s = std::sin(phase * kTau);
     float arc = std::sin(phase * kTau * 0.5f);  // 0 -> 1 -> 0 over the clip
+    const Motion motion = MotionOf(motionName);
     for (auto& p : parts) {
         GameObject* go = p.object.get();
         if (!go) continue;
+        if (p.roleId < 0) p.roleId = RoleOf(p.role);
+        const int r = p.roleId;
         Vec3 euler(0);
         Vec3 offset(0);
-        const std::string& r = p.role;
-        if (motion == "walk" || motion == "run") {
-            float amp = motion == "run" ? 45.0f : 25.0f;
-            if (r == "legL" || r == "armR") euler.x = amp * s;
-            if (r == "legR" || r == "armL") euler.x = -amp * s;
-            if (r == "body") offset.y = 0.03f * std::abs(s);
-        } else if (motion == "attack") {
-            if (r == "armL" || r == "armR") euler.x = -100.0f * arc;
-            if (r == "body") euler.x = 15.0f * arc;
-            if (r == "head") euler.x = 10.0f * arc;
-        } else if (motion == "die") {
-            if (r == "body") euler.x = 85.0f * std::min(1.0f, phase * 1.5f);
-        } else if (motion == "fly") {
-            if (r == "wingL") euler.z = 40.0f * s;
-            if (r == "wingR") euler.z = -40.0f * s;
-            if (r == "body") offset.y = 0.1f * s;
-        } else if (motion == "hit") {
-            if (r == "body") euler.x = -20.0f * arc;
-        } else if (motion == "idle") {
-            if (r == "head") euler.y = 8.0f * s;
-            if (r == "body") offset.y = 0.01f * s;
+        switch (motion) {
+            case Motion::Walk:
+            case Motion::Run: {
+                float amp = motion == Motion::Run ? 45.0f : 25.0f;
+                if (r == kLegL || r == kArmR) euler.x = amp * s;
+                if (r == kLegR || r == kArmL) euler.x = -amp * s;
+                if (r == kBody) offset.y = 0.03f * std::abs(s);
+                break;
+            }
+            case Motion::Attack:
+                if (r == kArmL || r == kArmR) euler.x = -100.0f * arc;
+                if (r == kBody) euler.x = 15.0f * arc;
+                if (r == kHead) euler.x = 10.0f * arc;
+                break;
+            case Motion::Die:
+                if (r == kBody) euler.x = 85.0f * std::min(1.0f, phase * 1.5f);
+                break;
+            case Motion::Fly:
+                if (r == kWingL) euler.z = 40.0f * s;
+                if (r == kWingR) euler.z = -40.0f * s;
+                if (r == kBody) offset.y = 0.1f * s;
+                break;
+            case Motion::Hit:
+                if (r == kBody) euler.x = -20.0f * arc;
+                break;
+            case Motion::Idle:
+                if (r == kHead) euler.y = 8.0f * s;
+                if (r == kBody) offset.y = 0.01f * s;
+                break;
+            case Motion::None:
+                break;
         }
         Transform* t = go->transform();
-        t->set_localRotation(p.restRotation * math::FromEuler(euler));
+        t->set_localRotation(euler == Vec3(0) ? p.restRotation : p.restRotation * math::FromEuler(euler));
         t->set_localPosition(p.restPosition + offset);
     }
 }
 
+Animator* ModelPose::driver() {
+    // The one found last time holds while no object between here and its own has one
+    // (components only ever join the end of an object's list).
+    if (Animator* a = driver_.get())
+        for (GameObject* g = gameObject(); g; g = g->parent()) {
+            if (g == a->gameObject()) return a;
+            if (g->GetComponent<Animator>()) break;
+        }
+    Animator* a = gameObject()->GetComponentInParent<Animator>();
+    driver_ = a;
+    return a;
+}
+
 void ApplyPoses() {
-    for (ModelPose* pose : GameObject::FindObjectsOfType<ModelPose>()) {
-        Animator* a = pose->gameObject()->GetComponentInParent<Animator>();
+    Engine* e = Engine::TryGet();
+    if (!e) return;
+    auto& list = e->Service<ModelPoses>().all;
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Handle<ModelPose>& h) { return !h; }),
+               list.end());
+    for (size_t i = 0; i < list.size(); ++i) {
+        ModelPose* pose = list[i].get();
+        if (!pose || !pose->gameObject()->activeInHierarchy()) continue;
+        Animator* a = pose->driver();
         if (!a || !a->isActiveAndEnabled()) continue;
         pose->Apply(a->currentMotion(), a->motionPhase());
     }

@@ -15,6 +15,7 @@
 
 namespace eng {
 
+class Animator;
 class Renderer;
 class ParticleSystem;
 class LineRenderer;
@@ -118,18 +119,27 @@ class ModelPose : public Component {
 public:
     struct Part {
         Handle<GameObject> object;
-        std::string role;
+        std::string role;  // read once, at the first pose
         Vec3 restPosition;
         Quat restRotation;
+        int roleId = -1;  // the role as the pose reads it, -1 until then
     };
     std::vector<Part> parts;
     // Poses the parts for a motion ("walk", "run", "attack", "die", "fly", "idle",
     // "hit") at a phase in [0, 1]; unknown motions return the rest pose.
     void Apply(const std::string& motion, float phase);
+    // The animator on this object or the nearest above it (what GetComponentInParent finds).
+    Animator* driver();
+
+    void Awake() override;
+
+private:
+    Handle<Animator> driver_;  // found last time
 };
 
 // Poses every composite model after the animator on its object or above it; the
-// desktop backend calls this before drawing.
+// desktop backend calls this before drawing. Only the models are visited, not the
+// scene around them.
 void ApplyPoses();
 
 GameObject* BuildCompositeModel(const std::string& name, const std::vector<ModelPart>& parts,

@@ -30,6 +30,9 @@ class RectTransform : public Transform {
 public:
     enum class Axis { Horizontal, Vertical };
 
+    // The local pose follows from the parent's rectangle, which moves without telling.
+    RectTransform() { derivedLocalPose_ = true; }
+
     Vec2 anchorMin() const { return anchorMin_; }
     void set_anchorMin(Vec2 v) { anchorMin_ = v; }
     Vec2 anchorMax() const { return anchorMax_; }

@@ -330,3 +330,28 @@ TEST_F(AnimatorTest, AskingForAStateTheControllerLacksIsLoggedOnce) {
     EXPECT_EQ(capture.Lines().size(), 1u);
 }
 #endif
+
+// Receivers come and go in waves (pooled enemies): the registry drops the gone ones
+// now and then, and never a live one.
+TEST_F(AnimatorTest, EventsReachLiveReceiversWhileManyComeAndGo) {
+    auto c = std::make_shared<AnimatorController>("Blink");
+    c->State("Idle", 1.0f, true).Event(0.5f, "Breathe", 3);
+    std::vector<GameObject*> previous;
+    for (int wave = 0; wave < 6; ++wave) {
+        for (GameObject* g : previous) Object::Destroy(g);
+        engine.StepFrames(1);
+        std::vector<GameObject*> current;
+        for (int i = 0; i < 50; ++i) {
+            GameObject* g = GameObject::Create("Enemy");
+            g->AddComponent<EventLog>();
+            g->AddComponent<Animator>()->set_runtimeAnimatorController(c);
+            current.push_back(g);
+        }
+        for (GameObject* g : current) g->GetComponent<Animator>()->Update(0.6f);
+        for (GameObject* g : current)
+            ASSERT_EQ(g->GetComponent<EventLog>()->calls, (std::vector<std::string>{"Breathe(3)"})) << wave;
+        previous = current;
+    }
+    anim->Update(0.6f);  // the first receiver, alive all along
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"Breathe(7)"}));
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -225,4 +226,156 @@ TEST_F(PhysicsQueryTest, MeshCollidersHitOnTheirTrianglesAndFollowANewMesh) {
     mc->set_enabled(false);
     EXPECT_FALSE(Physics::Raycast({0, 1.5f, 0}, {0, 0, 1}, hit, 100));
     EXPECT_TRUE(math::Approximately(mc->bounds().center, Vec3(0, 2, 10)));
+}
+
+// The nearest hit is what the sorted list of all hits starts with, for any mask,
+// trigger setting and length, however the bodies were added.
+TEST_F(PhysicsQueryTest, NearestHitIsTheFirstOfAllHits) {
+    // Far ones first, so the broadphase meets them before the near ones.
+    Box("FarWall", {0, 1, 30}, {10, 10, 1}, Layers::JingJieXian);
+    auto* zombie = GameObject::Create("Zombie");
+    zombie->transform()->set_position({0, 0, 20});
+    zombie->AddComponent<Rigidbody>()->set_isKinematic(true);
+    Box("Back", {0, 1, 21}, {1, 1, 1}, Layers::Charactor, "Target", zombie);
+    Box("Front", {0, 1, 19}, {1, 1, 1}, Layers::Charactor, "Target", zombie);
+    auto* ball = GameObject::Create("Ball");
+    ball->set_layer(Layers::OilDrum);
+    ball->transform()->set_position({0, 1, 12});
+    ball->AddComponent<SphereCollider>()->set_radius(0.75f);
+    auto* zone = Box("Zone", {0, 1, 8}, {3, 3, 1}, Layers::Default);
+    zone->GetComponent<Collider>()->set_isTrigger(true);
+    auto* pole = GameObject::Create("Pole");
+    pole->transform()->set_position({0.2f, 1, 5});
+    pole->AddComponent<CapsuleCollider>()->set_radius(0.3f);
+    Box("TwinA", {2, 1, 10}, {1, 1, 1});
+    Box("TwinB", {2, 1, 10}, {1, 1, 1});
+    engine.StepFrames(1);
+
+    struct Case {
+        const char* what;
+        Vec3 origin, direction;
+        float maxDistance;
+        uint32_t mask;
+        QueryTriggers triggers;
+    };
+    const uint32_t all = LayerMask::Everything;
+    const Case cases[] = {
+        {"everything in line", {0, 1, 0}, {0, 0, 1}, 100, all, QueryTriggers::Collide},
+        {"triggers ignored", {0, 1, 0}, {0, 0, 1}, 100, all, QueryTriggers::Ignore},
+        {"past the pole", {-0.5f, 1, 0}, {0, 0, 1}, 100, all, QueryTriggers::Ignore},
+        {"body parts only",
+         {0, 1, 0},
+         {0, 0, 1},
+         100,
+         LayerMask::GetMask({"Charactor"}),
+         QueryTriggers::Collide},
+        {"from behind",
+         {0, 1, 50},
+         {0, 0, -1},
+         100,
+         LayerMask::GetMask({"Charactor"}),
+         QueryTriggers::Collide},
+        {"too short to reach", {0, 1, 0}, {0, 0, 1}, 4, all, QueryTriggers::Collide},
+        {"ends inside the body",
+         {0, 1, 0},
+         {0, 0, 1},
+         19,
+         LayerMask::GetMask({"Charactor", "OilDrum"}),
+         QueryTriggers::Collide},
+        {"slanted through the ball", {0, 3, 0}, {0, -0.17f, 1}, 100, all, QueryTriggers::Ignore},
+        {"two boxes in one place", {2, 1, 0}, {0, 0, 1}, 100, all, QueryTriggers::Collide},
+        {"nothing on the mask",
+         {0, 1, 0},
+         {0, 0, 1},
+         100,
+         LayerMask::GetMask({"Pet"}),
+         QueryTriggers::Collide},
+        {"pointing away", {0, 1, 0}, {0, 0, -1}, 100, all, QueryTriggers::Collide},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto hits = Physics::RaycastAll(c.origin, c.direction, c.maxDistance, c.mask, c.triggers);
+        RaycastHit hit;
+        bool got = Physics::Raycast(c.origin, c.direction, hit, c.maxDistance, c.mask, c.triggers);
+        ASSERT_EQ(got, !hits.empty());
+        if (!got) continue;
+        EXPECT_EQ(hit.collider, hits.front().collider)
+            << hit.gameObject()->name() << " vs " << hits.front().gameObject()->name();
+        EXPECT_FLOAT_EQ(hit.distance, hits.front().distance);
+        EXPECT_TRUE(math::Approximately(hit.point, hits.front().point));
+        EXPECT_TRUE(math::Approximately(hit.normal, hits.front().normal));
+        for (size_t i = 1; i < hits.size(); ++i) EXPECT_LE(hits[i - 1].distance, hits[i].distance);
+    }
+    // And the all-hits list still holds everything behind the nearest.
+    auto line = Physics::RaycastAll(Vec3(0, 1, 0), Vec3(0, 0, 1), 100.0f, all, QueryTriggers::Collide);
+    std::vector<std::string> names;
+    for (auto& h : line) names.push_back(h.gameObject()->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Pole", "Zone", "Ball", "Front", "Back", "FarWall"}));
+}
+
+// Bodies are brought to their transforms only when one moved, and a move anywhere
+// above a collider counts.
+TEST_F(PhysicsQueryTest, QueriesFollowMovesMadeAboveTheColliders) {
+    auto* crowd = GameObject::Create("Crowd");
+    auto* group = GameObject::Create("Group", crowd);
+    auto* post = Box("Post", {0, 1, 10}, {1, 2, 1}, 0, "Untagged", group);
+    auto* zombie = GameObject::Create("Zombie", group);
+    zombie->transform()->set_position({3, 0, 10});
+    zombie->AddComponent<Rigidbody>()->set_isKinematic(true);
+    auto* limb = Box("Limb", {3, 1, 10}, {1, 1, 1}, Layers::Charactor, "Target", zombie);
+    engine.StepFrames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+        Vec3 origin;
+        GameObject* expect;
+        float distance;
+    };
+    const Case cases[] = {
+        {"grandparent of a static collider moved",
+         [&] {
+             crowd->transform()->set_position({0, 0, 5});
+         },
+         {0, 1, 0},
+         post,
+         14.5f},
+        // Post at z 5 + 3 x 10, three times as deep.
+        {"parent scaled: the shape grows and moves",
+         [&] {
+             group->transform()->set_localScale({1, 1, 3});
+         },
+         {0, 1, 0},
+         post,
+         33.5f},
+        // The body stands at z 35; the limb 3 x 5 in front of it.
+        {"a part moved inside its kinematic body",
+         [&] {
+             limb->transform()->set_localPosition({0, 1, -5});
+         },
+         {3, 1, 0},
+         limb,
+         18.5f},
+        {"nothing moved", [] {}, {3, 1, 0}, limb, 18.5f},
+        {"switched off and on again after the parent moved",
+         [&] {
+             zombie->SetActive(false);
+             group->transform()->set_localPosition({0, 0, -10});
+             zombie->SetActive(true);
+         },
+         {3, 1, 0},
+         limb,
+         8.5f},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.move();
+        engine.StepFrames(2);
+        ASSERT_TRUE(Physics::Raycast(c.origin, {0, 0, 1}, hit, 100));
+        EXPECT_EQ(hit.gameObject(), c.expect) << hit.gameObject()->name();
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    }
 }

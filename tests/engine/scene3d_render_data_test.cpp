@@ -277,3 +277,69 @@ TEST_F(RenderDataTest, DrawListCarriesLinesParticlesTrailsAndSkinnedStandIns) {
     skin->BakeMesh(baked);
     EXPECT_EQ(baked.vertices.size(), skin->sharedMesh->vertices.size());
 }
+
+// Posing finds the models however they came and went: built switched off, destroyed,
+// or after the others.
+TEST_F(RenderDataTest, PosingReachesModelsSwitchedOnLaterAndSkipsGoneOnes) {
+    auto ctrl = std::make_shared<AnimatorController>("Walker");
+    ctrl->State("Walk", 1, true).Motion("walk");
+    const std::vector<ModelPart> legs = {
+        {"LegL", "", PrimitiveType::Box, {-0.2f, 0.4f, 0}, {}, {0.2f, 0.8f, 0.2f}, Color::White(), "legL"}};
+    auto build = [&](const std::string& name, GameObject* parent) {
+        GameObject* m = BuildCompositeModel(name, legs, parent);
+        auto* a = m->AddComponent<Animator>();
+        a->set_runtimeAnimatorController(ctrl);
+        a->Update(0.25f);
+        return m;
+    };
+    auto swing = [](GameObject* m) { return m->Find("LegL")->transform()->localEulerAngles().x; };
+    GameObject* off = GameObject::Create("Pool");
+    off->SetActive(false);
+    GameObject* pooled = build("Pooled", off);
+    GameObject* gone = build("Gone", nullptr);
+    GameObject* later = build("Later", nullptr);
+    Object::Destroy(gone);
+    engine.StepFrames(1);
+    ApplyPoses();
+    EXPECT_NEAR(swing(later), 25, 0.5f);
+    EXPECT_NEAR(swing(pooled), 0, 1e-3f);  // switched off: left alone
+    off->SetActive(true);
+    pooled->GetComponent<Animator>()->Update(0.25f);  // it restarted when switched on
+    ApplyPoses();
+    EXPECT_NEAR(swing(pooled), 25, 0.5f);
+}
+
+// A model poses after the nearest animator on it or above it, as that changes.
+TEST_F(RenderDataTest, PosingFollowsTheNearestAnimator) {
+    auto controller = [](const char* motion) {
+        auto c = std::make_shared<AnimatorController>(motion);
+        c->State("Only", 1, true).Motion(motion);
+        return c;
+    };
+    const std::vector<ModelPart> arm = {
+        {"ArmR", "", PrimitiveType::Box, {0.4f, 1, 0}, {}, {0.2f, 0.6f, 0.2f}, Color::White(), "armR"}};
+    GameObject* rider = GameObject::Create("Rider");
+    auto* outer = rider->AddComponent<Animator>();
+    outer->set_runtimeAnimatorController(controller("walk"));
+    outer->Update(0.25f);  // arm forward by 25
+    GameObject* model = BuildCompositeModel("Model", arm, rider);
+    auto swing = [&] {
+        ApplyPoses();
+        return model->Find("ArmR")->transform()->localEulerAngles().x;
+    };
+    EXPECT_NEAR(swing(), 25, 0.5f);
+
+    auto* own = model->AddComponent<Animator>();
+    own->set_runtimeAnimatorController(controller("attack"));
+    own->Update(0.1f);  // arm raised by 100 x sin(0.1 pi)
+    EXPECT_NEAR(swing(), 360 - 30.9f, 0.5f);
+
+    Object::Destroy(own);
+    engine.StepFrames(1);
+    outer->Play("Only", 0, 0.25f);
+    EXPECT_NEAR(swing(), 25, 0.5f);
+
+    model->SetParent(nullptr);
+    model->Find("ArmR")->transform()->set_localEulerAngles({0, 0, 0});
+    EXPECT_NEAR(swing(), 0, 1e-3f);  // no animator left: not posed
+}

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace eng;
 
@@ -83,4 +86,159 @@ TEST(VectorHelpers, SafeNormaliseTolerantEqualityAndClampedLerp) {
     EXPECT_TRUE(Near(math::ProjectOnPlane({1, 1, 0}, {0, 1, 0}), {1, 0, 0}));
     EXPECT_TRUE(Near(math::FromToRotation({0, 1, 0}, {0, -1, 0}) * Vec3(0, 1, 0), {0, -1, 0}));
     EXPECT_TRUE(Near(math::FromToRotation({0, 1, 0}, {1, 0, 0}) * Vec3(0, 1, 0), {1, 0, 0}));
+}
+
+namespace {
+// The world pose as the chain of local poses gives it, read without any cache.
+struct ChainPose {
+    Mat4 matrix{1};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1, 1, 1};
+};
+ChainPose ByChain(const Transform* t) {
+    ChainPose p;
+    for (; t; t = t->parent()) {
+        p.matrix = t->localMatrix() * p.matrix;
+        p.rotation = t->localRotation() * p.rotation;
+        p.scale = t->localScale() * p.scale;
+    }
+    return p;
+}
+void ExpectPoseMatchesChain(const Transform* t) {
+    ChainPose want = ByChain(t);
+    EXPECT_TRUE(Near(t->position(), Vec3(want.matrix[3])));
+    EXPECT_NEAR(std::abs(glm::dot(t->rotation(), want.rotation)), 1.0f, 1e-5f);
+    EXPECT_TRUE(Near(t->lossyScale(), want.scale));
+    EXPECT_TRUE(Near(t->TransformPoint({1, 2, 3}), Vec3(want.matrix * Vec4(1, 2, 3, 1))));
+    EXPECT_TRUE(Near(t->InverseTransformPoint(Vec3(want.matrix * Vec4(1, 2, 3, 1))), {1, 2, 3}, 1e-3f));
+}
+}  // namespace
+
+// Reads cache world poses; every change above a transform must reach it, however the
+// change is made and whatever was read before.
+TEST(TransformWorldCache, EveryChangeAboveReachesTheCachedPose) {
+    struct Tree {
+        GameObject *root, *mid, *leaf, *other;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Tree&)> change;
+    };
+    const Case cases[] = {
+        {"parent moved",
+         [](Tree& t) {
+             t.mid->transform()->set_localPosition({0, 4, 0});
+         }},
+        {"parent moved in world space",
+         [](Tree& t) {
+             t.mid->transform()->set_position({-3, 0, 2});
+         }},
+        {"grandparent turned",
+         [](Tree& t) {
+             t.root->transform()->set_localEulerAngles({0, 90, 30});
+         }},
+        {"grandparent turned in its own axes",
+         [](Tree& t) {
+             t.root->transform()->Rotate({10, 20, 0});
+         }},
+        {"grandparent scaled",
+         [](Tree& t) {
+             t.root->transform()->set_localScale({2, 3, 0.5f});
+         }},
+        {"grandparent moved after only the parent was read",
+         [](Tree& t) {
+             (void)t.mid->transform()->position();
+             t.root->transform()->Translate({0, 0, 5});
+         }},
+        {"reparented keeping the world pose, then the new parent moved",
+         [](Tree& t) {
+             t.leaf->SetParent(t.other, true);
+             t.other->transform()->set_localPosition({9, 9, 9});
+         }},
+        {"reparented keeping the local pose", [](Tree& t) { t.leaf->SetParent(t.other, false); }},
+        {"moved to the scene root", [](Tree& t) { t.leaf->SetParent(nullptr, false); }},
+        {"parent moved while switched off, then switched on again",
+         [](Tree& t) {
+             t.mid->SetActive(false);
+             t.root->transform()->set_localPosition({7, 0, 0});
+             t.mid->transform()->set_localEulerAngles({0, 45, 0});
+             t.mid->SetActive(true);
+         }},
+        {"grandparent moved back and forth between reads",
+         [](Tree& t) {
+             t.root->transform()->set_localPosition({1, 0, 0});
+             (void)t.leaf->transform()->position();
+             t.root->transform()->set_localPosition({2, 0, 0});
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        Tree t;
+        t.root = GameObject::Create("Root");
+        t.root->transform()->set_localPosition({1, 2, 3});
+        t.root->transform()->set_localEulerAngles({0, 30, 0});
+        t.mid = GameObject::Create("Mid", t.root);
+        t.mid->transform()->set_localPosition({0, 1, 0});
+        t.mid->transform()->set_localScale({2, 2, 2});
+        t.leaf = GameObject::Create("Leaf", t.mid);
+        t.leaf->transform()->set_localPosition({0, 0, 1});
+        t.leaf->transform()->set_localEulerAngles({10, 0, 0});
+        t.other = GameObject::Create("Other");
+        t.other->transform()->set_localPosition({-5, 0, 0});
+        t.other->transform()->set_localEulerAngles({0, 0, 90});
+        for (GameObject* g : {t.root, t.mid, t.leaf, t.other}) ExpectPoseMatchesChain(g->transform());
+        const Vec3 before = t.leaf->transform()->position();
+        const bool keepsWorld = std::string(c.what).find("keeping the world") != std::string::npos;
+
+        c.change(t);
+        if (keepsWorld) EXPECT_FALSE(Near(t.leaf->transform()->position(), before));
+        for (GameObject* g : {t.root, t.mid, t.leaf, t.other}) {
+            SCOPED_TRACE(g->name());
+            ExpectPoseMatchesChain(g->transform());
+            ExpectPoseMatchesChain(g->transform());  // a second read, from the cache
+        }
+    }
+}
+
+TEST(TransformWorldCache, WorldVersionMovesOnlyWithTheWorldPose) {
+    Engine engine;
+    auto* root = GameObject::Create("Root");
+    auto* child = GameObject::Create("Child", root);
+    auto* sibling = GameObject::Create("Sibling");
+    Transform* c = child->transform();
+    const uint64_t v0 = c->worldVersion();
+    const uint64_t s0 = sibling->transform()->worldVersion();
+
+    (void)c->position();
+    c->set_localPosition(c->localPosition());  // the same value again
+    root->transform()->set_localRotation(root->transform()->localRotation());
+    EXPECT_EQ(c->worldVersion(), v0);
+
+    root->transform()->set_localPosition({0, 1, 0});
+    const uint64_t v1 = c->worldVersion();
+    EXPECT_NE(v1, v0);
+    EXPECT_EQ(c->worldVersion(), v1);  // reading does not move it
+    EXPECT_EQ(sibling->transform()->worldVersion(), s0);
+
+    child->SetParent(sibling, true);  // same world pose under another parent
+    EXPECT_TRUE(Near(c->position(), {0, 1, 0}));
+    sibling->transform()->set_localScale({2, 2, 2});
+    EXPECT_NE(c->worldVersion(), v1);
+}
+
+// A transform laid out by its UI parent is read afresh: the parent's rectangle moves
+// without any transform setter.
+TEST(TransformWorldCache, ObjectsUnderARectTransformFollowItsLayout) {
+    Engine engine;
+    GameObject* panel = ui::CreateUIObject("Panel");
+    auto* rt = ui::RectOf(panel);
+    rt->Place({0, 0}, {100, 100}, {50, 50});
+    GameObject* marker = GameObject::Create("Marker", panel);
+    marker->transform()->set_localPosition({1, 0, 0});
+    const Vec3 before = marker->transform()->position();
+    const uint64_t version = marker->transform()->worldVersion();
+    rt->set_anchoredPosition({300, 100});
+    EXPECT_TRUE(Near(marker->transform()->position(), before + Vec3(200, 0, 0)));
+    EXPECT_NE(marker->transform()->worldVersion(), version);
 }
