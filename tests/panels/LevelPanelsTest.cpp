@@ -65,15 +65,6 @@ protected:
         return dynamic_cast<P*>(PanelManager::Instance()->GetUI(type));
     }
     bool TopIs(const std::string& name) { return TopPanel().rfind(name, 0) == 0; }
-    void Wait(float seconds) {
-        for (float t = 0; t < seconds; t += 0.05f) engine.Step(0.05);
-    }
-    size_t Units() {
-        size_t n = 0;
-        for (eng::GameObject* c : bows->gameObject()->children())
-            if (c->GetComponent<CompoundInterface::Draggable>()) ++n;
-        return n;
-    }
 };
 
 TEST_F(LevelPanelsTest, PlayerLevelPanelPaysTheLevelsRowAndGrowsTheBoardBelowLevelTen) {
@@ -90,9 +81,9 @@ TEST_F(LevelPanelsTest, PlayerLevelPanelPaysTheLevelsRowAndGrowsTheBoardBelowLev
         {5, 4, "1K", false, 4, 0, 1, true, false, true, true, -139},
         {5, 4, "1K", true, 8, 0, 1, true, false, true, true, -139},
         {9, 0, "", false, 0, 0, 1, false, false, true, false, 0},  // the last space, centred alone
-        {10, 6, "2000", false, 6, 2000, 0, true, true, false, true, 0},
-        {12, 6, "2000", true, 12, 4000, 0, true, true, false, true, 0},  // the video doubles both
-        {33, 0, "", false, 0, 0, 0, true, true, false, true, 0},         // a level with no row
+        {10, 6, "2K", false, 6, 2000, 0, true, true, false, true, 0},
+        {12, 6, "2K", true, 12, 4000, 0, true, true, false, true, 0},  // the video doubles both
+        {33, 0, "", false, 0, 0, 0, true, true, false, true, 0},       // a level with no row
     };
     BuildWith({ComPanelType::PlayerLevelPanel});
     auto table = std::make_shared<CompoundInterface::PlayerLevelData>();
