@@ -1,8 +1,11 @@
 // Writing and reading the whole save record: JSON, cipher, Base64 and the atomic file
 // replace, with a well-played record (a full board history, a long online-time log and
-// a full zombie book).
+// a full zombie book). BM_SaveOnGameThread is what a save costs the frame that asks for
+// it (goal: under 0.1 ms); BM_WriteSaveFile is the writer thread's share (cipher, write,
+// two syncs and the renames), which the game thread once paid itself.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "engine/core/App.h"
@@ -11,6 +14,7 @@
 #include "foundation/IOHelper.h"
 #include "foundation/SaveDataCom.h"
 #include "foundation/SaveDataJson.h"
+#include "foundation/SaveManagerCom.h"
 
 namespace {
 
@@ -51,6 +55,25 @@ void BM_WriteSaveFile(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(save_json::Write(record).size());
 }
 BENCHMARK(BM_WriteSaveFile)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveOnGameThread(benchmark::State& state) {
+    Folder folder;
+    SaveDataCom::SetInstance(FullRecord());
+    SaveDataCom::Instance().CoinsNum = 1;
+    for (auto _ : state) {
+        // Saves come seconds apart in play: each one finds the writer idle.
+        SaveManagerCom::WaitForWrites();
+        SaveDataCom::Instance().CoinsNum += 1;
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(SaveManagerCom::Save());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    SaveManagerCom::WaitForWrites();
+    SaveDataCom::ResetInstanceForTests();
+}
+// A fixed count: each iteration also waits for a real write with its syncs.
+BENCHMARK(BM_SaveOnGameThread)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadSaveFile(benchmark::State& state) {
     Folder folder;

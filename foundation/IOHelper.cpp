@@ -1,9 +1,13 @@
 #include "foundation/IOHelper.h"
 
+#include <filesystem>
+
 #include "engine/core/Files.h"
+#include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/io/Crypto.h"
 #include "foundation/SaveDataJson.h"
+#include "foundation/SaveWriter.h"
 
 namespace {
 
@@ -14,9 +18,17 @@ void CheckKey(const std::string& key) {
     if (key.size() != 32) throw SaveKeyError("the save key setting \"save.key\" must be 32 bytes");
 }
 
+// A real record is a few kilobytes of text; a file far beyond that is damage.
+constexpr std::uintmax_t kMaxFileBytes = 8 << 20;
+
+bool g_unusableKeyLogged = false;
+
 }  // namespace
 
-bool IOHelper::IsFileExists(const std::string& path) { return eng::files::Exists(path); }
+bool IOHelper::IsFileExists(const std::string& path) {
+    save_writer::Wait();
+    return eng::files::Exists(path);
+}
 bool IOHelper::IsDirectoryExists(const std::string& path) { return eng::files::IsDirectory(path); }
 
 void IOHelper::CreateDirectory(const std::string& path) {
@@ -29,11 +41,18 @@ void IOHelper::CreateFile(const std::string& path, const std::string& text, cons
 }
 
 bool IOHelper::DeleteFile(const std::string& path) {
+    save_writer::Wait();
     bool existed = eng::files::Exists(path);
     return eng::files::Remove(path) && existed;
 }
 
 std::string IOHelper::ReadAllText(const std::string& path) {
+    save_writer::Wait();
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxFileBytes)
+        throw SaveFormatError("\"" + path + "\" is " + std::to_string(size) +
+                              " bytes, far more than a save record");
     std::string s;
     if (!eng::files::ReadAll(path, s)) throw SaveIoError("cannot read \"" + path + "\"");
     if (s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0) s.erase(0, 3);
@@ -61,12 +80,23 @@ std::string IOHelper::RijndaelDecrypt(const std::string& text, const std::string
 
 std::string IOHelper::SaveKey() { return eng::Settings::Get("save.key", kDevelopmentSaveKey); }
 
-void IOHelper::SetData(const std::string& path, const SaveDataCom& record) {
-    CreateFile(path, RijndaelEncrypt(SerializeObject(record), SaveKey()), path + ".bak");
+void IOHelper::ClearRunState() { g_unusableKeyLogged = false; }
+
+bool IOHelper::SaveKeyUsable() {
+    if (SaveKey().size() == 32) return true;
+    if (!std::exchange(g_unusableKeyLogged, true))
+        eng::Log::Error(
+            "the save key setting \"save.key\" is not 32 bytes: this run plays without reading, writing or "
+            "deleting any save file, and the files on disk are left as they are");
+    return false;
 }
 
-std::optional<SaveDataCom> IOHelper::GetData(const std::string& path) {
+void IOHelper::SetData(const std::string& path, const SaveDataCom& record, bool keepBackup) {
+    CreateFile(path, RijndaelEncrypt(SerializeObject(record), SaveKey()), keepBackup ? path + ".bak" : "");
+}
+
+std::optional<SaveDataCom> IOHelper::GetData(const std::string& path, bool* unfinishedTutorial) {
     std::string text = ReadAllText(path);
     if (text.empty()) return std::nullopt;
-    return DeserializeObject(RijndaelDecrypt(text, SaveKey()));
+    return save_json::Read(RijndaelDecrypt(text, SaveKey()), unfinishedTutorial);
 }

@@ -1,12 +1,11 @@
 #include "foundation/SaveDataCom.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "foundation/GetConst.h"
 #include "foundation/IOHelper.h"
 #include "foundation/SaveDataJson.h"
-
-#include "engine/core/Files.h"
 
 namespace {
 
@@ -20,37 +19,73 @@ std::optional<SaveDataCom>& Stored() {
     return record;
 }
 
+// What one read of a save file found. The file is read and decoded once.
+struct FileRead {
+    enum Kind { Missing, Empty, Unreadable, UnfinishedTutorial, Good } kind = Missing;
+    std::optional<SaveDataCom> record;
+    std::string error;
+};
+
+FileRead ReadFile(const std::string& path) {
+    FileRead f;
+    if (!IOHelper::IsFileExists(path)) return f;
+    try {
+        bool unfinished = false;
+        f.record = IOHelper::GetData(path, &unfinished);
+        f.kind = !f.record ? FileRead::Empty : unfinished ? FileRead::UnfinishedTutorial : FileRead::Good;
+    } catch (const std::exception& e) {
+        f.kind = FileRead::Unreadable;
+        f.error = e.what();
+    }
+    return f;
+}
+
+// Puts the record in use under the file's name, leaving the backup as it is: until the
+// rename at the end of this write the next start still finds the backup.
 void WriteRecovered(const SaveDataCom& record) {
     try {
-        IOHelper::SetData(GetConst::SAVEDATA_FILENAME(), record);
+        IOHelper::SetData(GetConst::SAVEDATA_FILENAME(), record, false);
     } catch (const std::exception& e) {
         eng::Log::Error(std::string("the recovered save record could not be written: ") + e.what());
     }
 }
 
-// The first access found no usable record: keep the unreadable file aside, then take
-// the backup of the last good write, or else the first-start record.
-SaveDataCom Recover() {
+// No usable record under the file's name. What the player had is copied aside (never
+// moved: the file stays where it is until the recovered record replaces it), then the
+// backup of the last good write is taken, or else the first-start record. A backup left
+// in the middle of the tutorial is never restored: the tutorial starts over.
+SaveDataCom Recover(const FileRead& file) {
     const std::string& path = GetConst::SAVEDATA_FILENAME();
-    if (IOHelper::IsFileExists(path)) {
-        IOHelper::DeleteFile(GetConst::SAVEDATA_BAD());
-        if (!eng::files::Rename(path, GetConst::SAVEDATA_BAD()))
-            eng::Log::Error("the unreadable save file could not be kept aside");
-        else
+    if (file.kind == FileRead::Missing) eng::Log::Warning("there is no save file \"" + path + "\"");
+    if (file.kind == FileRead::Empty) eng::Log::Error("the save file \"" + path + "\" is empty");
+    if (file.kind == FileRead::Unreadable)
+        eng::Log::Error("the save file \"" + path + "\" cannot be read: " + file.error);
+    if (file.kind == FileRead::Empty || file.kind == FileRead::Unreadable) {
+        std::string text;
+        if (eng::files::ReadAll(path, text) && eng::files::WriteAtomic(GetConst::SAVEDATA_BAD(), text))
             eng::Log::Warning("the unreadable save file was kept as \"" + GetConst::SAVEDATA_BAD() + "\"");
+        else
+            eng::Log::Error("the unreadable save file could not be kept aside");
     }
     const std::string backup = GetConst::SAVEDATA_BACKUP();
-    if (IOHelper::IsFileExists(backup)) {
-        try {
-            if (auto r = IOHelper::GetData(backup)) {
-                eng::Log::Warning("the save record was restored from \"" + backup + "\"");
-                WriteRecovered(*r);
-                return std::move(*r);
-            }
+    FileRead b = ReadFile(backup);
+    switch (b.kind) {
+        case FileRead::Good:
+            eng::Log::Warning("the save record was restored from \"" + backup + "\"");
+            WriteRecovered(*b.record);
+            return std::move(*b.record);
+        case FileRead::UnfinishedTutorial:
+            eng::Log::Info("the save backup \"" + backup +
+                           "\" holds an unfinished tutorial; it is not restored");
+            break;
+        case FileRead::Empty:
             eng::Log::Error("the save backup \"" + backup + "\" is empty");
-        } catch (const std::exception& e) {
-            eng::Log::Error("the save backup \"" + backup + "\" cannot be read: " + e.what());
-        }
+            break;
+        case FileRead::Unreadable:
+            eng::Log::Error("the save backup \"" + backup + "\" cannot be read: " + b.error);
+            break;
+        case FileRead::Missing:
+            break;
     }
     eng::Log::Warning("the game starts from the first-start record");
     SaveDataCom fresh = SaveDataCom::GetDefaultSaveData();
@@ -58,29 +93,41 @@ SaveDataCom Recover() {
     return fresh;
 }
 
-}  // namespace
+// The record when the key cannot open any file: played from memory, nothing touched.
+SaveDataCom& WithoutFiles(std::optional<SaveDataCom>& stored) {
+    stored = SaveDataCom::GetDefaultSaveData();
+    return *stored;
+}
 
+}  // namespace
 
 SaveDataCom& SaveDataCom::Instance() {
     auto& stored = Stored();
     if (stored) return *stored;
-    const std::string& path = GetConst::SAVEDATA_FILENAME();
-    try {
-        if (auto r = IOHelper::GetData(path)) {
-            stored = std::move(*r);
-            return *stored;
-        }
-        eng::Log::Error("the save file \"" + path + "\" is empty");
-    } catch (const SaveKeyError& e) {
-        // The file may be perfectly good: leave it alone and play from the first-start
-        // record in memory (the writes fail the same way, so nothing is overwritten).
-        eng::Log::Error(e.what());
-        stored = GetDefaultSaveData();
+    if (!IOHelper::SaveKeyUsable()) return WithoutFiles(stored);
+    FileRead file = ReadFile(GetConst::SAVEDATA_FILENAME());
+    if (file.kind == FileRead::Good || file.kind == FileRead::UnfinishedTutorial)
+        stored = std::move(*file.record);
+    else
+        stored = Recover(file);
+    return *stored;
+}
+
+SaveDataCom& SaveDataCom::LoadAtLaunch() {
+    auto& stored = Stored();
+    if (stored) return *stored;
+    if (!IOHelper::SaveKeyUsable()) return WithoutFiles(stored);
+    FileRead file = ReadFile(GetConst::SAVEDATA_FILENAME());
+    if (file.kind == FileRead::Good) {
+        stored = std::move(*file.record);
         return *stored;
-    } catch (const std::exception& e) {
-        eng::Log::Error("the save file \"" + path + "\" cannot be read: " + e.what());
     }
-    stored = Recover();
+    if (file.kind == FileRead::UnfinishedTutorial) {
+        // Counts as no file: the tutorial starts over, and is not kept aside as damage.
+        eng::Log::Info("the save file holds an unfinished tutorial; the tutorial starts over");
+        file.kind = FileRead::Missing;
+    }
+    stored = Recover(file);
     return *stored;
 }
 
@@ -181,4 +228,6 @@ void SaveDataCom::ResetSignPet() {
     LastSignWolfDay = NeverDate();
 }
 
-bool SaveDataCom::operator==(const SaveDataCom& o) const { return save_json::Write(*this) == save_json::Write(o); }
+bool SaveDataCom::operator==(const SaveDataCom& o) const {
+    return save_json::Write(*this) == save_json::Write(o);
+}

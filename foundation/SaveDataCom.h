@@ -15,9 +15,14 @@
 class SaveDataCom {
 public:
     // The run's record. The first access reads the save file; a file that is empty,
-    // missing or undecodable is kept aside and the backup or the first-start record
-    // is used instead, so a record always exists. Later accesses never re-read.
+    // missing or undecodable is recovered from the backup or else the first-start
+    // record, which is written at once, so a record always exists and is on disk. A
+    // damaged file is copied to "ComSave.bad" first. With an unusable save key the run
+    // plays the first-start record and touches no file. Later accesses never re-read.
     static SaveDataCom& Instance();
+    // The launch's first access (the save driver's): as Instance(), except that a file
+    // left in the middle of the tutorial counts as no file, so the tutorial starts over.
+    static SaveDataCom& LoadAtLaunch();
     static bool HasInstance();
     // The record of the first start.
     static SaveDataCom GetDefaultSaveData();
@@ -115,7 +120,9 @@ public:
     fen::OnlineTimeLogdata OnlineTimeLog;
 
     // The date that stands for "never" in every daily rule.
-    static eng::DateTime NeverDate() { return eng::DateTime(2019, 1, 1, 0, 0, 0, eng::DateTimeKind::Unspecified); }
+    static eng::DateTime NeverDate() {
+        return eng::DateTime(2019, 1, 1, 0, 0, 0, eng::DateTimeKind::Unspecified);
+    }
 
     // Tests: forget the run's record so the next access reads the file again.
     static void ResetInstanceForTests();

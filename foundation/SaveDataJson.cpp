@@ -7,12 +7,17 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 
 using json = nlohmann::ordered_json;
 
 namespace save_json {
 namespace {
+
+// The JSON of a well-played record is under 10 kB; the online-time log grows it by
+// some 30 bytes per period of play. Far beyond that the text is damage, not a record.
+constexpr size_t kMaxTextBytes = 4 << 20;
 
 // ---- numbers ------------------------------------------------------------------
 
@@ -128,6 +133,9 @@ struct TextKeepingSax {
 };
 
 json ParseKeepingText(const std::string& text) {
+    std::string why;
+    if (!eng::json_limits::Check(text, kMaxTextBytes, why))
+        throw SaveFormatError("save text refused: " + why);
     TextKeepingSax sax;
     bool ok = json::sax_parse(text, &sax, json::input_format_t::json, true, false);
     if (!ok) throw SaveFormatError("save text is not JSON: " + sax.error);
@@ -182,7 +190,8 @@ I ParseInteger(const std::string& member, const json& v) {
     }
     if (v.is_number_integer()) {
         int64_t x = v.get<int64_t>();
-        if (x < std::numeric_limits<I>::min() || x > std::numeric_limits<I>::max()) Bad(member, "out of range");
+        if (x < std::numeric_limits<I>::min() || x > std::numeric_limits<I>::max())
+            Bad(member, "out of range");
         return static_cast<I>(x);
     }
     if (v.is_binary() || v.is_number_float()) {
@@ -234,18 +243,32 @@ std::string EscapeString(const std::string& s) {
         unsigned c = p[i];
         if (c < 0x80) {
             switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20)
-                    hex(c);
-                else
-                    out += static_cast<char>(c);
+                case '"':
+                    out += "\\\"";
+                    break;
+                case '\\':
+                    out += "\\\\";
+                    break;
+                case '\b':
+                    out += "\\b";
+                    break;
+                case '\f':
+                    out += "\\f";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                default:
+                    if (c < 0x20)
+                        hex(c);
+                    else
+                        out += static_cast<char>(c);
             }
             ++i;
             continue;
@@ -259,7 +282,8 @@ std::string EscapeString(const std::string& s) {
             if ((cc & 0xC0) != 0x80) ok = false;
             cp = (cp << 6) | (cc & 0x3F);
         }
-        if (ok && ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
+        if (ok && ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+                   (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
             ok = false;
         if (!ok) {
             out += "\xEF\xBF\xBD";
@@ -279,8 +303,8 @@ std::string EscapeString(const std::string& s) {
 // ---- the member table ------------------------------------------------------------
 
 using R = SaveDataCom;
-using MemberPtr = std::variant<bool R::*, int32_t R::*, int64_t R::*, float R::*, double R::*, eng::DateTime R::*,
-                               std::string R::*, std::optional<std::vector<double>> R::*,
+using MemberPtr = std::variant<bool R::*, int32_t R::*, int64_t R::*, float R::*, double R::*,
+                               eng::DateTime R::*, std::string R::*, std::optional<std::vector<double>> R::*,
                                std::optional<std::vector<int32_t>> R::*, std::optional<TextIntMap> R::*,
                                fen::OnlineTimeLogdata R::*>;
 struct Member {
@@ -288,27 +312,80 @@ struct Member {
     MemberPtr ptr;
 };
 
-#define FEN_MEMBER(n) Member{#n, &R::n}
+#define FEN_MEMBER(n) \
+    Member { #n, &R::n }
 const Member kMembers[] = {
-    FEN_MEMBER(MuteVibrate), FEN_MEMBER(MuteBgm), FEN_MEMBER(MuteEffect), FEN_MEMBER(BgmVolume),
-    FEN_MEMBER(EffectVolume), FEN_MEMBER(isAutoFire), FEN_MEMBER(CoinsNum), FEN_MEMBER(DiamondNum),
-    FEN_MEMBER(IncomeForSecond), FEN_MEMBER(speed), FEN_MEMBER(income), FEN_MEMBER(LastSpeedTime),
-    FEN_MEMBER(LastIncomeTime), FEN_MEMBER(Card1Level), FEN_MEMBER(Card2Level), FEN_MEMBER(BeiList),
-    FEN_MEMBER(PlayerLevel), FEN_MEMBER(PlayerExp), FEN_MEMBER(MaxGunLevel), FEN_MEMBER(SelectGun),
-    FEN_MEMBER(NowRandomGun), FEN_MEMBER(MergeTimes), FEN_MEMBER(NeedSendGunNum), FEN_MEMBER(NeedSendGoldenGunNum),
-    FEN_MEMBER(SuperRewardGunLevel), FEN_MEMBER(SpaceUseList), FEN_MEMBER(AchievementNumList),
-    FEN_MEMBER(AchievementGetList), FEN_MEMBER(LastSignInDay), FEN_MEMBER(SignInTimes),
-    FEN_MEMBER(LastGetVideoRewardDay), FEN_MEMBER(HaveGetWatchAdReward), FEN_MEMBER(WatchAdTimes),
-    FEN_MEMBER(LastGetMergeRewardDay), FEN_MEMBER(HaveGetMergeReward), FEN_MEMBER(LastGetDailyRewardDay),
-    FEN_MEMBER(AdGiftIndex), FEN_MEMBER(RotateTimes), FEN_MEMBER(RotateAddTime), FEN_MEMBER(LastGetCunQianRewardDay),
-    FEN_MEMBER(CunQianRewardTimes), FEN_MEMBER(KillZombieNum), FEN_MEMBER(LastOpenGameTime), FEN_MEMBER(TiLiCount),
-    FEN_MEMBER(TiLiAddTime), FEN_MEMBER(TiLiFreeTime), FEN_MEMBER(LastGetTiLiRewardDay), FEN_MEMBER(AddTiLiCount),
-    FEN_MEMBER(HaveComputeEnterGame), FEN_MEMBER(XinShouLevel), FEN_MEMBER(NowLevel), FEN_MEMBER(StartLevelTime),
-    FEN_MEMBER(IsFromLevel), FEN_MEMBER(EndlessStage), FEN_MEMBER(EndlessHighKill), FEN_MEMBER(EndlessAddTime),
-    FEN_MEMBER(BossID), FEN_MEMBER(BossLevel), FEN_MEMBER(DragonHP), FEN_MEMBER(DragonID),
-    FEN_MEMBER(HaveGetDragonReward), FEN_MEMBER(HaveDragonAppear), FEN_MEMBER(SignPetWolfDay),
-    FEN_MEMBER(LastSignWolfDay), FEN_MEMBER(PetUseCdTicks), FEN_MEMBER(SpPetUseState), FEN_MEMBER(SpPetLavaNound),
-    FEN_MEMBER(RemoveAds), FEN_MEMBER(DeepLinkUri), FEN_MEMBER(BookZombieKillCount), FEN_MEMBER(OnlineTimeLog),
+    FEN_MEMBER(MuteVibrate),
+    FEN_MEMBER(MuteBgm),
+    FEN_MEMBER(MuteEffect),
+    FEN_MEMBER(BgmVolume),
+    FEN_MEMBER(EffectVolume),
+    FEN_MEMBER(isAutoFire),
+    FEN_MEMBER(CoinsNum),
+    FEN_MEMBER(DiamondNum),
+    FEN_MEMBER(IncomeForSecond),
+    FEN_MEMBER(speed),
+    FEN_MEMBER(income),
+    FEN_MEMBER(LastSpeedTime),
+    FEN_MEMBER(LastIncomeTime),
+    FEN_MEMBER(Card1Level),
+    FEN_MEMBER(Card2Level),
+    FEN_MEMBER(BeiList),
+    FEN_MEMBER(PlayerLevel),
+    FEN_MEMBER(PlayerExp),
+    FEN_MEMBER(MaxGunLevel),
+    FEN_MEMBER(SelectGun),
+    FEN_MEMBER(NowRandomGun),
+    FEN_MEMBER(MergeTimes),
+    FEN_MEMBER(NeedSendGunNum),
+    FEN_MEMBER(NeedSendGoldenGunNum),
+    FEN_MEMBER(SuperRewardGunLevel),
+    FEN_MEMBER(SpaceUseList),
+    FEN_MEMBER(AchievementNumList),
+    FEN_MEMBER(AchievementGetList),
+    FEN_MEMBER(LastSignInDay),
+    FEN_MEMBER(SignInTimes),
+    FEN_MEMBER(LastGetVideoRewardDay),
+    FEN_MEMBER(HaveGetWatchAdReward),
+    FEN_MEMBER(WatchAdTimes),
+    FEN_MEMBER(LastGetMergeRewardDay),
+    FEN_MEMBER(HaveGetMergeReward),
+    FEN_MEMBER(LastGetDailyRewardDay),
+    FEN_MEMBER(AdGiftIndex),
+    FEN_MEMBER(RotateTimes),
+    FEN_MEMBER(RotateAddTime),
+    FEN_MEMBER(LastGetCunQianRewardDay),
+    FEN_MEMBER(CunQianRewardTimes),
+    FEN_MEMBER(KillZombieNum),
+    FEN_MEMBER(LastOpenGameTime),
+    FEN_MEMBER(TiLiCount),
+    FEN_MEMBER(TiLiAddTime),
+    FEN_MEMBER(TiLiFreeTime),
+    FEN_MEMBER(LastGetTiLiRewardDay),
+    FEN_MEMBER(AddTiLiCount),
+    FEN_MEMBER(HaveComputeEnterGame),
+    FEN_MEMBER(XinShouLevel),
+    FEN_MEMBER(NowLevel),
+    FEN_MEMBER(StartLevelTime),
+    FEN_MEMBER(IsFromLevel),
+    FEN_MEMBER(EndlessStage),
+    FEN_MEMBER(EndlessHighKill),
+    FEN_MEMBER(EndlessAddTime),
+    FEN_MEMBER(BossID),
+    FEN_MEMBER(BossLevel),
+    FEN_MEMBER(DragonHP),
+    FEN_MEMBER(DragonID),
+    FEN_MEMBER(HaveGetDragonReward),
+    FEN_MEMBER(HaveDragonAppear),
+    FEN_MEMBER(SignPetWolfDay),
+    FEN_MEMBER(LastSignWolfDay),
+    FEN_MEMBER(PetUseCdTicks),
+    FEN_MEMBER(SpPetUseState),
+    FEN_MEMBER(SpPetLavaNound),
+    FEN_MEMBER(RemoveAds),
+    FEN_MEMBER(DeepLinkUri),
+    FEN_MEMBER(BookZombieKillCount),
+    FEN_MEMBER(OnlineTimeLog),
 };
 #undef FEN_MEMBER
 static_assert(std::size(kMembers) == 71, "69 properties and 2 fields");
@@ -412,6 +489,8 @@ struct Reader {
         if (!v.is_string() || !ParseDate(v.get_ref<const std::string&>(), r.*p)) Bad(name, "not a date");
     }
     void operator()(std::string R::*p) const {
+        // The released writer wrote an unset text as null: it reads as the empty text.
+        if (v.is_null()) return (r.*p).clear();
         if (!v.is_string()) Bad(name, "not a text");
         r.*p = v.get<std::string>();
     }
@@ -440,8 +519,11 @@ struct Reader {
             return;
         }
         if (!v.is_object()) Bad(name, "not an object");
-        if (auto* x = FindKey(v, "OnlineTimeLogSendTime")) d.OnlineTimeLogSendTime = ParseInteger<int32_t>(name, *x);
-        if (auto* x = FindKey(v, "online_time_log_index")) d.online_time_log_index = ParseInteger<int32_t>(name, *x);
+        auto number = [&](const char* key, int32_t& out) {
+            if (auto* x = FindKey(v, key); x && !x->is_null()) out = ParseInteger<int32_t>(name, *x);
+        };
+        number("OnlineTimeLogSendTime", d.OnlineTimeLogSendTime);
+        number("online_time_log_index", d.online_time_log_index);
         if (auto* x = FindKey(v, "time_log_list"); x && !x->is_null()) {
             if (!x->is_array()) Bad(name, "time_log_list is not a list");
             d.time_log_list = std::make_shared<std::vector<fen::TimeLogEntry>>();
@@ -535,8 +617,8 @@ std::string FormatDate(const eng::DateTime& d) {
 bool ParseDate(const std::string& s, eng::DateTime& out) {
     int y, mo, d, h, mi, se;
     if (!Digits(s, 0, 4, y) || s.size() < 19 || s[4] != '-' || !Digits(s, 5, 2, mo) || s[7] != '-' ||
-        !Digits(s, 8, 2, d) || s[10] != 'T' || !Digits(s, 11, 2, h) || s[13] != ':' || !Digits(s, 14, 2, mi) ||
-        s[16] != ':' || !Digits(s, 17, 2, se))
+        !Digits(s, 8, 2, d) || s[10] != 'T' || !Digits(s, 11, 2, h) || s[13] != ':' ||
+        !Digits(s, 14, 2, mi) || s[16] != ':' || !Digits(s, 17, 2, se))
         return false;
     if (y < 1 || mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59 || se > 59) return false;
     static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -591,7 +673,7 @@ bool ParseDate(const std::string& s, eng::DateTime& out) {
 
 std::string Write(const SaveDataCom& record) {
     std::string out;
-    out.reserve(4096);
+    out.reserve(16384);  // a well-played record is some 7 kB: one allocation, no regrowth
     out += '{';
     bool first = true;
     for (const Member& m : kMembers) {
@@ -606,28 +688,26 @@ std::string Write(const SaveDataCom& record) {
     return out;
 }
 
-SaveDataCom Read(const std::string& text) {
+SaveDataCom Read(const std::string& text, bool* unfinishedTutorial) {
     json doc = ParseKeepingText(text);
     if (!doc.is_object()) throw SaveFormatError("save text is not a JSON object");
     SaveDataCom r;
     r.OnlineTimeLog = fen::OnlineTimeLogdata{0, 0, nullptr};
     for (const Member& m : kMembers)
         if (const json* v = FindKey(doc, m.name)) ReadMember(m, *v, r);
+    if (unfinishedTutorial) {
+        const json* v = FindKey(doc, "HaveComputeEnterGame");
+        *unfinishedTutorial = v && v->is_boolean() && !v->get<bool>();
+    }
     return r;
 }
 
-bool HasUnfinishedTutorial(const std::string& text) {
-    try {
-        json doc = ParseKeepingText(text);
-        if (!doc.is_object()) return false;
-        const json* v = FindKey(doc, "HaveComputeEnterGame");
-        return v && v->is_boolean() && !v->get<bool>();
-    } catch (const std::exception&) {
+bool SetMembers(SaveDataCom& record, const nlohmann::json& given, std::string& error) {
+    if (!eng::json_limits::DepthWithin(given)) {
+        error = "set-save refused: the members nest deeper than " +
+                std::to_string(eng::json_limits::kMaxDepth) + " levels";
         return false;
     }
-}
-
-bool SetMembers(SaveDataCom& record, const nlohmann::json& given, std::string& error) {
     const json members = json::parse(given.dump());
     if (!members.is_object()) {
         error = "set-save needs a JSON object of members";

@@ -4,10 +4,9 @@
 // their shortest round-trip text with ".0" on whole numbers and "E+XX" exponents,
 // local dates with their UTC offset, unspecified dates without); the reader accepts
 // that and every other valid form of the same values.
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "foundation/SaveDataCom.h"
 
@@ -21,10 +20,11 @@ namespace save_json {
 
 std::string Write(const SaveDataCom& record);
 // A record from the zero values, with every member found in the text. Unknown
-// names are ignored; a member missing from the text keeps its zero value.
-SaveDataCom Read(const std::string& text);
-// Whether the text names the member `HaveComputeEnterGame` with the value false.
-bool HasUnfinishedTutorial(const std::string& text);
+// names are ignored; a member missing from the text, or null in it, keeps its zero value.
+// Text over 4 MB or nested deeper than a few hundred levels is refused unparsed. With
+// `unfinishedTutorial`, also says whether the text names `HaveComputeEnterGame` with
+// the value false (a member missing from the text is not an unfinished tutorial).
+SaveDataCom Read(const std::string& text, bool* unfinishedTutorial = nullptr);
 
 // Sets the named members from a JSON object (the automation driver's set-save).
 bool SetMembers(SaveDataCom& record, const nlohmann::json& members, std::string& error);

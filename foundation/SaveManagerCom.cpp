@@ -13,6 +13,7 @@
 #include "foundation/LaunchHooks.h"
 #include "foundation/SaveDataCom.h"
 #include "foundation/SaveDataJson.h"
+#include "foundation/SaveWriter.h"
 #include "foundation/ShowFPS.h"
 
 namespace {
@@ -31,10 +32,24 @@ struct AfterNotifications : eng::EngineService {
 
 // Set by the quit-time deletion of an unfinished tutorial: the run writes no more.
 bool g_writesClosed = false;
+// The number of the first write handed over with the tutorial finished (0: none yet).
+uint64_t g_firstFinishedWrite = 0;
 
+// The tutorial rule removes the file, and the backup too when it was left by the same
+// unfinished tutorial (it would otherwise bring that tutorial back).
 void DeleteSaveFile() {
+    if (!IOHelper::SaveKeyUsable()) return;
     const std::string& path = GetConst::SAVEDATA_FILENAME();
     if (IOHelper::IsFileExists(path)) IOHelper::DeleteFile(path);
+    const std::string backup = GetConst::SAVEDATA_BACKUP();
+    if (!IOHelper::IsFileExists(backup)) return;
+    bool unfinished = false;
+    try {
+        IOHelper::GetData(backup, &unfinished);
+    } catch (const std::exception&) {
+        return;  // not a record: recovery never restores it anyway
+    }
+    if (unfinished) IOHelper::DeleteFile(backup);
 }
 
 // The automation driver reads the record as the file would hold it and sets members by name.
@@ -46,46 +61,42 @@ void RegisterSaveAccess() {
         });
 }
 
-// A file left by an interrupted tutorial counts as no file: the tutorial starts over.
-bool FileHoldsUnfinishedTutorial(const std::string& path) {
-    try {
-        std::string text = IOHelper::ReadAllText(path);
-        if (text.empty()) return false;
-        return save_json::HasUnfinishedTutorial(IOHelper::RijndaelDecrypt(text, IOHelper::SaveKey()));
-    } catch (const std::exception&) {
-        return false;  // unreadable files are the record's first access to deal with
-    }
-}
-
 }  // namespace
 
-void SaveManagerCom::Save() {
+uint64_t SaveManagerCom::Save() {
     if (g_writesClosed) {
         eng::Log::Info("save skipped: the unfinished tutorial's file was deleted at quit");
-        return;
+        return 0;
     }
-    try {
-        IOHelper::SetData(GetConst::SAVEDATA_FILENAME(), SaveDataCom::Instance());
-    } catch (const std::exception& e) {
-        eng::Log::Error(std::string("the save record could not be written: ") + e.what());
-    }
+    const SaveDataCom& record = SaveDataCom::Instance();
+    if (!IOHelper::SaveKeyUsable()) return 0;
+    const uint64_t number =
+        save_writer::Queue(GetConst::SAVEDATA_FILENAME(), save_json::Write(record), IOHelper::SaveKey());
+    if (record.HaveComputeEnterGame && g_firstFinishedWrite == 0) g_firstFinishedWrite = number;
+    return number;
 }
 
-void SaveManagerCom::ClearRunState() { g_writesClosed = false; }
+void SaveManagerCom::WaitForWrites() { save_writer::Wait(); }
+
+bool SaveManagerCom::Written(uint64_t number) { return number != 0 && save_writer::LastWritten() >= number; }
+
+uint64_t SaveManagerCom::FirstWriteAfterTutorial() { return g_firstFinishedWrite; }
+
+void SaveManagerCom::ClearRunState() {
+    // The end of every run waits for its last write.
+    save_writer::Wait();
+    g_writesClosed = false;
+    g_firstFinishedWrite = 0;
+    IOHelper::ClearRunState();
+}
 
 void SaveManagerCom::Awake() {
     try {
         IOHelper::CreateDirectory(GetConst::SAVEDATA_DIRECTORY());
-        const std::string& path = GetConst::SAVEDATA_FILENAME();
-        bool exists = IOHelper::IsFileExists(path);
-        if (exists && FileHoldsUnfinishedTutorial(path)) {
-            eng::Log::Info("the save file holds an unfinished tutorial; the tutorial starts over");
-            exists = false;
-        }
-        if (!exists) IOHelper::SetData(path, SaveDataCom::GetDefaultSaveData());
     } catch (const std::exception& e) {
-        eng::Log::Error(std::string("the first-start save file could not be written: ") + e.what());
+        eng::Log::Error(std::string("the save folder could not be made: ") + e.what());
     }
+    SaveDataCom::LoadAtLaunch();
     RegisterSaveAccess();
     if (auto& started = LaunchHooks::SaveDriverStarted()) started();
 }

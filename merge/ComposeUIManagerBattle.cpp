@@ -141,16 +141,21 @@ void ComposeUIManager::FirstFrame() {
     else if (LevelSlider)
         LevelSlider->set_value(0);  // no level row: an empty bar rather than a division by 0
     // 13
+    // Before the first battle there is no day to show ("Day -1"): the banner stays
+    // hidden as the visibility step above left it.
     std::string day = std::to_string(save.NowLevel - 1);
+    const bool haveDay = save.NowLevel >= 1;
     if (LanguageManager::isChineseVersion) {
         if (text_NowGameLevel) text_NowGameLevel->gameObject()->SetActive(false);
-        if (text_NowGameLevelForZh)
+        if (text_NowGameLevelForZh) {
             text_NowGameLevelForZh->set_text("<color=#35FF00>「第</color><color=#FFFFFF>" + day +
                                              "</color><color=#35FF00>关」</color> ");
-        if (StartImage) StartImage->SetActive(true);
+            text_NowGameLevelForZh->gameObject()->SetActive(haveDay);
+        }
+        if (StartImage) StartImage->SetActive(haveDay);  // the banner's star goes with it
     } else {
         if (text_NowGameLevel) {
-            text_NowGameLevel->gameObject()->SetActive(true);
+            text_NowGameLevel->gameObject()->SetActive(haveDay);
             text_NowGameLevel->set_text("Day " + day);
         }
         if (StartImage) StartImage->SetActive(false);

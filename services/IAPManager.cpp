@@ -1,5 +1,6 @@
 #include "services/IAPManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 
@@ -127,7 +128,32 @@ void IAPManager::Start() {
     if (m_StoreController == nullptr) InitializePurchasing();
 }
 
-void IAPManager::OnDestroy() { eng::Single<IAPManager>::Release(this); }
+void IAPManager::Update() { ConfirmWritten(); }
+
+void IAPManager::OnDestroy() {
+    // The run is ending: the grants of the last writes are confirmed before it does.
+    if (!unconfirmed_.empty()) {
+        SaveManagerCom::WaitForWrites();
+        ConfirmWritten();
+    }
+    eng::Single<IAPManager>::Release(this);
+}
+
+void IAPManager::ConfirmWritten() {
+    if (unconfirmed_.empty() || !m_StoreController) return;
+    const uint64_t afterTutorial = SaveManagerCom::FirstWriteAfterTutorial();
+    if (afterTutorial == 0) return;
+    for (auto it = unconfirmed_.begin(); it != unconfirmed_.end();) {
+        if (it->write == 0 || !SaveManagerCom::Written(std::max(it->write, afterTutorial))) {
+            ++it;
+            continue;
+        }
+        eng::Log::Info("purchase of '" + it->productId + "' is saved; the store is told it is complete");
+        plat::Product* product = m_StoreController->WithID(it->productId);
+        it = unconfirmed_.erase(it);
+        m_StoreController->ConfirmPendingPurchase(product);
+    }
+}
 
 bool IAPManager::IsInitialized() const {
     return m_StoreController != nullptr && m_StoreExtensionProvider != nullptr;
@@ -162,13 +188,15 @@ void IAPManager::OnInitializeFailed(plat::InitializationFailureReason reason) {
 }
 
 void IAPManager::BuyProductID(const std::string& productId) {
-    order_id = productId;
+    // A purchase under way keeps its order id and twin flag: the store refuses this one.
+    const bool busy = !inFlight_.empty();
+    if (!busy) order_id = productId;
     if (!IsInitialized()) {
         eng::Log::Info("BuyProductID FAIL. Not initialized.");
         return;
     }
     const bool adsRemoved = SaveDataCom::Instance().RemoveAds != 0;
-    if (!adsRemoved && productId != product_lava_hound) is_buy_remove_ads = true;
+    if (!busy && !adsRemoved && productId != product_lava_hound) is_buy_remove_ads = true;
     std::string id = productId;
     if (!adsRemoved) {
         const CatalogueRow* r = Row(productId);
@@ -179,9 +207,10 @@ void IAPManager::BuyProductID(const std::string& productId) {
         eng::Log::Info(
             "BuyProductID: FAIL. Not purchasing product, either is not found or is not available for "
             "purchase");
-        is_buy_remove_ads = false;
+        if (!busy) is_buy_remove_ads = false;
         return;
     }
+    if (!busy) inFlight_ = product->definition.id;
     eng::Log::Info("Purchasing product asychronously: '" + product->definition.id + "'");
     m_StoreController->InitiatePurchase(product);
 }
@@ -232,14 +261,25 @@ plat::PurchaseProcessingResult IAPManager::ProcessPurchase(const plat::PurchaseE
         eng::Log::Error("ProcessPurchase: receipt of '" + product.definition.id + "' rejected: " + why +
                         "; nothing granted");
         LogServerManager::Instance().PurchaseFailed();
+        if (inFlight_ == product.definition.id) inFlight_.clear();
         return plat::PurchaseProcessingResult::Complete;
     }
-    SetProductSuccess(product.definition.id);
-    // On disk before the store may consume it.
-    SaveManagerCom::Save();
+    const std::string& id = product.definition.id;
+    for (const Unconfirmed& u : unconfirmed_)
+        if (!product.transactionID.empty() && u.transactionId == product.transactionID) {
+            eng::Log::Info("ProcessPurchase: '" + id + "' is already granted and waits for its save");
+            return plat::PurchaseProcessingResult::Pending;
+        }
+    SetProductSuccess(id);
+    // Confirmed once the write is on disk (ConfirmWritten), never before.
+    unconfirmed_.push_back({id, product.transactionID, SaveManagerCom::Save()});
     RefreshADstate();
-    is_buy_remove_ads = false;
-    return plat::PurchaseProcessingResult::Complete;
+    // A delivery of another product (one delivered again) leaves the purchase under way alone.
+    if (inFlight_.empty() || inFlight_ == id) {
+        is_buy_remove_ads = false;
+        inFlight_.clear();
+    }
+    return plat::PurchaseProcessingResult::Pending;
 }
 
 void IAPManager::SetProductSuccess(const std::string& id) {
@@ -293,7 +333,14 @@ void IAPManager::OnPurchaseFailed(const plat::Product& product, plat::PurchaseFa
         eng::Log::Error(std::string("ShowTips handler failed: ") + ex.what());
     }
     LogServerManager::Instance().PurchaseFailed();
+    // Only the failure of the purchase under way ends it; a refusal because one is
+    // under way, or the failure of another product, leaves its flag and order id alone.
+    const std::string& id = product.definition.id;
+    const bool ofTheOneUnderWay =
+        inFlight_.empty() || id == inFlight_ || product.definition.storeSpecificId == inFlight_;
+    if (reason == plat::PurchaseFailureReason::ExistingPurchasePending || !ofTheOneUnderWay) return;
     is_buy_remove_ads = false;
+    inFlight_.clear();
 }
 
 int IAPManager::GetDiamondNumByProductId(const std::string& id) {

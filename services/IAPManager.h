@@ -6,14 +6,21 @@
 // Before anything is granted, the delivery's receipt is checked against the store's
 // public key (setting "store.publicKey") and its product against the catalogue; a bad
 // one grants nothing, is logged, reported as "pay_fail" and completed so the store
-// stops sending it. A good one is granted into the player record, the record is saved,
-// and only then is the store told the purchase is complete, so a purchase can never be
-// consumed without its diamonds on disk, whichever scene is running.
+// stops sending it. A good one is granted into the player record and the record is
+// saved; the purchase stays pending with the store until a save write that holds the
+// grant is on disk, and only then is it confirmed, so a purchase can never be consumed
+// without its diamonds on disk, whichever scene is running. While the tutorial is
+// unfinished the save file is deleted at every focus change, so a grant made then
+// waits for the first write after the tutorial's end. A purchase that the app leaves
+// unconfirmed is delivered again by the store at the next start and granted then; one
+// delivered twice in a run is granted once (its transaction id is remembered).
 //
 // A run-long component reached through IAPManager::Instance().
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "platform/Store.h"
@@ -74,6 +81,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     static plat::StoreController* m_StoreController;
@@ -82,6 +90,19 @@ public:
     bool is_buy_remove_ads = false;
 
 private:
+    // A granted purchase the store has not been told about yet.
+    struct Unconfirmed {
+        std::string productId;
+        std::string transactionId;
+        uint64_t write = 0;  // the save write handed over with the grant (0: none)
+    };
+    // Confirms every purchase whose grant is on disk.
+    void ConfirmWritten();
+
+    std::vector<Unconfirmed> unconfirmed_;
+    // The store id of the purchase asked in this run that the store has not answered.
+    std::string inFlight_;
+
     class Listener;
     bool ReceiptIsGood(const plat::Product& product, std::string& why) const;
     void CreditDiamonds(int diamonds);

@@ -15,6 +15,7 @@
 #include "engine/core/Backend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -35,6 +36,8 @@ constexpr int kMaxDragMoves = 12;
 // Quit asked between frames finishes at once, and within a frame at its end; the
 // frames only guard against a game that never finishes quitting.
 constexpr int kQuitFrames = 10;
+// A whole save record is a few kilobytes of JSON; set-save changes a part of one.
+constexpr size_t kMaxSetSaveBytes = 1 << 20;
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
@@ -333,6 +336,11 @@ struct DriverCommands {
 
     static bool SetSave(Driver& d, const ScriptLine& l, json&, std::string& e) {
         if (!NeedGame(d, e)) return false;
+        std::string why;
+        if (!eng::json_limits::Check(l.rest, kMaxSetSaveBytes, why)) {
+            e = "set-save refused: " + why;
+            return false;
+        }
         json members = json::parse(l.rest, nullptr, false);
         if (members.is_discarded() || !members.is_object()) {
             e = "set-save needs a JSON object, e.g. set-save {\"coins\":100}; got " + Quote(l.rest);

@@ -2,8 +2,8 @@
 // The game's pictures and sounds, made in code from a small palette and registered as
 // resources under the paths the game loads. Each is made on first load and then cached.
 //
-//   "ComResources/Gun/1".."50"   unit icons: a gun that grows and changes colour by level, with its number
-//   "ComResources/Gun2/1".."50"  the same units on round badges (the other presentation style)
+//   "ComResources/Gun/1".."50"   unit icons of gun variant "C" (Guns.h: kind, material, attachments)
+//   "ComResources/Gun2/1".."50"  unit icons of variant "A" (the default), on round badges
 //   "ComResources/2DPrefabs/Box1".."Box5"  gift boxes by kind (pictures; the box objects are templates)
 //   "01", "02"                   the lesson hand, lifted and pressing
 //   "Art/<name>"                 interface pieces, see NamedPictures()
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "content/art/Guns.h"
 #include "content/art/Picture.h"
 #include "content/art/Sounds.h"
 
@@ -26,8 +27,6 @@ namespace fen::art {
 
 constexpr int kLevels = 50;
 
-// Level is clamped to 1..50. `badge`: the round-badge style.
-std::shared_ptr<Picture> GunIcon(int level, bool badge);
 // Kind 1..5; null for any other kind.
 std::shared_ptr<Picture> GiftBox(int kind);
 // Interface pieces by name ("ButtonGreen", "Panel", "Coin"...); null for unknown names.

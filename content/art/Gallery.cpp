@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/art/Art.h"
+#include "content/art/Guns.h"
 #include "content/art/Models.h"
 #include "engine/core/Automation.h"
 #include "engine/core/Engine.h"
@@ -26,7 +27,8 @@ namespace {
 using eng::Vec3;
 int g_page = 0;
 
-eng::GameObject* Place(const std::string& name, eng::GameObject* parent, float x0, float y0, float w, float h) {
+eng::GameObject* Place(const std::string& name, eng::GameObject* parent, float x0, float y0, float w,
+                       float h) {
     eng::GameObject* go = eng::ui::CreateUIObject(name, parent);
     auto* rt = eng::ui::RectOf(go);
     rt->Place({0, 0}, {x0, y0}, {w, h});
@@ -52,21 +54,28 @@ eng::Text* Label(eng::GameObject* parent, const std::string& name, const std::st
     return t;
 }
 
-// The models: every zombie kind in front, the boss and the creatures behind, guns on the side.
-void BuildModels() {
+// The main camera over the page's background colour, and a sun from `sun`.
+eng::Camera* CameraAndLight(Vec3 sun) {
     eng::GameObject* camGo = eng::GameObject::Create("Main Camera");
     camGo->set_tag("MainCamera");
     auto* cam = camGo->AddComponent<eng::Camera>();
     cam->clearFlags = eng::CameraClearFlags::SolidColor;
     cam->backgroundColor = {0.16f, 0.2f, 0.28f, 1};
-    camGo->transform()->set_position({0, 6, -15});
-    camGo->transform()->LookAt({0, 1.8f, 2});
     eng::GameObject* lightGo = eng::GameObject::Create("Directional light");
     lightGo->AddComponent<eng::Light>()->intensity = 1.2f;
-    lightGo->transform()->set_eulerAngles({50, -30, 0});
+    lightGo->transform()->set_eulerAngles(sun);
+    return cam;
+}
 
-    const char* kinds[] = {"Normal_Walk_Zombie", "Normal_Run_Zombie", "Crawl_Normal_Zombie", "Shield_Zombie",
-                           "FallZombie",         "FlyZombie",         "JumpZombie",          "Crawl_Run_Zombie"};
+// The models: every zombie kind in front, the boss and the creatures behind.
+void BuildModels() {
+    eng::Camera* cam = CameraAndLight({50, -30, 0});
+    cam->transform()->set_position({0, 6, -15});
+    cam->transform()->LookAt({0, 1.8f, 2});
+
+    const char* kinds[] = {"Normal_Walk_Zombie", "Normal_Run_Zombie", "Crawl_Normal_Zombie",
+                           "Shield_Zombie",      "FallZombie",        "FlyZombie",
+                           "JumpZombie",         "Crawl_Run_Zombie"};
     const char* colors[] = {"white", "green", "blue", "purple", "orange", "gold", "white", "green"};
     for (int i = 0; i < 8; ++i) {
         auto* z = eng::BuildCompositeModel(kinds[i], ZombieParts(kinds[i], TableColor(colors[i])));
@@ -83,12 +92,6 @@ void BuildModels() {
         c->transform()->set_position(at[i]);
         c->transform()->set_eulerAngles({0, 200, 0});
     }
-    for (int i = 0; i < 5; ++i) {
-        auto* g = eng::BuildCompositeModel("Gun", GunParts(1 + i * 12));
-        g->transform()->set_position({-3.2f + i * 1.6f, 5.6f - (i % 2) * 0.5f, -6});
-        g->transform()->set_eulerAngles({0, -90, 0});
-        g->transform()->set_localScale(eng::Vec3(1.6f));
-    }
     auto* sparks = eng::GameObject::Create("Sparks")->AddComponent<eng::ParticleSystem>();
     sparks->transform()->set_position({3.0f, 0.2f, 5});
     sparks->transform()->set_eulerAngles({-90, 0, 0});
@@ -98,37 +101,100 @@ void BuildModels() {
     sparks->Emit(40);
 }
 
-void BuildGallery() {
-    int page = g_page;
-    if (page == 2) {
-        BuildModels();
-        eng::GameObject* canvas = eng::ui::CreateUIObject("Canvas");
-        canvas->AddComponent<eng::Canvas>();
-        Label(canvas, "Title", "Fenrally <color=#F2C94C>models</color>", 0, 1180, 720, 80, 48, false);
-        Label(canvas, "TitleZh", "僵尸与武器", 0, 1110, 720, 70, 44, true);
-        return;
-    }
+eng::GameObject* Canvas() {
     eng::GameObject* canvas = eng::ui::CreateUIObject("Canvas");
     canvas->AddComponent<eng::Canvas>();
+    return canvas;
+}
+
+void Titles(eng::GameObject* canvas, const std::string& english, const std::string& chinese) {
+    Label(canvas, "Title", "Fenrally <color=#F2C94C>" + english + "</color>", 0, 1180, 720, 80, 48, false);
+    Label(canvas, "TitleZh", chinese, 0, 1110, 720, 70, 44, true);
+}
+
+// Where unit `level` sits on the pages of all fifty: seven across, eight rows down.
+eng::Vec2 UnitCell(int level) {
+    int i = level - 1;
+    return {10 + (i % 7) * 100.0f, 990 - (i / 7) * 126.0f};
+}
+
+// Every unit of one variant, with its level and kind under it.
+void BuildUnits(bool variantC) {
+    eng::GameObject* canvas = Canvas();
     auto* bg = Picture(canvas, "Art/Panel", 0, 0, 720, 1280);
     bg->type = eng::Image::Type::Sliced;
     bg->preserveAspect = false;
-    Label(canvas, "Title", "Fenrally <color=#F2C94C>art</color>", 0, 1180, 720, 80, 48, false);
-    Label(canvas, "TitleZh", "美术图鉴", 0, 1110, 720, 70, 44, true);
-    // Twenty-five units per page, five by five.
-    for (int i = 0; i < 25; ++i) {
-        int level = page * 25 + i + 1;
-        std::string path = std::string(page == 0 ? "ComResources/Gun/" : "ComResources/Gun2/") + std::to_string(level);
-        Picture(canvas, path, 40 + (i % 5) * 130.0f, 960 - (i / 5) * 130.0f, 120, 120);
+    Titles(canvas, variantC ? "units C" : "units A", variantC ? "全部五十把枪 C" : "全部五十把枪 A");
+    for (int level = 1; level <= kLevels; ++level) {
+        eng::Vec2 at = UnitCell(level);
+        std::string path =
+            std::string(variantC ? "ComResources/Gun/" : "ComResources/Gun2/") + std::to_string(level);
+        Picture(canvas, path, at.x + 6, at.y + 32, 88, 88);
+        Label(canvas, "Name" + std::to_string(level),
+              std::to_string(level) + " " + KindName(KindOf(level, variantC)), at.x, at.y, 100, 32, 12,
+              false);
     }
+}
+
+// Every showcase model of variant "A", turned to show its right side, on the same grid.
+void BuildGunModels() {
+    eng::Camera* cam = CameraAndLight({40, -30, 0});
+    cam->orthographic = true;
+    cam->orthographicSize = 6.4f;  // 100 screen pixels to the unit
+    cam->transform()->set_position({3.6f, 6.4f, -10});
+    eng::GameObject* canvas = Canvas();
+    Titles(canvas, "gun models", "展示模型");
+    for (int level = 1; level <= kLevels; ++level) {
+        eng::Vec2 at = UnitCell(level);
+        GunModel model = GunModelOf(level, false);
+        auto* g = eng::BuildCompositeModel("Gun" + std::to_string(level), model.parts);
+        g->transform()->set_position({(at.x + 50) / 100, (at.y + 76) / 100, 0});
+        g->transform()->set_eulerAngles({15, 70, 0});
+        g->transform()->set_localScale(eng::Vec3(0.8f));
+        Label(canvas, "Name" + std::to_string(level),
+              std::to_string(level) + " " + KindName(KindOf(level, false)), at.x, at.y, 100, 32, 12, false);
+    }
+}
+
+// The gift boxes and the interface pieces.
+void BuildPieces() {
+    eng::GameObject* canvas = Canvas();
+    auto* bg = Picture(canvas, "Art/Panel", 0, 0, 720, 1280);
+    bg->type = eng::Image::Type::Sliced;
+    bg->preserveAspect = false;
+    Titles(canvas, "art", "美术图鉴");
     for (int kind = 1; kind <= 5; ++kind)
-        Picture(canvas, "ComResources/2DPrefabs/Box" + std::to_string(kind), 40 + (kind - 1) * 130.0f, 300, 120, 120);
-    const char* pieces[] = {"Coin", "Diamond", "Energy", "Star", "Lock", "Crosshair"};
-    for (int i = 0; i < 6; ++i) Picture(canvas, std::string("Art/") + pieces[i], 40 + i * 108.0f, 200, 88, 88);
+        Picture(canvas, "ComResources/2DPrefabs/Box" + std::to_string(kind), 40 + (kind - 1) * 130.0f, 900,
+                120, 120);
+    const auto& names = NamedPictures();
+    for (size_t i = 0; i < names.size(); ++i)
+        Picture(canvas, "Art/" + names[i], 40 + (i % 6) * 108.0f, 760 - (i / 6) * 108.0f, 88, 88);
     auto* button = Picture(canvas, "Art/ButtonGreen", 200, 60, 320, 110);
     button->type = eng::Image::Type::Sliced;
     button->preserveAspect = false;
-    Label(button->gameObject(), "Label", page == 0 ? "Next 下一页" : "Models 模型", 0, 0, 320, 100, 36, true);
+    Label(button->gameObject(), "Label", "Back 返回", 0, 0, 320, 100, 36, true);
+}
+
+void BuildGallery() {
+    switch (g_page) {
+        case 0:
+            BuildUnits(false);
+            break;
+        case 1:
+            BuildUnits(true);
+            break;
+        case 2: {
+            BuildModels();
+            Titles(Canvas(), "models", "僵尸与武器");
+            break;
+        }
+        case 3:
+            BuildGunModels();
+            break;
+        default:
+            BuildPieces();
+            break;
+    }
 }
 
 }  // namespace
@@ -144,7 +210,8 @@ void RegisterGallery() {
                 const std::string& a = args[0];
                 auto [end, ec] = std::from_chars(a.data(), a.data() + a.size(), page);
                 if (ec != std::errc() || end != a.data() + a.size() || page < 0 || page >= kGalleryPages) {
-                    error = "gallery takes a page from 0 to " + std::to_string(kGalleryPages - 1) + ", not \"" + a + "\"";
+                    error = "gallery takes a page from 0 to " + std::to_string(kGalleryPages - 1) +
+                            ", not \"" + a + "\"";
                     return false;
                 }
             }

@@ -4,7 +4,9 @@
 namespace fen::art {
 
 inline constexpr const char* kGalleryScene = "ArtGallery";
-constexpr int kGalleryPages = 3;  // two pages of pictures, one of models
+// 0, 1: the fifty units of variant A and C; 2: enemies; 3: the fifty showcase guns;
+// 4: gift boxes and interface pieces.
+constexpr int kGalleryPages = 5;
 
 // Registers the scene and the driver command; called by RegisterArt.
 void RegisterGallery();

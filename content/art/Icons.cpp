@@ -1,4 +1,4 @@
-// Unit icons, gift boxes and interface pieces.
+// Gift boxes and interface pieces (the unit icons are in Guns.cpp).
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -19,80 +19,7 @@ namespace {
 
 constexpr int kIcon = 128;
 
-// The parts of a gun pointing right, drawn in a 128 x 128 design space and placed by
-// scaling about (cx, cy). Later tiers add parts, so the silhouette alone tells levels apart.
-struct GunShape {
-    Shape body, dark, light;  // main parts, darker parts, highlights
-    Shape all;
-};
-
-struct Place {
-    float k, cx, cy;
-    float X(float x) const { return cx + (x - cx) * k; }
-    float Y(float y) const { return cy + (y - cy) * k; }
-    Shape B(float x0, float y0, float x1, float y1, float r = 0) const { return Box(X(x0), Y(y0), X(x1), Y(y1), r * k); }
-    Shape C(float x, float y, float r) const { return Circle(X(x), Y(y), r * k); }
-    Shape P(std::vector<Vec2> pts) const {
-        for (auto& p : pts) p = {X(p.x), Y(p.y)};
-        return Polygon(std::move(pts));
-    }
-};
-
-GunShape BuildGun(int level, const Place& at) {
-    int tier = (level - 1) / 5, step = (level - 1) % 5;
-    float barrel = 18 + 3.0f * step + (tier >= 4 ? 8 : 0);
-    float end = 86 + barrel;
-    GunShape g;
-    g.body = Union(at.B(30, 44, 86, 64, 5), at.B(84, 48, end, 56, 2));
-    g.dark = at.P({{40, 62}, {54, 62}, {48, 90}, {34, 90}});  // grip
-    if (tier >= 1) {
-        float len = 80 + tier * 1.2f;
-        g.dark = Union(g.dark, tier >= 7 ? at.C(70, 76, 11) : at.P({{62, 62}, {72, 62}, {77, len}, {67, len}}));
-    }
-    if (tier >= 2) g.body = Union(g.body, at.P({{31, 46}, {10, 49}, {8, 66}, {31, 61}}));  // stock
-    if (tier >= 3) {
-        g.dark = Union(g.dark, at.B(46, 31, 78, 40, 3));  // scope
-        g.dark = Union(g.dark, Union(at.B(54, 38, 58, 46), at.B(66, 38, 70, 46)));
-    }
-    if (tier >= 5) g.dark = Union(g.dark, at.B(end - 8, 45, end + 2, 59, 2));  // muzzle brake
-    if (tier >= 6) g.body = Union(g.body, at.B(86, 56, end - 6, 62, 2));   // second barrel
-    if (tier >= 8) g.dark = Union(g.dark, at.P({{44, 44}, {56, 22}, {62, 22}, {58, 44}}));  // fin
-    g.light = at.B(34, 46, 82, 50, 2);
-    g.all = Union(g.body, g.dark);
-    return g;
-}
-
 }  // namespace
-
-std::shared_ptr<Picture> GunIcon(int level, bool badge) {
-    level = std::clamp(level, 1, kLevels);
-    int tier = (level - 1) / 5, step = (level - 1) % 5;
-    float t = (level - 1) / float(kLevels - 1);
-    Color body = Lighter(palette::Tier(tier), step * 0.06f);
-    Painter p(kIcon, kIcon);
-    float k = badge ? 0.6f + 0.25f * t : 0.75f + 0.25f * t;
-    GunShape g = BuildGun(level, Place{k, 64, 60});
-    Shape all = g.all, bodyS = g.body, dark = g.dark, light = g.light;
-    if (badge) {
-        Shape disc = Circle(64, 64, 60);
-        p.FillGradient(disc, Lighter(body, 0.25f), Darker(body, 0.35f), 4, 124);
-        p.Stroke(Circle(64, 64, 57), 4, Lighter(body, 0.6f));
-        p.Fill(Grow(all, 3), palette::Ink());
-        p.FillGradient(bodyS, Hex(0xffffff), Hex(0xd9dde3), 30, 90);
-        p.Fill(dark, Hex(0xb8bec8));
-        p.Number(std::to_string(level), 64 - Painter::NumberWidth(std::to_string(level), 4.5f) / 2, 92, 4.5f,
-                 Hex(0xffffff), palette::Ink());
-        return p.Finish();
-    }
-    if (tier >= 8) p.Glow(all, 9, Color{body.r, body.g, body.b, 0.6f});
-    p.Fill(Grow(all, 3), palette::Ink());
-    p.FillGradient(bodyS, Lighter(body, 0.3f), Darker(body, 0.2f), 36, 66);
-    p.Fill(dark, Darker(body, 0.45f));
-    p.Fill(light, Color{1, 1, 1, 0.35f});
-    std::string n = std::to_string(level);
-    p.Number(n, 122 - Painter::NumberWidth(n, 5), 94, 5, Hex(0xffffff), palette::Ink());
-    return p.Finish();
-}
 
 std::shared_ptr<Picture> GiftBox(int kind) {
     if (kind < 1 || kind > 5) return nullptr;
@@ -237,6 +164,64 @@ std::shared_ptr<Picture> Plain(bool round) {
     return p.Finish();
 }
 
+std::shared_ptr<Picture> Piggy() {
+    Painter p(64, 64);
+    Shape body = Circle(30, 36, 21);
+    Shape snout = Box(46, 30, 60, 44, 6);
+    Shape ear = Polygon({{16, 20}, {22, 6}, {30, 18}});
+    Shape legs = Union(Box(16, 48, 24, 60, 3), Box(34, 48, 42, 60, 3));
+    Shape pig = Union(Union(body, snout), Union(ear, legs));
+    p.Fill(Grow(pig, 2.5f), palette::Ink());
+    p.FillGradient(pig, Hex(0xffc2d4), Hex(0xf07aa0), 6, 60);
+    p.Fill(Box(22, 16, 38, 20, 2), palette::Ink());  // the coin slot
+    p.Fill(Circle(51, 37, 1.8f), Hex(0xa8456a));
+    p.Fill(Circle(56, 37, 1.8f), Hex(0xa8456a));
+    p.Fill(Circle(38, 30, 2.4f), palette::Ink());  // eye
+    Shape coin = Circle(30, 9, 7);
+    p.Fill(Grow(coin, 1.5f), Hex(0x9c6b12));
+    p.FillGradient(coin, Hex(0xffe58a), Hex(0xf2a91e), 2, 16);
+    return p.Finish();
+}
+
+// A pair of feathered wings, spread to both sides of a box between them.
+std::shared_ptr<Picture> Wings() {
+    Painter p(200, 70);
+    Shape wings;
+    for (int side = 0; side < 2; ++side) {
+        auto X = [side](float x) { return side ? 200 - x : x; };
+        for (int f = 0; f < 4; ++f) {
+            float tip = 8 + f * 14, y = 14 + f * 11;
+            wings = Union(wings, Segment(X(78), 34 + f * 4, X(tip), y, 9 - f * 1.2f));
+        }
+    }
+    p.Fill(Grow(wings, 2.5f), palette::Ink());
+    p.FillGradient(wings, Hex(0xffffff), Hex(0xc9dcf2), 4, 66);
+    for (int side = 0; side < 2; ++side)
+        for (int f = 0; f < 3; ++f) {
+            float x0 = side ? 200 - 70 + f * 12 : 70 - f * 12;
+            p.Fill(Segment(x0, 30 + f * 6, side ? x0 + 26 : x0 - 26, 22 + f * 10, 1), Hex(0x9fb6d4));
+        }
+    return p.Finish();
+}
+
+// The frame of a unit's level number, by band: grey, green, blue, purple, gold.
+std::shared_ptr<Picture> LevelBadge(int band) {
+    static const unsigned kRim[5] = {0xaeb6c2, 0x5cd65c, 0x4aa3ff, 0xc17bff, 0xffd34d};
+    Color rim = Hex(kRim[std::clamp(band, 0, 4)]);
+    Painter p(64, 64);
+    std::vector<Vec2> pts;
+    for (int i = 0; i < 6; ++i) {
+        float a = static_cast<float>(M_PI / 6 + i * M_PI / 3);
+        pts.push_back({32 + 29 * std::cos(a), 32 + 29 * std::sin(a)});
+    }
+    Shape hex = Polygon(pts);
+    if (band >= 3) p.Glow(hex, 4, Color{rim.r, rim.g, rim.b, 0.7f});
+    p.Fill(Grow(hex, 2), palette::Ink());
+    p.FillGradient(hex, Lighter(rim, 0.3f), Darker(rim, 0.2f), 3, 61);
+    p.FillGradient(Grow(hex, -5), Hex(0x2a3346), Hex(0x151a26), 8, 56);
+    return p.Finish();
+}
+
 using Maker = std::shared_ptr<Picture> (*)();
 const std::map<std::string, Maker>& Makers() {
     static const std::map<std::string, Maker> m = {
@@ -245,6 +230,8 @@ const std::map<std::string, Maker>& Makers() {
         {"ButtonYellow", [] { return Button(0xf6c343); }},
         {"ButtonRed", [] { return Button(0xee5a5a); }},
         {"ButtonGrey", [] { return Button(0x8a93a3); }},
+        // Tinted at run time (panel buttons whose colour tells their state).
+        {"ButtonWhite", [] { return Button(0xf2f2f2); }},
         {"Panel", Panel},
         {"Coin", Coin},
         {"Diamond", Diamond},
@@ -259,6 +246,13 @@ const std::map<std::string, Maker>& Makers() {
         {"HandDown", [] { return Hand(true); }},
         {"White", [] { return Plain(false); }},
         {"Circle", [] { return Plain(true); }},
+        {"Piggy", Piggy},
+        {"Wings", Wings},
+        {"Badge0", [] { return LevelBadge(0); }},
+        {"Badge1", [] { return LevelBadge(1); }},
+        {"Badge2", [] { return LevelBadge(2); }},
+        {"Badge3", [] { return LevelBadge(3); }},
+        {"Badge4", [] { return LevelBadge(4); }},
     };
     return m;
 }

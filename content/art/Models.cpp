@@ -12,14 +12,8 @@ using eng::ModelPart;
 using eng::PrimitiveType;
 using eng::Vec3;
 
-namespace {
-
-const Color kSkin{0.45f, 0.62f, 0.38f, 1};
-const Color kPants{0.22f, 0.24f, 0.32f, 1};
-const Color kEye{1.0f, 0.15f, 0.1f, 1};
-
-ModelPart Part(const std::string& name, PrimitiveType shape, Vec3 pos, Vec3 scale, Color c, const std::string& role = "",
-               Vec3 euler = {0, 0, 0}) {
+ModelPart Part(const std::string& name, PrimitiveType shape, Vec3 pos, Vec3 scale, Color c,
+               const std::string& role, Vec3 euler) {
     ModelPart p;
     p.name = name;
     p.shape = shape;
@@ -30,6 +24,12 @@ ModelPart Part(const std::string& name, PrimitiveType shape, Vec3 pos, Vec3 scal
     p.euler = euler;
     return p;
 }
+
+namespace {
+
+const Color kSkin{0.45f, 0.62f, 0.38f, 1};
+const Color kPants{0.22f, 0.24f, 0.32f, 1};
+const Color kEye{1.0f, 0.15f, 0.1f, 1};
 
 // A standing figure; `lean` tips the torso forward, `legs` stretches the legs.
 std::vector<ModelPart> Figure(Color clothes, float lean, float legs, float bulk) {
@@ -168,29 +168,6 @@ std::vector<ModelPart> CreatureParts(const std::string& kind) {
         return v;
     }
     return {};
-}
-
-std::vector<ModelPart> GunParts(int level) {
-    using P = PrimitiveType;
-    level = std::clamp(level, 1, 50);
-    int tier = (level - 1) / 5, step = (level - 1) % 5;
-    Color body = palette::Lighter(palette::Tier(tier), step * 0.06f), dark = palette::Darker(body, 0.45f);
-    float barrel = 0.35f + 0.04f * step + 0.05f * tier;
-    std::vector<ModelPart> v = {
-        Part("Receiver", P::Box, {0, 0, 0}, {0.12f, 0.16f, 0.5f}, body),
-        Part("Barrel", P::Cylinder, {0, 0.02f, 0.25f + barrel / 2}, {0.05f, barrel / 2, 0.05f}, dark, "", {90, 0, 0}),
-        Part("Grip", P::Box, {0, -0.15f, -0.12f}, {0.08f, 0.22f, 0.1f}, dark, "", {-15, 0, 0}),
-    };
-    if (tier >= 1) v.push_back(Part("Magazine", P::Box, {0, -0.17f, 0.08f}, {0.07f, 0.22f, 0.1f}, dark));
-    if (tier >= 2) v.push_back(Part("Stock", P::Box, {0, -0.03f, -0.38f}, {0.1f, 0.14f, 0.3f}, body));
-    if (tier >= 3) {
-        v.push_back(Part("Scope", P::Cylinder, {0, 0.14f, 0.02f}, {0.05f, 0.12f, 0.05f}, dark, "", {90, 0, 0}));
-        v.push_back(Part("Lens", P::Sphere, {0, 0.14f, 0.15f}, Vec3(0.06f), palette::Hex(0x7fd6ff)));
-    }
-    if (tier >= 5) v.push_back(Part("Muzzle", P::Box, {0, 0.02f, 0.27f + barrel}, {0.09f, 0.09f, 0.08f}, body));
-    if (tier >= 6) v.push_back(Part("Barrel2", P::Cylinder, {0, -0.06f, 0.25f + barrel / 2}, {0.04f, barrel / 2, 0.04f}, dark, "", {90, 0, 0}));
-    if (tier >= 8) v.push_back(Part("Fin", P::Box, {0, 0.16f, -0.15f}, {0.02f, 0.12f, 0.2f}, palette::Lighter(body, 0.3f)));
-    return v;
 }
 
 }  // namespace fen::art

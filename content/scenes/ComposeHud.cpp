@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "content/UiParts.h"
 #include "content/scenes/Scenes.h"
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
@@ -24,16 +25,6 @@ namespace {
 
 using eng::GameObject;
 using eng::Vec2;
-
-std::shared_ptr<eng::Sprite> Art(const std::string& name) {
-    return eng::Resources::Load<eng::Sprite>("Art/" + name);
-}
-
-GameObject* UI(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-    GameObject* go = eng::ui::CreateUIObject(name, parent);
-    eng::ui::RectOf(go)->Place(anchor, pos, size);
-    return go;
-}
 
 eng::Image* Picture(GameObject* go, const std::string& art, eng::Color color = eng::Color::White(),
                     bool touch = true) {
@@ -100,21 +91,25 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     eng::ui::RectOf(ui)->Stretch();
 
     // ---- counters ----
-    GameObject* top = UI("Top", ui, {0.5f, 1}, {0, -60}, {720, 110});
-    auto counter = [&](const std::string& name, const std::string& icon, float x) {
-        GameObject* box = UI(name + "Display", top, {0, 0.5f}, {x, 0}, {220, 64});
+    // The screen from the top: counters, their rates, the panel buttons, the widgets, the
+    // showcase between the car and nothing, the board, the start buttons, sell and buy.
+    GameObject* top = UI("Top", ui, {0.5f, 1}, {0, -12}, {720, 72});
+    auto counter = [&](const std::string& name, const std::string& icon, float x, float width) {
+        GameObject* box = UI(name + "Display", top, {0, 0.5f}, {x, 0}, {width, 64});
         Picture(box, "Panel", eng::Color(0, 0, 0, 0.45f), false);
-        Picture(UI("Icon", box, {0, 0.5f}, {32, 0}, {48, 48}), icon, eng::Color::White(), false);
-        return std::make_pair(box, Label(box, name, {0.5f, 0.5f}, {24, 0}, {160, 56}, 28, "0"));
+        Picture(UI("Icon", box, {0, 0.5f}, {8, 0}, {44, 44}), icon, eng::Color::White(), false);
+        return std::make_pair(box, Label(box, name, {0, 0.5f}, {56, 0}, {width - 64, 56}, 28, "0"));
     };
-    auto gold = counter("text_Gold", "Coin", 10);
-    auto diamond = counter("text_Diamond", "Diamond", 240);
+    auto gold = counter("text_Gold", "Coin", 10, 236);
+    auto diamond = counter("text_Diamond", "Diamond", 254, 200);
     SubCanvas(diamond.first, 0);
     hud->text_Gold = gold.second;
     hud->text_Diamond = diamond.second;
     hud->DiamondDisplay = diamond.first;
-    GameObject* level = UI("LevelDisplay", top, {0, 0.5f}, {480, 0}, {200, 64});
-    GameObject* sliderObj = UI("LevelSlider", level, {0.5f, 0.5f}, {0, -22}, {180, 16});
+    GameObject* level = UI("LevelDisplay", top, {0, 0.5f}, {462, 0}, {248, 64});
+    Picture(level, "Panel", eng::Color(0, 0, 0, 0.45f), false);
+    Picture(UI("Icon", level, {0, 0.5f}, {8, 0}, {44, 44}), "Star", eng::Color::White(), false);
+    GameObject* sliderObj = UI("LevelSlider", level, {0, 0}, {60, 10}, {176, 14});
     Picture(sliderObj, "BarBack", eng::Color::White(), false);
     GameObject* fill = UI("Fill", sliderObj, {0, 0}, {0, 0}, {0, 0});
     eng::ui::RectOf(fill)->Stretch();
@@ -123,14 +118,14 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     slider->interactable = false;
     slider->fillRect = eng::ui::RectOf(fill);
     hud->LevelSlider = slider;
-    hud->text_Level = Label(level, "text_Level", {0.5f, 0.5f}, {0, 10}, {180, 40}, 28, "1");
-    GameObject* rates = UI("Rates", ui, {0.5f, 1}, {0, -140}, {720, 40});
-    hud->text_GoldSecond = Label(rates, "text_GoldSecond", {0, 0.5f}, {20, 0}, {220, 40}, 24, "0.00/s");
-    hud->text_Income = Label(rates, "text_Income", {0, 0.5f}, {250, 0}, {220, 40}, 22, "");
-    hud->text_Speed = Label(rates, "text_Speed", {0, 0.5f}, {480, 0}, {220, 40}, 22, "");
+    hud->text_Level = Label(level, "text_Level", {0, 1}, {60, -2}, {176, 36}, 24, "1");
+    GameObject* rates = UI("Rates", ui, {0.5f, 1}, {0, -86}, {720, 32});
+    hud->text_GoldSecond = Label(rates, "text_GoldSecond", {0, 0.5f}, {10, 0}, {236, 32}, 22, "0.00/s");
+    hud->text_Income = Label(rates, "text_Income", {0, 0.5f}, {254, 0}, {200, 32}, 20, "");
+    hud->text_Speed = Label(rates, "text_Speed", {0, 0.5f}, {462, 0}, {248, 32}, 20, "");
 
     // ---- the row of panel buttons ----
-    GameObject* row = UI("Buttons", ui, {0.5f, 1}, {0, -210}, {720, 90});
+    GameObject* row = UI("Buttons", ui, {0.5f, 1}, {0, -124}, {720, 88});
     const Vec2 small{88, 80};
     auto rowButton = [&](const std::string& name, int slot, const std::string& art,
                          const std::string& caption) {
@@ -159,46 +154,50 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     hud->btn_Book = rowButton("btn_Book", 6, "ButtonGrey", "BOOK");
 
     // ---- second row: stamina, piggy bank, dragon, pet, stores, no ads ----
-    GameObject* row2 = UI("Widgets", ui, {0.5f, 1}, {0, -300}, {720, 80});
-    GameObject* tili = UI("TiLiDisplay", row2, {0, 0.5f}, {160, 0}, {150, 64});
+    GameObject* row2 = UI("Widgets", ui, {0.5f, 1}, {0, -220}, {720, 76});
+    GameObject* tili = UI("TiLiDisplay", row2, {0, 0.5f}, {10, 0}, {190, 64});
     SubCanvas(tili, 1);
     Picture(tili, "Panel", eng::Color(0, 0, 0, 0.45f));
-    Picture(UI("Icon", tili, {0, 0.5f}, {26, 0}, {40, 40}), "Energy", eng::Color::White(), false);
-    hud->TiLiText = Label(tili, "TiLiText", {0.5f, 0.5f}, {10, 10}, {100, 34}, 24, "15/15");
-    hud->LastTime = Label(tili, "LastTime", {0.5f, 0.5f}, {10, -18}, {100, 24}, 18, "00:00");
-    hud->btn_AddTiLi = Btn("btn_AddTiLi", tili, {1, 0.5f}, {-14, 0}, {30, 30}, "ButtonGreen", "+", 22);
+    Picture(UI("Icon", tili, {0, 0.5f}, {6, 0}, {36, 36}), "Energy", eng::Color::White(), false);
+    // Boxes are as tall as the Chinese face's lines, which are taller than the English.
+    hud->TiLiText = Label(tili, "TiLiText", {0, 0.5f}, {44, 12}, {100, 36}, 22, "15/15");
+    hud->LastTime = Label(tili, "LastTime", {0, 0.5f}, {44, -18}, {100, 24}, 15, "00:00");
+    hud->btn_AddTiLi = Btn("btn_AddTiLi", tili, {1, 0.5f}, {-6, 0}, {38, 38}, "ButtonGreen", "+", 24);
     hud->TiLiDisplay = tili;
-    GameObject* tween = UI("TiLiTweenImage", row2, {0, 0.5f}, {170, -70}, {40, 40});
+    GameObject* tween = UI("TiLiTweenImage", row2, {0, 0.5f}, {40, -64}, {40, 40});
     Picture(tween, "Energy", eng::Color::White(), false);
     tween->SetActive(false);
     hud->TiLiTweenImage = tween;
-    auto* tweenText = Label(row2, "TiLiTweenText", {0, 0.5f}, {215, -70}, {60, 30}, 24, "-1");
+    auto* tweenText = Label(row2, "TiLiTweenText", {0, 0.5f}, {84, -64}, {60, 30}, 24, "-1");
     tweenText->gameObject()->SetActive(false);
     hud->TiLiTweenText = tweenText;
 
-    GameObject* pig = Btn("btn_CunQian", row2, {0, 0.5f}, {318, 0}, {160, 64}, "Panel", "");
-    GameObject* gauge = UI("CunQianImage", pig, {0.5f, 0}, {0, 10}, {150, 12});
+    GameObject* pig = Btn("btn_CunQian", row2, {0, 0.5f}, {208, 0}, {180, 64}, "Panel", "");
+    Picture(UI("Icon", pig, {0, 0.5f}, {6, 0}, {44, 44}), "Piggy", eng::Color::White(), false);
+    GameObject* gaugeBack = UI("Gauge", pig, {0, 0}, {54, 6}, {118, 10});
+    Picture(gaugeBack, "BarBack", eng::Color::White(), false);
+    GameObject* gauge = UI("CunQianImage", pig, {0, 0}, {54, 6}, {118, 10});
     auto* gaugeImage = Picture(gauge, "BarFill", eng::Color::White(), false);
     gaugeImage->type = eng::Image::Type::Filled;
     gaugeImage->fillMethod = eng::Image::FillMethod::Horizontal;
     hud->CunQianImage = gaugeImage;
-    GameObject* full = UI("CunQianMovieImage", pig, {0.5f, 0.5f}, {0, 0}, {170, 64});
+    GameObject* full = UI("CunQianMovieImage", pig, {0.5f, 0.5f}, {0, 0}, {180, 64});
     Picture(full, "Star", eng::Color(1, 1, 1, 0.6f), false);
     full->SetActive(false);
     hud->CunQianMovieImage = full;
-    hud->KillNumText = Label(pig, "KillNumText", {0.5f, 0.5f}, {0, 14}, {160, 26}, 18, "[0/300]");
-    hud->KillRewardNumText = Label(pig, "KillRewardNumText", {0.5f, 0.5f}, {0, -6}, {160, 22}, 16, "3/3");
+    hud->KillNumText = Label(pig, "KillNumText", {0, 1}, {54, -1}, {118, 26}, 17, "[0/300]");
+    hud->KillRewardNumText = Label(pig, "KillRewardNumText", {0, 1}, {54, -27}, {118, 20}, 13, "3/3");
     hud->btn_CunQian = pig;
 
-    GameObject* dragon = Btn("btn_Dragon", row2, {0, 0.5f}, {486, 0}, {72, 72}, "ButtonRed", "");
+    GameObject* dragon = Btn("btn_Dragon", row2, {0, 0.5f}, {396, 0}, {72, 72}, "ButtonRed", "");
     SubCanvas(dragon, 0);
-    Picture(UI("Icon", dragon, {0.5f, 0.5f}, {0, 6}, {52, 52}), "Star", eng::Color::White(), false);  // 0
-    GameObject* hpBar = UI("HP", dragon, {0.5f, 0}, {0, 6}, {64, 8});                                 // 1
+    Picture(UI("Icon", dragon, {0.5f, 0.5f}, {0, 4}, {40, 40}), "Star", eng::Color::White(), false);  // 0
+    GameObject* hpBar = UI("HP", dragon, {0.5f, 0}, {0, 8}, {60, 8});                                 // 1
     auto* hp = Picture(hpBar, "BarFill", eng::Color(0.9f, 0.2f, 0.2f, 1), false);
     hp->type = eng::Image::Type::Filled;
     hp->fillMethod = eng::Image::FillMethod::Horizontal;
     hud->image_DragonHP = hp;
-    Label(dragon, "Name", {0.5f, 1}, {0, 10}, {90, 20}, 14, "DRAGON");     // 2
+    Label(dragon, "Name", {0.5f, 1}, {0, -1}, {70, 16}, 12, "DRAGON");     // 2
     UI("Glow", dragon, {0.5f, 0.5f}, {0, 0}, {90, 90})->SetActive(false);  // 3
     Label(dragon, "Reward", {0.5f, 0.5f}, {0, -30}, {90, 22}, 16, "+500")
         ->gameObject()
@@ -210,10 +209,10 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     for (int id = 0; id < 5; ++id) hud->DragonIcon.push_back(Art(id % 2 ? "Star" : "StarEmpty"));
     hud->btn_Dragon = dragon;
 
-    hud->btn_SpPet = Btn("btn_SpPet", row2, {0, 0.5f}, {566, 0}, {72, 72}, "ButtonYellow", "PET", 16);
-    hud->btn_GoldStore = Btn("btn_GoldStore", row2, {0, 0.5f}, {646, -72}, {60, 60}, "Coin", "");
-    hud->btn_DiamonStore = Btn("btn_DiamonStore", row2, {0, 0.5f}, {646, -134}, {60, 60}, "Diamond", "");
-    hud->btn_NoAds = Btn("btn_NoAds", row2, {0, 0.5f}, {650, -192}, {52, 44}, "ButtonGrey", "ADS", 14);
+    hud->btn_SpPet = Btn("btn_SpPet", row2, {0, 0.5f}, {476, 0}, {72, 72}, "ButtonYellow", "PET", 16);
+    hud->btn_GoldStore = Btn("btn_GoldStore", row2, {0, 0.5f}, {556, 0}, {48, 48}, "Coin", "");
+    hud->btn_DiamonStore = Btn("btn_DiamonStore", row2, {0, 0.5f}, {610, 0}, {48, 48}, "Diamond", "");
+    hud->btn_NoAds = Btn("btn_NoAds", row2, {0, 0.5f}, {664, 0}, {48, 44}, "ButtonGrey", "ADS", 14);
 
     // ---- side menu: the button slides out by 188, carrying its panel ----
     // While the menu is open its full-screen blocker lies over the whole HUD (a tap
@@ -226,7 +225,8 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     GameObject* menu = rowButton("btn_Menu", 0, "ButtonBlue", "MENU");
     SubCanvas(menu, kMenuSortingOrder);
     hud->redPoint1 = RedPoint(menu);
-    GameObject* menuPanel = UI("MenuPanel", menu, {0.5f, 0.5f}, {-202, -270}, {180, 440});
+    // Off the left edge until the button slides out, then beside it.
+    GameObject* menuPanel = UI("MenuPanel", menu, {0.5f, 0.5f}, {-150, -270}, {180, 440});
     Picture(menuPanel, "Panel", eng::Color(0, 0, 0, 0.6f));
     const char* menuNames[] = {"btn_Setting", "btn_SignIn", "btn_DailyAD", "btn_Mission", "btn_Charts"};
     const char* menuCaptions[] = {"SETTINGS", "SIGN IN", "DAILY GIFT", "TASKS", "RANKS"};
@@ -239,58 +239,61 @@ GameObject* BuildComposeHud(GameObject* canvas) {
     hud->btn_Menu = menu;
 
     // ---- start buttons, level banner, endless lock ----
-    GameObject* start = UI("Start", canvas, {0.5f, 0}, {0, 224}, {720, 64});
-    hud->btn_Start = Btn("btn_Start", start, {0.5f, 0.5f}, {-150, 0}, {230, 62}, "ButtonGreen", "START", 28);
-    hud->text_NowGameLevel =
-        Label(start, "text_NowGameLevel", {0.5f, 0.5f}, {-315, 0}, {90, 30}, 20, "Day 0");
+    GameObject* start = UI("Start", canvas, {0.5f, 0}, {0, 150}, {720, 64});
+    hud->btn_Start = Btn("btn_Start", start, {0.5f, 0.5f}, {-120, 0}, {220, 62}, "ButtonGreen", "START", 28);
+    hud->text_NowGameLevel = Label(start, "text_NowGameLevel", {0, 0.5f}, {8, 12}, {118, 30}, 20, "Day 0");
     hud->text_NowGameLevelForZh =
-        Label(start, "text_NowGameLevelForZh", {0.5f, 0.5f}, {-315, 0}, {90, 30}, 18, "");
-    GameObject* startImage = UI("StartImage", start, {0.5f, 0.5f}, {-250, 0}, {30, 30});
+        Label(start, "text_NowGameLevelForZh", {0, 0.5f}, {8, 12}, {118, 30}, 18, "");
+    GameObject* startImage = UI("StartImage", start, {0, 0.5f}, {52, -16}, {26, 26});
     Picture(startImage, "Star", eng::Color::White(), false);
     startImage->SetActive(false);
     hud->StartImage = startImage;
-    GameObject* endless = Btn("btn_StartEndless", start, {0.5f, 0.5f}, {150, 0}, {230, 62}, "ButtonRed", "");
-    GameObject* en = UI("Endless_en", endless, {0.5f, 0.5f}, {0, 0}, {230, 62});
-    Label(en, "Text", {0.5f, 0.5f}, {0, 0}, {230, 62}, 26, "ENDLESS");
+    GameObject* endless = Btn("btn_StartEndless", start, {0.5f, 0.5f}, {120, 0}, {220, 62}, "ButtonRed", "");
+    GameObject* en = UI("Endless_en", endless, {0.5f, 0.5f}, {0, 0}, {220, 62});
+    Label(en, "Text", {0.5f, 0.5f}, {0, 0}, {220, 62}, 26, "ENDLESS");
     hud->Endless_en.push_back(eng::Handle<GameObject>(en));
-    GameObject* zh = UI("EndlessImage", endless, {0.5f, 0.5f}, {0, 0}, {230, 62});
-    Label(zh, "Text", {0.5f, 0.5f}, {0, 0}, {230, 62}, 26, "无尽模式");
+    GameObject* zh = UI("EndlessImage", endless, {0.5f, 0.5f}, {0, 0}, {220, 62});
+    Label(zh, "Text", {0.5f, 0.5f}, {0, 0}, {220, 62}, 26, "无尽模式");
     zh->SetActive(false);
     hud->EndlessImage = zh;
     endless->SetActive(false);
     hud->btn_StartEndless = endless;
-    GameObject* locked = UI("DisableEndless", start, {0.5f, 0.5f}, {150, 0}, {230, 62});
+    GameObject* locked = UI("DisableEndless", start, {0.5f, 0.5f}, {120, 0}, {220, 62});
     Picture(locked, "ButtonGrey");
-    Picture(UI("Lock", locked, {0, 0.5f}, {30, 0}, {36, 36}), "Lock", eng::Color::White(), false);
-    hud->EndlessTime = Label(locked, "EndlessTime", {0.5f, 0.5f}, {20, 0}, {170, 40}, 24, "24:00:00");
+    Picture(UI("Lock", locked, {0, 0.5f}, {14, 0}, {36, 36}), "Lock", eng::Color::White(), false);
+    hud->EndlessTime = Label(locked, "EndlessTime", {0, 0.5f}, {56, 0}, {150, 40}, 24, "24:00:00");
     hud->DisableEndless = locked;
-    hud->HighKill = Label(start, "HighKill", {0.5f, 0.5f}, {315, 0}, {80, 30}, 20, "0");
+    // The endless mode's best kill count, under a crosshair.
+    Picture(UI("HighKillIcon", start, {1, 0.5f}, {-48, 14}, {30, 30}), "Crosshair", eng::Color::White(),
+            false);
+    hud->HighKill = Label(start, "HighKill", {1, 0.5f}, {-8, -16}, {110, 28}, 20, "0");
     // An unused race mode: the button exists and does nothing, out of sight.
     hud->btn_DistanceRace =
         Btn("btn_DistanceRace", start, {0.5f, 0.5f}, {0, -2000}, {40, 40}, "ButtonGrey", "");
 
     // ---- air drop: flies between its place and LastPosObj ----
     GameObject* airdrop =
-        Btn("btn_Airdrop", compose, {0.5f, 0.5f}, {-300, 200}, {90, 90}, "ButtonYellow", "DROP", 18);
+        Btn("btn_Airdrop", compose, {0.5f, 0.5f}, {-300, 180}, {90, 90}, "ButtonYellow", "DROP", 18);
     airdrop->SetActive(false);
     hud->btn_Airdrop = airdrop;
-    hud->LastPosObj = UI("LastPosObj", compose, {0.5f, 0.5f}, {300, 200}, {10, 10});
+    hud->LastPosObj = UI("LastPosObj", compose, {0.5f, 0.5f}, {300, 180}, {10, 10});
 
     // ---- quick buy ----
-    GameObject* buy = Btn("btn_Buy", canvas, {0.5f, 0}, {240, 110}, {210, 110}, "ButtonBlue", "");
+    // Picture on the left with its level under it; the name (two lines) and the price beside.
+    GameObject* buy = Btn("btn_Buy", canvas, {1, 0}, {-10, 14}, {340, 126}, "ButtonBlue", "");
     SubCanvas(buy, 0);
-    Picture(UI("Image (1)", buy, {0.5f, 0.5f}, {0, 0}, {200, 100}), "ButtonBlue", eng::Color(1, 1, 1, 0.4f),
+    Picture(UI("Image (1)", buy, {0.5f, 0.5f}, {0, 0}, {330, 116}), "ButtonBlue", eng::Color(1, 1, 1, 0.4f),
             false);
-    GameObject* sweep = UI("Image (2)", buy, {0.5f, 0.5f}, {0, 0}, {200, 100});
+    GameObject* sweep = UI("Image (2)", buy, {0.5f, 0.5f}, {0, 0}, {330, 116});
     Picture(sweep, "ButtonBlue", eng::Color(1, 1, 1, 0.2f), false);
     sweep->AddComponent<SetFlowTexMaterial>();
-    Picture(UI("Image_Buy", buy, {0, 0.5f}, {42, 8}, {64, 64}), "", eng::Color::White(), false);
-    Label(buy, "Name", {0.5f, 1}, {26, -18}, {130, 26}, 16, "");
-    GameObject* lvBg = UI("LevelBg", buy, {0, 1}, {30, -10}, {54, 22});
+    Picture(UI("Image_Buy", buy, {0, 1}, {14, -8}, {80, 80}), "", eng::Color::White(), false);
+    Label(buy, "Name", {0, 1}, {104, -12}, {226, 50}, 18, "");
+    GameObject* lvBg = UI("LevelBg", buy, {0, 0}, {14, 12}, {80, 24});
     Picture(lvBg, "Panel", eng::Color(0, 0, 0, 0.5f), false);
-    Label(lvBg, "Text", {0.5f, 0.5f}, {0, 0}, {54, 22}, 14, "Lv.1");
-    Picture(UI("Coin", buy, {0, 0}, {90, 24}, {26, 26}), "Coin", eng::Color::White(), false);
-    hud->text_BuyMoney = Label(buy, "Text", {0.5f, 0}, {40, 24}, {120, 30}, 22, "0");
+    Label(lvBg, "Text", {0.5f, 0.5f}, {0, 0}, {80, 24}, 16, "Lv.1");
+    Picture(UI("Coin", buy, {0, 0}, {108, 18}, {32, 32}), "Coin", eng::Color::White(), false);
+    hud->text_BuyMoney = Label(buy, "Text", {0, 0}, {146, 14}, {180, 40}, 28, "0");
     hud->Grey_sprite = Art("ButtonGrey");
     hud->btn_Buy = buy;
 

@@ -2,8 +2,10 @@
 // the counters, the sell button and the car, the 3D showcase of the equipped gun, and
 // the parents that panels, particles and merged-away units go under. Also the templates
 // the merge screen loads: the unit, the space, the showcase models, the particles.
+#include <algorithm>
 #include <string>
 
+#include "content/art/Guns.h"
 #include "content/scenes/Scenes.h"
 #include "content/templates/PanelsTwo.h"
 #include "content/templates/Templates.h"
@@ -26,6 +28,7 @@
 #include "foundation/GetAssetData.h"
 #include "merge/BowsManager.h"
 #include "merge/ComposeGameController.h"
+#include "merge/ComposeUIManager.h"
 #include "merge/DisplayManager.h"
 #include "merge/Draggable.h"
 #include "merge/Droppable.h"
@@ -90,9 +93,13 @@ GameObject* BuildUnit(GameObject* parent) {
         AddImage(h, "")->raycastTarget = false;
         h->SetActive(false);
     }
-    AddImage(UI("LevelMask", unit, {0, 1}, {22, -22}, {40, 40}), "Star")->raycastTarget = false;
-    GameObject* levelBg = UI("LevelBg", unit, {0, 1}, {22, -22}, {40, 40});
-    AddText(levelBg, "LevelText", {0.5f, 0.5f}, {0, 0}, {40, 40}, 22, "1");
+    // The level, once: a badge whose frame tells the band, the number on it.
+    AddImage(UI("LevelMask", unit, {0, 1}, {2, -2}, {46, 46}), "Badge0")->raycastTarget = false;
+    GameObject* levelBg = UI("LevelBg", unit, {0, 1}, {2, -2}, {46, 46});
+    auto* levelText = AddText(levelBg, "LevelText", {0.5f, 0.5f}, {0, 0}, {46, 46}, 22, "1");
+    auto* outline = levelText->gameObject()->AddComponent<eng::Shadow>();
+    outline->effectColor = eng::Color(0, 0, 0, 0.8f);
+    outline->effectDistance = {1.5f, -1.5f};
     auto* income = AddText(unit, "IncomeText", {0.5f, 1}, {0, 10}, {160, 30}, 20, "");
     income->set_color(eng::Color(1, 1, 1, 0));
     unit->AddComponent<CompoundInterface::Draggable>();
@@ -110,43 +117,19 @@ GameObject* BuildSpace(GameObject* parent) {
     return space;
 }
 
-std::shared_ptr<eng::Material> Colored(eng::Color c) {
-    auto m = std::make_shared<eng::Material>("Standard");
-    m->SetColor("_Color", c);
-    return m;
-}
-
-void Block(GameObject* parent, const std::string& name, Vec3 pos, Vec3 scale,
-           const std::shared_ptr<eng::Material>& m) {
-    GameObject* b = GameObject::Create(name, parent);
-    b->transform()->set_localPosition(pos);
-    b->transform()->set_localScale(scale);
-    b->AddComponent<eng::MeshFilter>()->sharedMesh = eng::primitives::Get(eng::PrimitiveType::Box);
-    b->AddComponent<eng::MeshRenderer>()->set_sharedMaterial(m);
-}
-
-// A showcase gun: body, barrel, stock and grip whose size and colour grow with the level;
-// levels 20 and up carry a second barrel.
-GameObject* BuildModel(GameObject* parent, int level) {
+// A showcase gun: the unit's own kind and look (content/art/Guns.h), lying with its
+// muzzle towards +x; a twin-barrelled gun has a second fire point.
+GameObject* BuildModel(GameObject* parent, int level, bool variantC) {
     GameObject* root = GameObject::Create("Model", parent);
-    float t = (level - 1) / 49.0f;
-    eng::Color body(0.3f + 0.6f * t, 0.35f + 0.2f * (1 - t), 0.5f - 0.3f * t, 1);
-    auto metal = Colored(body);
-    auto dark = Colored(eng::Color(0.15f, 0.15f, 0.18f, 1));
-    float len = 2.4f + 1.2f * t;
-    Block(root, "Body", {0, 0, 0}, {len, 0.45f, 0.35f}, metal);
-    Block(root, "Barrel", {len * 0.5f + 0.6f, 0.08f, 0}, {1.2f, 0.15f, 0.15f}, dark);
-    Block(root, "Stock", {-len * 0.5f - 0.35f, -0.1f, 0}, {0.7f, 0.4f, 0.3f}, metal);
-    Block(root, "Grip", {-0.3f, -0.45f, 0}, {0.25f, 0.6f, 0.25f}, dark);
-    GameObject* fire = GameObject::Create("FirePoint", root);
-    fire->transform()->set_localPosition({len * 0.5f + 1.25f, 0.08f, 0});
+    fen::art::GunModel model = fen::art::GunModelOf(level, variantC);
+    GameObject* shape = eng::BuildCompositeModel("Shape", model.parts, root);
+    shape->transform()->set_localEulerAngles({0, 90, 0});
+    shape->transform()->set_localScale(Vec3(2.0f));
     auto* gun = root->AddComponent<GunBehaviourToShow>();
-    gun->FirePoint = fire;
-    if (level >= 20) {
-        Block(root, "Barrel2", {len * 0.5f + 0.6f, -0.12f, 0}, {1.2f, 0.15f, 0.15f}, dark);
-        GameObject* fire2 = GameObject::Create("FirePoint2", root);
-        fire2->transform()->set_localPosition({len * 0.5f + 1.25f, -0.12f, 0});
-        gun->FirePoint2 = fire2;
+    for (size_t i = 0; i < model.muzzles.size() && i < 2; ++i) {
+        GameObject* fire = GameObject::Create(i == 0 ? "FirePoint" : "FirePoint2", shape);
+        fire->transform()->set_localPosition(model.muzzles[i]);
+        (i == 0 ? gun->FirePoint : gun->FirePoint2) = fire;
     }
     auto* audio = root->AddComponent<eng::AudioSource>();
     gun->audiosource = audio;
@@ -171,11 +154,13 @@ GameObject* BuildParticle(GameObject* parent, eng::Color color) {
 void RegisterTemplates() {
     eng::Resources::RegisterTemplate(kUnitTemplate, BuildUnit);
     eng::Resources::RegisterTemplate(kSpaceTemplate, BuildSpace);
+    // The second folder holds the models of the default variant "A", the first those of "C".
     for (int level = 1; level <= 50; ++level)
-        for (const char* folder : {"ComResources/New3DItemCaiZhi/", "ComResources/New3DItemCaiZhi2/"})
-            eng::Resources::RegisterTemplate(folder + std::to_string(level), [level](GameObject* parent) {
-                return BuildModel(parent, level);
-            });
+        for (bool variantC : {true, false})
+            eng::Resources::RegisterTemplate(
+                std::string(variantC ? "ComResources/New3DItemCaiZhi/" : "ComResources/New3DItemCaiZhi2/") +
+                    std::to_string(level),
+                [level, variantC](GameObject* parent) { return BuildModel(parent, level, variantC); });
     eng::Resources::RegisterTemplate("Prefabs/QiangKouToShow", [](GameObject* p) {
         return BuildParticle(p, eng::Color(1, 0.8f, 0.2f, 1));
     });
@@ -198,27 +183,82 @@ void RegisterTemplates() {
 
 // ------------------------------------------------------------------ the scene
 
-// Keeps the spaces' container inside the screen when it widens.
-class FitWidth : public eng::Component {
+// Lays the spaces out as a centred grid of one to three rows that fits the board at
+// every number of spaces, whatever width the spaces' container is given, and keeps the
+// units' container in step (same scale) so every unit stays on its space.
+class BoardFit : public eng::Component {
 public:
-    float maxWidth = 700;
-    void LateUpdate() override {
-        auto* rect = eng::ui::RectOf(gameObject());
-        if (!rect) return;
-        float w = rect->size().x;
-        float s = w > maxWidth ? maxWidth / w : 1.0f;
-        transform()->set_localScale({s, s, 1});
-        if (GameObject* units = target.get()) units->transform()->set_localScale({s, s, 1});
+    eng::Vec2 area{690, 466};
+    eng::Handle<GameObject> units;
+
+    // Columns for a number of spaces: one row up to 4, two up to 8, three after.
+    static int Columns(int spaces) {
+        int rows = spaces <= 4 ? 1 : spaces <= 8 ? 2 : 3;
+        return std::max(1, (spaces + rows - 1) / rows);
     }
-    eng::Handle<GameObject> target;
+
+    void LateUpdate() override {
+        auto* grid = gameObject()->GetComponent<eng::GridLayoutGroup>();
+        if (!grid) return;
+        int count = 0;
+        for (GameObject* child : gameObject()->children()) count += child->activeSelf() ? 1 : 0;
+        if (resnap_) {  // the layout of the last frame has placed the spaces
+            resnap_ = false;
+            SnapUnits();
+        }
+        if (count == count_) return;
+        count_ = count;
+        int cols = Columns(std::max(count, 1));
+        int rows = (std::max(count, 1) + cols - 1) / cols;
+        grid->constraintCount = cols;
+        grid->paddingLeft = grid->paddingRight = grid->paddingTop = grid->paddingBottom = 0;
+        grid->childAlignment = eng::TextAnchor::MiddleCenter;
+        float w = cols * grid->cellSize.x + (cols - 1) * grid->spacing.x;
+        float h = rows * grid->cellSize.y + (rows - 1) * grid->spacing.y;
+        float s = std::min({1.0f, area.x / w, area.y / h});
+        transform()->set_localScale({s, s, 1});
+        if (GameObject* u = units.get()) u->transform()->set_localScale({s, s, 1});
+        resnap_ = true;
+    }
+
+private:
+    void SnapUnits() {
+        GameObject* u = units.get();
+        if (!u) return;
+        for (GameObject* child : u->children()) {
+            auto* d = child->GetComponent<CompoundInterface::Draggable>();
+            if (d && !d->isDraging && d->currentOccupiedSpace)
+                child->transform()->set_position(d->currentOccupiedSpace->transform()->position());
+        }
+    }
+    int count_ = -1;
+    bool resnap_ = false;
 };
 
-void Counter(GameObject* top, const std::string& name, const std::string& icon, float x,
-             const std::string& text) {
-    GameObject* box = UI(name + "Display", top, {0, 0.5f}, {x, 0}, {220, 64});
-    AddImage(box, "Panel", eng::Color(0, 0, 0, 0.45f))->raycastTarget = false;
-    AddImage(UI("Icon", box, {0, 0.5f}, {32, 0}, {48, 48}), icon)->raycastTarget = false;
-    AddText(box, name, {0.5f, 0.5f}, {24, 0}, {160, 56}, 30, text);
+// What the panels read of the scene: their templates, the counters' icons the reward
+// icons fly to, the "+" label of a diamond grant and the prize pictures of the banner.
+void HookPanels(ComposeGameController* controller, ComposeUIManager* hud) {
+    controller->PanelList = PanelTemplatePaths();
+    controller->CoinsParticle = "ComResources/Particles/FreshMoney";
+    controller->DiamondParticle = "ComResources/Particles/FreshMoney";
+    for (const char* art : {"ButtonGreen", "Coin", "ButtonBlue", "Diamond", "Star", "Coin"})
+        controller->RewardIconList.push_back(Art(art));
+    if (!hud) return;
+    if (hud->text_Gold && hud->text_Gold->gameObject()->parent())
+        if (GameObject* icon = hud->text_Gold->gameObject()->parent()->Find("Icon"))
+            controller->coinsImage = icon->transform();
+    if (GameObject* display = hud->DiamondDisplay.get()) {
+        if (GameObject* icon = display->Find("Icon")) controller->diamondImage = icon->transform();
+        GameObject* plus = UI("DiamondAddText", display, {1, 0.5f}, {-10, -44}, {120, 30});
+        auto* text = plus->AddComponent<eng::Text>();
+        text->font = MainFont();
+        text->fontSize = 24;
+        text->alignment = eng::TextAnchor::MiddleRight;
+        text->raycastTarget = false;
+        text->set_color(eng::Color(1, 0.84f, 0.2f, 1));
+        plus->SetActive(false);
+        controller->DiamondAddText = text;
+    }
 }
 
 void BuildDemo() {
@@ -243,7 +283,8 @@ void BuildDemo() {
     sun->transform()->set_eulerAngles({50, -30, 0});
     sun->AddComponent<eng::Light>()->type = eng::LightType::Directional;
     GameObject* display = GameObject::Create("Display");
-    display->transform()->set_position({0.4f, 2.7f, 0});
+    // Centred in the band between the widgets and the board, right of the car.
+    display->transform()->set_position({0.27f, 1.75f, 0});
     display->transform()->set_localScale({0.6f, 0.6f, 0.6f});
     auto* showcase = display->AddComponent<DisplayManager>();
     showcase->PointLight = light;
@@ -256,32 +297,31 @@ void BuildDemo() {
     // come before the HUD, so they lie under it: the transparent area only takes the
     // touches that no HUD button over it takes, and the flying air-drop button passes
     // over the car.
-    GameObject* modelArea = UI("ModelArea", canvasObject, {0.5f, 0}, {0, 780}, {480, 320});
+    GameObject* modelArea = UI("ModelArea", canvasObject, {0.5f, 0}, {30, 704}, {420, 260});
     AddImage(modelArea, "", eng::Color(1, 1, 1, 0));
     modelArea->AddComponent<Clickable>();
-    GameObject* car = UI("CarBg", canvasObject, {0, 0}, {24, 770}, {170, 100});
+    GameObject* car = UI("CarBg", canvasObject, {0, 0}, {10, 786}, {160, 96});
     AddImage(car, "ButtonBlue");
     car->AddComponent<CompoundInterface::Droppable>();
-    AddText(car, "CarText", {0.5f, 0.5f}, {0, 0}, {160, 40}, 26, "EQUIP");
+    AddText(car, "CarText", {0.5f, 0.5f}, {0, 0}, {150, 40}, 26, "EQUIP");
 
     // The merge HUD: counters, buttons, clocks, start buttons and quick buy.
-    BuildComposeHud(canvasObject);
+    GameObject* compose = BuildComposeHud(canvasObject);
+    HookPanels(controller, compose->GetComponent<ComposeUIManager>());
 
     // The board.
-    GameObject* board = UI("Board", canvasObject, {0.5f, 0}, {0, 290}, {650, 460});
+    GameObject* board = UI("Board", canvasObject, {0.5f, 0}, {0, 222}, {700, 472});
     GameObject* spaces = UI("Spaces", board, {0.5f, 0.5f}, {0, 0}, {650, 460});
     auto* grid = spaces->AddComponent<eng::GridLayoutGroup>();
     grid->cellSize = {150, 150};
     grid->spacing = {12, 12};
-    grid->paddingLeft = grid->paddingTop = 8;
-    grid->childAlignment = eng::TextAnchor::UpperCenter;
+    grid->childAlignment = eng::TextAnchor::MiddleCenter;
     auto* spacesManager = spaces->AddComponent<CompoundInterface::SpacesManager>();
     spacesManager->spacePrefab = kSpaceTemplate;
     GameObject* units = UI("Bows", board, {0.5f, 0.5f}, {0, 0}, {650, 460});
     auto* bows = units->AddComponent<CompoundInterface::BowsManager>();
     bows->unitTemplate = kUnitTemplate;
-    auto* fit = spaces->AddComponent<FitWidth>();
-    fit->target = units;
+    spaces->AddComponent<BoardFit>()->units = units;
     GameObject* drag = UI("Image_Drag", units, {0.5f, 0.5f}, {0, 0}, {120, 120});
     auto* dragImage = AddImage(drag, "");
     dragImage->raycastTarget = false;
@@ -289,10 +329,10 @@ void BuildDemo() {
     bows->Image_Drag = dragImage;
 
     // The sell button.
-    GameObject* recycle = UI("RecycleButton", canvasObject, {0.5f, 0}, {0, 110}, {200, 110});
+    GameObject* recycle = UI("RecycleButton", canvasObject, {0, 0}, {10, 14}, {340, 126});
     auto* recycleImage = AddImage(recycle, "ButtonRed", eng::Color(1, 1, 1, 200.0f / 255.0f));
     recycle->AddComponent<CompoundInterface::Droppable>();
-    AddText(recycle, "RecycleText", {0.5f, 0.5f}, {0, 0}, {190, 40}, 28, "SELL");
+    AddText(recycle, "RecycleText", {0.5f, 0.5f}, {0, 4}, {320, 48}, 32, "SELL");
 
     // Parents of panels, particles and units that were merged away (kept off screen).
     // Panels draw and take touches above every part of the HUD, its own sorted
@@ -312,7 +352,7 @@ void BuildDemo() {
     controller->OpenBoxParticle = "ComResources/Particles/Compose";
     controller->RecoverParticle = "ComResources/Particles/Recover";
     controller->FreshMoneyParticle = "ComResources/Particles/FreshMoney";
-    for (int i = 0; i < 5; ++i) controller->GunLevelMask.push_back(Art(i < 2 ? "StarEmpty" : "Star"));
+    for (int i = 0; i < 5; ++i) controller->GunLevelMask.push_back(Art("Badge" + std::to_string(i)));
 
     // Appended last, so a list set earlier in the build keeps its own panels too.
     for (const std::string& path : PanelsTwoTemplatePaths()) controller->PanelList.push_back(path);
@@ -324,6 +364,7 @@ void BuildDemo() {
 void RegisterDemoPlaceholder() {
     RegisterTemplates();
     RegisterGiftBoxes();
+    RegisterPanelTemplates();
     RegisterPanelsTwoTemplates();
     if (!eng::SceneManager::Has("demo")) eng::SceneManager::Register("demo", BuildDemo);
 }

@@ -41,7 +41,10 @@ void BuildStart() {
     GameObject* canvas = eng::ui::CreateUIObject("Canvas");
     canvas->AddComponent<eng::Canvas>();
     GameObject* loading = eng::ui::CreateUIObject("Loading", canvas);
-    auto* text = eng::ui::CreateUIObject("ProgressText", loading)->AddComponent<eng::Text>();
+    eng::ui::RectOf(loading)->Stretch();
+    GameObject* progress = eng::ui::CreateUIObject("ProgressText", loading);
+    eng::ui::RectOf(progress)->Place({0.5f, 0.5f}, {0, 0}, {600, 80});  // one line for "100.00 / %"
+    auto* text = progress->AddComponent<eng::Text>();
     text->fontSize = 40;
     text->alignment = eng::TextAnchor::MiddleCenter;
     auto* loader = loading->AddComponent<LoadManager>();

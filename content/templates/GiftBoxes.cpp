@@ -33,8 +33,8 @@ GameObject* BuildBox(GameObject* parent, int kind) {
     GameObject* wings = eng::ui::CreateUIObject("Wings", image);
     eng::ui::RectOf(wings)->Place({0.5f, 0.5f}, {0, 10}, {200, 70});
     auto* wingsImage = wings->AddComponent<eng::Image>();
-    wingsImage->sprite = eng::Resources::Load<eng::Sprite>("Art/White");
-    wingsImage->set_color(kind == 4 ? eng::Color(1, 1, 1, 0.85f) : eng::Color(1, 1, 1, 0));
+    wingsImage->sprite = eng::Resources::Load<eng::Sprite>("Art/Wings");
+    wingsImage->set_color(kind == 4 ? eng::Color::White() : eng::Color(1, 1, 1, 0));
     wingsImage->raycastTarget = kind == 4;
     wings->SetAsFirstSibling();
     root->AddComponent<BoxScript>();

@@ -6,10 +6,13 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 
 namespace eng {
 namespace {
+// A settings file is a few hundred bytes; a megabyte is already absurd.
+constexpr size_t kMaxSettingsBytes = 1 << 20;
 std::map<std::string, std::string>& Defaults() {
     static std::map<std::string, std::string> d;
     return d;
@@ -29,18 +32,27 @@ void Settings::SetDefault(const std::string& key, const std::string& value) { De
 void Settings::Set(const std::string& key, const std::string& value) { Values()[key] = value; }
 
 bool Settings::LoadFile(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         Log::Error("settings file \"" + path + "\" cannot be read");
         return false;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    // Read at most one byte past the limit: a huge file is refused without being held.
+    std::string text(kMaxSettingsBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    std::string why;
+    if (!json_limits::Check(text, kMaxSettingsBytes, why)) {
+        Log::Error("settings file \"" + path + "\" is refused: " + why);
+        return false;
+    }
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         Log::Error("settings file \"" + path + "\" is not a JSON object");
         return false;
     }
     std::function<void(const std::string&, const nlohmann::json&)> walk = [&](const std::string& prefix,
-                                                                             const nlohmann::json& v) {
+                                                                              const nlohmann::json& v) {
         for (auto it = v.begin(); it != v.end(); ++it) {
             std::string key = prefix.empty() ? it.key() : prefix + "." + it.key();
             if (it->is_object())

@@ -43,6 +43,25 @@ void Inspect3D(GameObject& go, nlohmann::json& out) {
         out["fieldOfView"] = cam->fieldOfView;
         out["cullingMask"] = cam->cullingMask;
     }
+    // What the main camera shows of the object and everything under it: left, bottom,
+    // width, height in screen pixels.
+    if (Camera* cam = Camera::main(); cam && !go.GetComponent<Camera>()) {
+        bool any = false;
+        Vec2 lo{0, 0}, hi{0, 0};
+        for (auto* r : go.GetComponentsInChildren<MeshRenderer>()) {
+            if (!r->enabled()) continue;
+            Bounds b = r->bounds();
+            for (int i = 0; i < 8; ++i) {
+                Vec3 corner = b.center + b.extents * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+                Vec3 p = cam->WorldToScreenPoint(corner);
+                Vec2 q{p.x, p.y};
+                lo = any ? glm::min(lo, q) : q;
+                hi = any ? glm::max(hi, q) : q;
+                any = true;
+            }
+        }
+        if (any) out["screenRect"] = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
     if (go.GetComponent<Renderer>() || go.GetComponent<Collider>() || go.GetComponent<Camera>()) {
         Vec3 p = go.transform()->position();
         out["worldPosition"] = {p.x, p.y, p.z};

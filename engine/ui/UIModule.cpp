@@ -22,6 +22,14 @@ void InspectUI(GameObject& go, nlohmann::json& out) {
     if (!rt) return;
     Vec3 s = rt->localScale();
     out["scale"] = {s.x, s.y, s.z};
+    // Where the rectangle lies on an overlay canvas: left, bottom, width, height in pixels.
+    auto corners = rt->WorldCorners();
+    Vec2 lo{corners[0]}, hi{corners[0]};
+    for (const auto& c : corners) {
+        lo = glm::min(lo, Vec2(c));
+        hi = glm::max(hi, Vec2(c));
+    }
+    out["rect"] = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
     if (auto* t = go.GetComponent<Text>()) {
         out["text"] = t->text();
         out["color"] = ColorJson(t->color());

@@ -323,6 +323,10 @@ TEST_F(DriverTest, ErrorsNameWhatIsWrongAndTheRunGoesOn) {
         {"set-save {\"coins\":1}", "no player record in this build"},
         {"set-save [1,2]", "set-save needs a JSON object, e.g. set-save {\"coins\":100}; got \"[1,2]\""},
         {"set-save", "set-save needs a JSON argument: set-save JSON"},
+        {"set-save {\"BeiList\":" + std::string(100'000, '[') + std::string(100'000, ']') + "}",
+         "set-save refused: the JSON text nests lists and objects deeper than 256 levels"},
+        {"set-save {\"DeepLinkUri\":\"" + std::string(1 << 20, 'x') + "\"}",
+         "set-save refused: the JSON text is 1048594 bytes, more than the limit of 1048576"},
         {"events", "no analytics or attribution records in this build"},
         {"screenshot /tmp/never.png", "screenshots need the desktop backend; this run is headless"},
         {"clock tomorrow", "\"tomorrow\" is not an ISO 8601 date-time; write e.g. 2024-05-01T08:30:00 or "

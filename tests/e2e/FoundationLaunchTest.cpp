@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +29,13 @@ public:
     explicit Game(const std::string& dataDir)
         : GameProcess({"--language", "en"}, {{"FEN_DATA_DIR", dataDir}}, 60'000) {}
 };
+
+// The game writes its record on a writer thread: a write asked in a frame lands soon after.
+bool AppearsSoon(const std::string& file) {
+    for (int i = 0; i < 500 && !std::filesystem::exists(file); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return std::filesystem::exists(file);
+}
 
 double Percent(const nlohmann::json& answer) {
     std::string t = answer.value("text", std::string("?"));
@@ -65,7 +74,7 @@ TEST(FoundationLaunch, FromLaunchToTheMergeScreen) {
     // The periodic write brings the file back; a focus loss during the tutorial deletes
     // it; the record lives on.
     ASSERT_TRUE(game.Ask("seconds 121").value("ok", false));
-    ASSERT_TRUE(std::filesystem::exists(file));
+    ASSERT_TRUE(AppearsSoon(file));
     ASSERT_TRUE(game.Ask("focus false").value("ok", false));
     ASSERT_TRUE(game.Ask("frames 1").value("ok", false));
     EXPECT_FALSE(std::filesystem::exists(file));
@@ -77,7 +86,7 @@ TEST(FoundationLaunch, FromLaunchToTheMergeScreen) {
     ASSERT_TRUE(game.Ask("set-save {\"HaveComputeEnterGame\":true,\"DiamondNum\":7}").value("ok", false));
     ASSERT_TRUE(game.Ask("focus true").value("ok", false));
     ASSERT_TRUE(game.Ask("frames 1").value("ok", false));
-    ASSERT_TRUE(std::filesystem::exists(file));
+    ASSERT_TRUE(AppearsSoon(file));
     EXPECT_EQ(IOHelper::GetData(file)->DiamondNum, 7);
     game.Ask("quit");
     EXPECT_EQ(game.Wait(), 0);

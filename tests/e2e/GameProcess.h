@@ -77,6 +77,19 @@ public:
         }
     }
 
+    // Sends one command without waiting for its answer (answers pile up unread).
+    bool Send(const std::string& command) {
+        std::string line = command + "\n";
+        return ::write(to_, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    }
+    // Ends the process at once, wherever it is, as a phone killing the app does.
+    void Kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
     // Closes the script and waits for the process; its exit status (128 + signal when killed).
     int Wait() {
         if (to_ >= 0) ::close(to_);

@@ -2,16 +2,18 @@
 // kinds apart, sounds are audible, and the pictures come out on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "content/art/Art.h"
 #include "desktop_display.h"
+#include "engine/audio/Audio.h"
 #include "engine/backends/sdl/DesktopBackend.h"
 #include "engine/backends/sdl/Renderer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/audio/Audio.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/Sprite.h"
 
@@ -73,24 +75,116 @@ TEST_F(ArtTest, EveryUnitIconPathResolvesInBothStyles) {
         EXPECT_FALSE(eng::Resources::Load<Picture>(bad)) << bad;
 }
 
-TEST_F(ArtTest, IconsGrowWithTheLevelAndEveryLevelLooksDifferent) {
-    int previousTier = -1;
-    std::set<std::vector<uint8_t>> seen;
+namespace {
+
+// Pixels where two pictures of the same size differ visibly (alpha-weighted colour).
+int Differing(const Picture& a, const Picture& b) {
+    int n = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const uint8_t *p = a.at(x, y), *q = b.at(x, y);
+            int d = 0;
+            for (int k = 0; k < 3; ++k) d += std::abs(p[k] * p[3] / 255 - q[k] * q[3] / 255);
+            n += d > 60;
+        }
+    return n;
+}
+
+// The outline of the gun: its dark edge pixels, wherever it lies on its badge.
+int OutlineDiffering(const Picture& a, const Picture& b) {
+    auto ink = [](const Picture& p, int x, int y) {
+        const uint8_t* c = p.at(x, y);
+        return c[3] > 200 && c[0] < 45 && c[1] < 50 && c[2] < 65;
+    };
+    int n = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) n += ink(a, x, y) != ink(b, x, y);
+    return n;
+}
+
+// A unit's row name in one of the merge tables ("Falcon Shotgun Lv.8").
+std::string RowName(const std::string& sheet, int level) {
+    std::ifstream in(std::string(FEN_SOURCE_DIR) + "/assets/DataLibrarySheets/" + sheet + ".csv");
+    std::string line;
+    for (int i = 0; i <= level && std::getline(in, line);) ++i;
+    auto first = line.find(','), second = line.find(',', first + 1);
+    return line.substr(first + 1, second - first - 1);
+}
+
+}  // namespace
+
+TEST_F(ArtTest, EveryUnitIsDrawnAsTheKindItsRowNames) {
     for (int level = 1; level <= kLevels; ++level) {
-        auto p = GunIcon(level, false);
-        EXPECT_TRUE(seen.insert(p->rgba).second) << "level " << level << " looks like another level";
-        if ((level - 1) % 5 == 0) {
-            int tier = (level - 1) / 5;
-            if (previousTier >= 0) {
-                EXPECT_GT(Opaque(*p), Opaque(*GunIcon(level - 5, false))) << "level " << level << " is no bigger";
-            }
-            previousTier = tier;
+        for (bool variantC : {false, true}) {
+            std::string name = RowName(variantC ? "BowsPoolCEN" : "BowsPoolAEN", level);
+            EXPECT_NE(name.find(KindName(KindOf(level, variantC))), std::string::npos)
+                << "level " << level << " \"" << name << "\" drawn as " << KindName(KindOf(level, variantC));
         }
     }
-    // Colours move with the tier: level 1 and level 50 are far apart.
+    // Different kinds have different outlines: two levels of different kinds differ
+    // well beyond two levels of one kind the same steps apart in their blocks.
+    struct Row {
+        int a, b;          // different kinds
+        int sameA, sameB;  // one kind, the same places in their blocks
+    };
+    const Row rows[] = {{6, 7, 1, 2},     {9, 8, 4, 3},     {19, 20, 14, 15},
+                        {48, 49, 46, 47}, {48, 50, 46, 48}, {41, 42, 36, 37}};
+    for (const Row& r : rows) {
+        int d = OutlineDiffering(*GunIcon(r.a, true), *GunIcon(r.b, true));
+        int same = OutlineDiffering(*GunIcon(r.sameA, true), *GunIcon(r.sameB, true));
+        EXPECT_GT(d, same * 3 / 2) << "levels " << r.a << " and " << r.b << " have nearly one outline";
+    }
+}
+
+TEST_F(ArtTest, AnyTwoLevelsAreToldApartAtAGlanceInBothStyles) {
+    for (bool badge : {true, false}) {
+        std::vector<std::shared_ptr<Picture>> icons;
+        for (int level = 1; level <= kLevels; ++level) icons.push_back(GunIcon(level, badge));
+        int least = 1 << 30, la = 0, lb = 0;
+        for (int i = 0; i < kLevels; ++i)
+            for (int j = i + 1; j < kLevels; ++j) {
+                int d = Differing(*icons[i], *icons[j]);
+                if (d < least) least = d, la = i + 1, lb = j + 1;
+            }
+        // More than a patch of 14 x 14 pixels of a 128 x 128 picture.
+        EXPECT_GT(least, 200) << (badge ? "badges" : "plain") << ": levels " << la << " and " << lb
+                              << " differ in " << least << " pixels";
+    }
+    // The material climbs: the first and the last block are far apart in colour.
     EXPECT_GT(glm::length(Tint(*GunIcon(1, false)) - Tint(*GunIcon(50, false))), 40.0f);
-    EXPECT_NE(GunIcon(7, false)->rgba, GunIcon(7, true)->rgba);
     EXPECT_EQ(GunIcon(0, false)->rgba, GunIcon(1, false)->rgba) << "levels are clamped";
+}
+
+TEST_F(ArtTest, ShowcaseModelsTakeTheKindAndLookOfTheirLevel) {
+    auto key = [](const GunModel& m) {
+        std::string k;
+        for (const auto& p : m.parts)
+            k += p.name + ":" + std::to_string(p.color.r + 2 * p.color.g + 4 * p.color.b) + ":" +
+                 std::to_string(p.scale.x + p.scale.y + p.scale.z) + ";";
+        return k;
+    };
+    auto has = [](const GunModel& m, const std::string& part) {
+        return std::any_of(m.parts.begin(), m.parts.end(),
+                           [&](const eng::ModelPart& p) { return p.name == part; });
+    };
+    for (bool variantC : {false, true}) {
+        std::set<std::string> seen;
+        for (int level = 1; level <= kLevels; ++level) {
+            GunModel m = GunModelOf(level, variantC);
+            EXPECT_TRUE(seen.insert(key(m)).second) << "model " << level << " looks like another";
+            ASSERT_FALSE(m.muzzles.empty()) << level;
+            GunKind kind = KindOf(level, variantC);
+            EXPECT_EQ(m.muzzles.size(), kind == GunKind::DualPistols ? 2u : 1u) << level;
+            const char* mark = kind == GunKind::Shotgun           ? "Pump"
+                               : kind == GunKind::Sniper          ? "Lens"
+                               : kind == GunKind::GrenadeLauncher ? "Cylinder"
+                               : kind == GunKind::RocketLauncher  ? "Warhead"
+                               : kind == GunKind::DualPistols     ? "SlideR"
+                               : (level - 1) / 10 == 3            ? "Drum"
+                                                                  : "Magazine";
+            EXPECT_TRUE(has(m, mark)) << "model " << level << " lacks its " << mark;
+        }
+    }
 }
 
 TEST_F(ArtTest, GiftBoxesHandPicturesAndInterfacePiecesResolve) {

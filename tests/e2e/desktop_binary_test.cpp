@@ -22,53 +22,81 @@ struct DesktopBinaryTest : desktop_test::WindowRunTest {
 
 }  // namespace
 
-TEST_F(DesktopBinaryTest, GalleryPagesShowUnitsTextsInBothLanguagesAndDifferWhereThePagesDiffer) {
+namespace {
+
+// Where the gallery draws unit `level` (1..50) on its pages of all fifty: the picture
+// (or the model) above the level's label, seven to a row.
+Region UnitCell(int level) {
+    int i = level - 1;
+    float x = 10 + (i % 7) * 100.0f, y = 990 - (i / 7) * 126.0f;
+    return Area(x + 6, y + 32, x + 94, y + 120);
+}
+
+// Pixels that differ between two regions of the same size in one image.
+int CellsDiffering(const desktop_test::Image& img, Region a, Region b) {
+    int n = 0;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) {
+            const uint8_t *p = img.at(a.x + x, a.y + y), *q = img.at(b.x + x, b.y + y);
+            n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60;
+        }
+    return n;
+}
+
+}  // namespace
+
+TEST_F(DesktopBinaryTest, GalleryPagesShowAllFiftyUnitsAndModelsEachUnlikeTheOthers) {
     std::vector<std::string> answers;
-    int code = Run(
-        "gallery 0\n"
-        "frames 3\n"
-        "screenshot page0.png\n"
-        "gallery 1\n"
-        "frames 3\n"
-        "screenshot page1.png\n"
-        "gallery 2\n"
-        "frames 3\n"
-        "screenshot page2.png\n"
-        "quit\n",
-        answers);
+    int code =
+        Run("gallery 0\n"
+            "frames 3\n"
+            "screenshot units_a.png\n"
+            "gallery 1\n"
+            "frames 3\n"
+            "screenshot units_c.png\n"
+            "gallery 3\n"
+            "frames 3\n"
+            "screenshot models.png\n"
+            "gallery 4\n"
+            "frames 3\n"
+            "screenshot pieces.png\n"
+            "quit\n",
+            answers);
     ASSERT_EQ(code, 0) << Log();
-    ASSERT_EQ(answers.size(), 10u) << Log();
+    ASSERT_EQ(answers.size(), 13u) << Log();
     for (const auto& a : answers) EXPECT_EQ(a.rfind("{\"ok\":true", 0), 0u) << a;
     EXPECT_NE(Log().find("desktop: window"), std::string::npos) << "the game did not open its window";
 
-    desktop_test::Image p0, p1;
-    ASSERT_TRUE(desktop_test::ReadPng((dir / "page0.png").string(), p0));
-    ASSERT_TRUE(desktop_test::ReadPng((dir / "page1.png").string(), p1));
-    ASSERT_EQ(p0.width, 720);
-    ASSERT_EQ(p0.height, 1280);
-    auto whole = desktop_test::Measure(p0, 0, 0, 720, 1280);
-    EXPECT_GT(whole.distinct, 100) << "the frame is close to blank";
-    // The titles (English and Chinese) are glyphs on the panel, the same on both pages.
-    for (Region r : {Area(0, 1180, 720, 1260), Area(0, 1110, 720, 1180)}) {
-        EXPECT_GT(desktop_test::Measure(p0, r.x, r.y, r.w, r.h).bright, 150);
-        EXPECT_EQ(desktop_test::Differing(p0, p1, r.x, r.y, r.w, r.h), 0);
+    for (const char* page : {"units_a.png", "units_c.png", "models.png"}) {
+        SCOPED_TRACE(page);
+        desktop_test::Image img;
+        ASSERT_TRUE(desktop_test::ReadPng((dir / page).string(), img));
+        ASSERT_EQ(img.width, 720);
+        ASSERT_EQ(img.height, 1280);
+        // The titles, English and Chinese, are glyphs.
+        for (Region r : {Area(0, 1180, 720, 1260), Area(0, 1110, 720, 1180)})
+            EXPECT_GT(desktop_test::Measure(img, r.x, r.y, r.w, r.h).bright, 150);
+        for (int level = 1; level <= 50; ++level) {
+            Region c = UnitCell(level);
+            auto m = desktop_test::Measure(img, c.x, c.y, c.w, c.h);
+            EXPECT_GT(m.variance, 150) << "unit " << level << " is missing";
+            EXPECT_GT(m.distinct, 6) << "unit " << level << " is flat";
+        }
+        // Any two of the fifty are told apart: a clear patch of the cell differs.
+        int least = 1 << 30, la = 0, lb = 0;
+        for (int i = 1; i <= 50; ++i)
+            for (int j = i + 1; j <= 50; ++j) {
+                int d = CellsDiffering(img, UnitCell(i), UnitCell(j));
+                if (d < least) least = d, la = i, lb = j;
+            }
+        EXPECT_GT(least, 120) << "units " << la << " and " << lb << " look alike (" << least
+                              << " pixels apart)";
     }
-    // The unit grid changes with the page.
-    Region grid = Area(40, 440, 680, 1080);
-    EXPECT_GT(desktop_test::Differing(p0, p1, grid.x, grid.y, grid.w, grid.h), 20000);
-    // The gift boxes stay.
-    Region boxes = Area(40, 300, 680, 420);
-    EXPECT_EQ(desktop_test::Differing(p0, p1, boxes.x, boxes.y, boxes.w, boxes.h), 0);
-
-    // The model page: lit 3D primitives under the same kind of titles.
-    desktop_test::Image p2;
-    ASSERT_TRUE(desktop_test::ReadPng((dir / "page2.png").string(), p2));
-    Region models = Area(0, 300, 720, 900);
-    auto m = desktop_test::Measure(p2, models.x, models.y, models.w, models.h);
-    EXPECT_GT(m.distinct, 60) << "shaded models show many tones";
-    EXPECT_GT(desktop_test::Differing(p0, p2, models.x, models.y, models.w, models.h), 100000);
-    Region title = Area(0, 1110, 720, 1180);
-    EXPECT_GT(desktop_test::Measure(p2, title.x, title.y, title.w, title.h).bright, 150) << "Chinese title missing";
+    desktop_test::Image pieces;
+    ASSERT_TRUE(desktop_test::ReadPng((dir / "pieces.png").string(), pieces));
+    Region boxes = Area(40, 900, 680, 1020);
+    EXPECT_GT(desktop_test::Measure(pieces, boxes.x, boxes.y, boxes.w, boxes.h).distinct, 60)
+        << "no gift boxes";
 }
 
 TEST_F(DesktopBinaryTest, BadGalleryPageIsAnErrorAndTheRunGoesOn) {
@@ -77,6 +105,6 @@ TEST_F(DesktopBinaryTest, BadGalleryPageIsAnErrorAndTheRunGoesOn) {
     EXPECT_EQ(code, 1) << "a failed command makes the exit status 1";
     ASSERT_EQ(answers.size(), 3u) << Log();
     EXPECT_NE(answers[0].find("\"ok\":false"), std::string::npos);
-    EXPECT_NE(answers[0].find("page from 0 to 2"), std::string::npos) << answers[0];
+    EXPECT_NE(answers[0].find("page from 0 to 4"), std::string::npos) << answers[0];
     EXPECT_EQ(answers[1].rfind("{\"ok\":true", 0), 0u);
 }

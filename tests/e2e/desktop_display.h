@@ -166,6 +166,7 @@ inline Region Area(float x0, float y0, float x1, float y1) {
 // Set FEN_DESKTOP_SHOTS to keep the folder with its screenshots.
 struct WindowRunTest : ::testing::Test {
     std::filesystem::path dir;
+    std::string screen = "1280x1400x24";  // the virtual screen; the window is sized to fit it
     void StartIn(const std::string& prefix) {
         if (FindProgram("xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";
         dir = std::filesystem::temp_directory_path() / (prefix + "_" + std::to_string(getpid()));
@@ -178,7 +179,7 @@ struct WindowRunTest : ::testing::Test {
     int Run(const std::string& script, std::vector<std::string>& answers, const std::string& extraArgs = "") {
         std::ofstream(dir / "script.txt") << script;
         std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
-                          "xvfb-run -a -s '-screen 0 1280x1400x24' '" + FEN_BINARY + "' --drive script.txt" +
+                          "xvfb-run -a -s '-screen 0 " + screen + "' '" + FEN_BINARY + "' --drive script.txt" +
                           " --data-dir data" + extraArgs + " > answers.txt 2> log.txt";
         int status = std::system(cmd.c_str());
         std::ifstream in(dir / "answers.txt");

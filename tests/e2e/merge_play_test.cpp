@@ -155,6 +155,7 @@ TEST_F(MergePlayTest, EveryButtonTakesItsOwnTapAndRunsItsHandler) {
             EXPECT_FALSE(game.ActiveSelf(path["btn_MenuClose"])) << "the menu stays open";
         }
         game.Ask("panels close");
+        game.Ask("frames 20");  // a closed panel shrinks away before the next button
     }
 
     // The menu's blocker closes it from anywhere beside the menu.
@@ -192,6 +193,7 @@ TEST_F(MergePlayTest, EveryButtonTakesItsOwnTapAndRunsItsHandler) {
         EXPECT_EQ(game.LastAsked(), "AirDropPanel");
         EXPECT_FALSE(game.ActiveSelf(path["btn_Airdrop"]));
         game.Ask("panels close");
+        game.Ask("frames 20");  // a closed panel shrinks away before the next button
     }
 
     // No ads: the store is asked for the ad-removal pack.
@@ -215,6 +217,7 @@ TEST_F(MergePlayTest, EveryButtonTakesItsOwnTapAndRunsItsHandler) {
         ASSERT_EQ(game.Ask("until-scene demo 60")["ok"], true);
         game.Ask("frames 30");
         game.Ask("panels close");
+        game.Ask("frames 20");  // a closed panel shrinks away before the next button
     };
     battleAndBack("btn_Book");
     ASSERT_EQ(game.Ask("merge-test testBtn")["ok"], true);  // unlocks the endless button

@@ -44,26 +44,29 @@ TEST_F(MergeScreenTest, TheScreenShowsTheBoardTheCountersAndTheEquippedGun) {
     ASSERT_EQ(shot.width, 720);
     ASSERT_EQ(shot.height, 1280);
     // The background is one flat colour; everything the screen shows stands out from it.
-    auto empty = desktop_test::Measure(shot, Area(40, 930, 140, 980).x, Area(40, 930, 140, 980).y, 100, 50);
+    // (the band left of the showcase, above the equip car)
+    Region bare = Area(20, 900, 160, 960);
+    auto empty = desktop_test::Measure(shot, bare.x, bare.y, bare.w, bare.h);
     EXPECT_LT(empty.variance, 1.0) << "the sample of bare background is not bare";
 
-    // The board: six spaces, three of them with units, many colours.
-    Region board = Area(40, 290, 680, 750);
+    // The board: six spaces in a centred grid of two rows, the top row with units.
+    Region board = Area(40, 222, 680, 694);
     auto b = desktop_test::Measure(shot, board.x, board.y, board.w, board.h);
     EXPECT_GT(b.distinct, 60);
     EXPECT_GT(b.variance, 300);
     // A space with a unit differs from an empty one.
-    Region withUnit = Area(50, 600, 190, 740), withoutUnit = Area(536, 600, 676, 740);
+    Region withUnit = Area(133, 474, 263, 604), withoutUnit = Area(133, 312, 263, 442);
     auto u = desktop_test::Measure(shot, withUnit.x, withUnit.y, withUnit.w, withUnit.h);
     auto e = desktop_test::Measure(shot, withoutUnit.x, withoutUnit.y, withoutUnit.w, withoutUnit.h);
-    EXPECT_GT(u.bright, e.bright + 500) << "the unit's picture is missing";
+    EXPECT_GT(u.distinct, e.distinct + 30) << "the unit's picture is missing";
+    EXPECT_GT(u.variance, e.variance + 300) << "the unit's picture is missing";
 
     // The counters: bright digits on their dark plates at the top.
-    Region counters = Area(20, 1110, 700, 1230);
+    Region counters = Area(20, 1196, 700, 1260);
     EXPECT_GT(desktop_test::Measure(shot, counters.x, counters.y, counters.w, counters.h).bright, 400);
 
-    // The showcase: the gun model between the counters and the board.
-    Region showcase = Area(200, 790, 700, 1100);
+    // The showcase: the gun model in its band between the widgets and the board.
+    Region showcase = Area(290, 764, 490, 904);
     auto s = desktop_test::Measure(shot, showcase.x, showcase.y, showcase.w, showcase.h);
     EXPECT_GT(s.variance, 200) << "no model on the stand";
     EXPECT_GE(s.distinct, 3);  // the background and the model's lit faces

@@ -92,7 +92,8 @@ TEST_F(MergeSessionTest, BuyOpenABoxWinABattleThenComeBackToOfflineIncome) {
         ASSERT_EQ(battle["ok"], true) << battle.dump();
         EXPECT_EQ(game.Ask("battle-result victory")["ok"], true);
         ASSERT_EQ(game.Ask("until-scene demo 10")["ok"], true);
-        ASSERT_EQ(game.Ask("frames 10")["ok"], true);
+        // The reward's diamond flies in to the counter before it is on the record.
+        ASSERT_EQ(game.Ask("seconds 2")["ok"], true);
         auto back = game.Save();
         EXPECT_EQ(back["DiamondNum"], 11) << "one diamond for a won level";
         EXPECT_EQ(back["NowLevel"], 3);

@@ -23,8 +23,11 @@ TEST(StoreEndToEnd, APurchasedPackIsSavedBeforeTheStoreIsToldItIsComplete) {
     ASSERT_TRUE(asked.value("ok", false)) << asked.dump();
     EXPECT_EQ(asked["initialized"], true);
     // The confirmation sheet resolves, the store delivers, the game grants and saves,
-    // and the process ends as the purchase is completed: no answer comes.
-    EXPECT_TRUE(game.Ask("frames 60", 60).is_null());
+    // and the process ends as the purchase is completed, once the writer thread has the
+    // grant on disk: from then on no answer comes.
+    bool ended = false;
+    for (int i = 0; i < 200 && !ended; ++i) ended = game.Ask("frames 10", 60).is_null();
+    EXPECT_TRUE(ended);
     EXPECT_EQ(game.Wait(), 3);
 
     const std::string file = (dir / "ComData" / "ComSave").string();

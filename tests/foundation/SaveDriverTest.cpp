@@ -9,7 +9,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "foundation/GameManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Files.h"
 #include "foundation/IOHelper.h"
+#include "foundation/SaveDataJson.h"
 #include "foundation/LaunchHooks.h"
 #include "foundation/SaveManagerCom.h"
 #include "foundation/MyShowFPS.h"
@@ -203,6 +206,154 @@ TEST_F(SaveDriverTest, ALaunchOverAnUnfinishedTutorialFileStartsOver) {
     IOHelper::SetData(GetConst::SAVEDATA_FILENAME(), left);
     eng::GameObject::Create("SaveManager")->AddComponent<SaveManagerCom>();
     EXPECT_EQ(SaveDataCom::Instance().CoinsNum, 5);
+}
+
+// A finished player's record, as a good file or backup holds it.
+SaveDataCom Progress(double coins) {
+    SaveDataCom r = SaveDataCom::GetDefaultSaveData();
+    r.CoinsNum = coins;
+    r.HaveComputeEnterGame = true;
+    return r;
+}
+SaveDataCom MidTutorial(double coins) {
+    SaveDataCom r = SaveDataCom::GetDefaultSaveData();
+    r.CoinsNum = coins;
+    r.MaxGunLevel = 2;
+    return r;
+}
+
+TEST_F(SaveDriverTest, AnUnusableSaveKeyTouchesNoSaveFile) {
+    const std::vector<std::pair<std::string, std::string>> keys = {
+        {"too short", R"({"save":{"key":"short"}})"},
+        {"31 characters", R"({"save":{"key":"0123456789012345678901234567890"}})"},
+        {"a number", R"({"save":{"key":12345678901234567890}})"},
+    };
+    for (const auto& [name, settings] : keys) {
+        SCOPED_TRACE(name);
+        NewRun();
+        std::filesystem::remove_all(GetConst::SAVEDATA_DIRECTORY());
+        IOHelper::CreateDirectory(GetConst::SAVEDATA_DIRECTORY());
+        IOHelper::SetData(GetConst::SAVEDATA_FILENAME(), Progress(1));
+        IOHelper::SetData(GetConst::SAVEDATA_FILENAME(), Progress(2));  // a backup too
+        const std::string file = ReadText(GetConst::SAVEDATA_FILENAME());
+        const std::string backup = ReadText(GetConst::SAVEDATA_BACKUP());
+        WriteText((dir_ / "settings.json").string(), settings);
+        eng::Settings::Clear();
+        ASSERT_TRUE(eng::Settings::LoadFile((dir_ / "settings.json").string()));
+
+        eng::LogCapture log;
+        Launch();
+        gm->isLoaded = true;
+        engine_->PostFocus(false);
+        engine_->PostPause(true);
+        engine_->StepFrames(60 * 121);  // a periodic write too
+        SaveManagerCom::Save();
+        engine_->Quit();
+        engine_->StepFrames(1);
+        SaveManagerCom::WaitForWrites();
+
+        EXPECT_EQ(ReadText(GetConst::SAVEDATA_FILENAME()), file);
+        EXPECT_EQ(ReadText(GetConst::SAVEDATA_BACKUP()), backup);
+        EXPECT_FALSE(std::filesystem::exists(GetConst::SAVEDATA_BAD()));
+        EXPECT_EQ(log.Count("\"save.key\""), 1u);
+        eng::Settings::Clear();
+    }
+}
+
+TEST_F(SaveDriverTest, ALaunchRecoversTheRecordFromTheBackup) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;  // none: no file
+        std::optional<SaveDataCom> backup;
+        double coins;  // of the record in use; 20000: the first start
+    };
+    const std::string garbage = "not the Base64 of a record";
+    const Case cases[] = {
+        {"missing", std::nullopt, Progress(42), 42},
+        {"empty", std::string(), Progress(42), 42},
+        {"undecodable", garbage, Progress(42), 42},
+        // A backup left in the middle of the tutorial is never brought back.
+        {"missing, mid-tutorial backup", std::nullopt, MidTutorial(42), 20000},
+        {"undecodable, mid-tutorial backup", garbage, MidTutorial(42), 20000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewRun();
+        std::filesystem::remove_all(GetConst::SAVEDATA_DIRECTORY());
+        IOHelper::CreateDirectory(GetConst::SAVEDATA_DIRECTORY());
+        if (c.backup) IOHelper::SetData(GetConst::SAVEDATA_BACKUP(), *c.backup);
+        if (c.file) WriteText(GetConst::SAVEDATA_FILENAME(), *c.file);
+        const std::string backupBefore = ReadText(GetConst::SAVEDATA_BACKUP());
+
+        Launch();
+        EXPECT_EQ(SaveDataCom::Instance().CoinsNum, c.coins);
+        ASSERT_TRUE(FileExists());
+        EXPECT_EQ(OnDisk().CoinsNum, c.coins);
+        if (c.file) EXPECT_EQ(ReadText(GetConst::SAVEDATA_BAD()), *c.file);
+        if (c.coins != 20000) EXPECT_EQ(ReadText(GetConst::SAVEDATA_BACKUP()), backupBefore);  // untouched
+    }
+}
+
+TEST_F(SaveDriverTest, ARecoveryCutShortLeavesTheRecordForTheNextLaunch) {
+    IOHelper::CreateDirectory(GetConst::SAVEDATA_DIRECTORY());
+    IOHelper::SetData(GetConst::SAVEDATA_BACKUP(), Progress(42));
+    WriteText(GetConst::SAVEDATA_FILENAME(), "damaged");
+    // The recovered record cannot be put in place (its temporary name is taken), as
+    // when the process is killed before the rename.
+    std::filesystem::create_directory(GetConst::SAVEDATA_FILENAME() + ".tmp");
+    Launch();
+    EXPECT_EQ(SaveDataCom::Instance().CoinsNum, 42);
+
+    NewRun();
+    std::filesystem::remove(GetConst::SAVEDATA_FILENAME() + ".tmp");
+    Launch();
+    EXPECT_EQ(SaveDataCom::Instance().CoinsNum, 42);
+    EXPECT_EQ(OnDisk().CoinsNum, 42);
+}
+
+TEST_F(SaveDriverTest, TheTutorialRuleRemovesTheTutorialsBackupToo) {
+    for (bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "focus");
+        NewRun();
+        std::filesystem::remove_all(GetConst::SAVEDATA_DIRECTORY());
+        Launch();
+        SaveDataCom::Instance().CoinsNum = 7;
+        SaveManagerCom::Save();  // the first-start file becomes the backup
+        SaveManagerCom::WaitForWrites();
+        ASSERT_TRUE(IOHelper::IsFileExists(GetConst::SAVEDATA_BACKUP()));
+        if (quit)
+            engine_->Quit();
+        else
+            engine_->PostFocus(false);
+        engine_->StepFrames(1);
+        EXPECT_FALSE(FileExists());
+        EXPECT_FALSE(IOHelper::IsFileExists(GetConst::SAVEDATA_BACKUP()));
+    }
+    // A finished player's backup is not the tutorial's and stays.
+    NewRun();
+    std::filesystem::remove_all(GetConst::SAVEDATA_DIRECTORY());
+    IOHelper::CreateDirectory(GetConst::SAVEDATA_DIRECTORY());
+    IOHelper::SetData(GetConst::SAVEDATA_BACKUP(), Progress(9));
+    WriteText(GetConst::SAVEDATA_FILENAME(), "damaged");
+    Launch();
+    SaveDataCom::Instance().HaveComputeEnterGame = false;  // as a driver may set it
+    engine_->PostFocus(false);
+    engine_->StepFrames(1);
+    EXPECT_TRUE(IOHelper::IsFileExists(GetConst::SAVEDATA_BACKUP()));
+}
+
+TEST_F(SaveDriverTest, TheNewestRecordWinsAndTheEndOfARunWaitsForIt) {
+    Launch();
+    FinishTutorial();
+    for (int coins = 1; coins <= 50; ++coins) {
+        SaveDataCom::Instance().CoinsNum = coins;
+        SaveManagerCom::Save();
+    }
+    engine_.reset();  // the end of the run: no wait asked by the caller
+    std::string text;
+    ASSERT_TRUE(eng::files::ReadAll(GetConst::SAVEDATA_FILENAME(), text));
+    EXPECT_EQ(save_json::Read(IOHelper::RijndaelDecrypt(text, IOHelper::SaveKey())).CoinsNum, 50);
+    engine_.emplace();
 }
 
 }  // namespace

@@ -144,10 +144,12 @@ TEST_F(SaveWriteFailureTest, AFailedSaveIsLoggedAndTheGameGoesOn) {
     SaveDataCom& r = SaveDataCom::Instance();  // first start: written at once
     r.CoinsNum = 1;
     SaveManagerCom::Save();
+    SaveManagerCom::WaitForWrites();
     r.CoinsNum = 2;
     eng::LogCapture log;
     eng::files::FailNextWriteAfter(4);
     EXPECT_NO_THROW(SaveManagerCom::Save());
+    SaveManagerCom::WaitForWrites();
     EXPECT_TRUE(log.Contains("could not be written"));
     EXPECT_EQ(IOHelper::GetData(GetConst::SAVEDATA_FILENAME())->CoinsNum, 1);
     EXPECT_EQ(SaveDataCom::Instance().CoinsNum, 2);

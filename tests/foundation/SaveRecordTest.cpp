@@ -236,6 +236,70 @@ TEST_F(SaveRecordTest, NumbersAreReadInEveryValidForm) {
     EXPECT_EQ(save_json::Read("{\"diamondnum\":9}").DiamondNum, 9);  // names match regardless of case
 }
 
+TEST_F(SaveRecordTest, NullMembersReadAsTheirZeroValues) {
+    // The released writer wrote an unset text as null; every kind of member reads it
+    // as its zero value, and the rest of the record is kept.
+    struct Case {
+        const char* member;
+        std::function<bool(const SaveDataCom&)> isZero;
+    };
+    const Case cases[] = {
+        {"DeepLinkUri", [](const SaveDataCom& r) { return r.DeepLinkUri.empty(); }},
+        {"BeiList", [](const SaveDataCom& r) { return !r.BeiList; }},
+        {"BookZombieKillCount", [](const SaveDataCom& r) { return !r.BookZombieKillCount; }},
+        {"OnlineTimeLog", [](const SaveDataCom& r) { return !r.OnlineTimeLog.time_log_list; }},
+        {"TiLiCount", [](const SaveDataCom& r) { return r.TiLiCount == 0; }},
+    };
+    for (const Case& c : cases) {
+        SaveDataCom given = SaveDataCom::GetDefaultSaveData();
+        given.DeepLinkUri = "app://open";
+        nlohmann::json j = nlohmann::json::parse(save_json::Write(given));
+        j[c.member] = nullptr;
+        SaveDataCom r = save_json::Read(j.dump());
+        EXPECT_TRUE(c.isZero(r)) << c.member;
+        EXPECT_EQ(r.CoinsNum, 20000) << c.member;
+    }
+    // Inside the online-time log too.
+    SaveDataCom r = save_json::Read(
+        R"({"CoinsNum":5,"OnlineTimeLog":{"OnlineTimeLogSendTime":null,"online_time_log_index":null,"time_log_list":[]}})");
+    EXPECT_EQ(r.CoinsNum, 5);
+    EXPECT_EQ(r.OnlineTimeLog.OnlineTimeLogSendTime, 0);
+    ASSERT_TRUE(r.OnlineTimeLog.time_log_list);
+}
+
+TEST_F(SaveRecordTest, DeeplyNestedOrHugeTextIsRefusedWithAClearError) {
+    const size_t deep = 100'000;
+    const std::pair<std::string, const char*> cases[] = {
+        {"{\"BeiList\":" + std::string(deep, '[') + std::string(deep, ']') + "}", "deeper than 256"},
+        {"{\"DeepLinkUri\":\"" + std::string(5 << 20, 'x') + "\"}", "more than the limit"},
+    };
+    for (const auto& [text, why] : cases) {
+        try {
+            save_json::Read(text);
+            ADD_FAILURE() << why << ": accepted";
+        } catch (const SaveFormatError& e) {
+            EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
+        }
+    }
+    // Brackets inside texts are not nesting; a record nested within the limit reads.
+    SaveDataCom r = save_json::Read(R"({"DeepLinkUri":"[[[[{{{{\"]]","CoinsNum":3})");
+    EXPECT_EQ(r.DeepLinkUri, "[[[[{{{{\"]]");
+    EXPECT_EQ(r.CoinsNum, 3);
+
+    // The driver's set-save gets an already-built value: it is refused before any
+    // recursive walk over it.
+    nlohmann::json nested = nlohmann::json::array();
+    for (size_t i = 0; i < deep; ++i) {
+        nlohmann::json outer = nlohmann::json::array();
+        outer.push_back(std::move(nested));
+        nested = std::move(outer);
+    }
+    SaveDataCom record = SaveDataCom::GetDefaultSaveData();
+    std::string error;
+    EXPECT_FALSE(save_json::SetMembers(record, nlohmann::json{{"BeiList", std::move(nested)}}, error));
+    EXPECT_NE(error.find("deeper than 256"), std::string::npos) << error;
+}
+
 TEST_F(SaveRecordTest, MembersOfTheWrongTypeAreRejected) {
     const char* cases[] = {
         "{\"DiamondNum\":\"12\"}",  "{\"DiamondNum\":1.5}",    "{\"DiamondNum\":3000000000}",

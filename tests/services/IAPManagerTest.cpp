@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/core/Files.h"
 #include "foundation/IOHelper.h"
+#include "foundation/SaveManagerCom.h"
 #include "platform/Store.h"
 #include "services/IAPManager.h"
 #include "services/MonetisationFixture.h"
@@ -28,14 +30,22 @@ struct IAPManagerTest : MonetisationFixture {
                     onDisk = disk->DiamondNum;
             diamondsOnDiskAtCompletion.push_back(onDisk);
         };
+        save().HaveComputeEnterGame = true;  // a player past the tutorial
     }
     void Open() {
         iap = eng::GameObject::Create("IAPManager")->AddComponent<IAPManager>();
         engine.StepFrames(4);
+        Settle();
     }
     void Buy(const std::string& id) {
         iap->BuyProductID(id);
         engine.StepFrames(12);
+        Settle();
+    }
+    // The save writes handed over are done, and a frame has seen them.
+    void Settle() {
+        SaveManagerCom::WaitForWrites();
+        engine.StepFrames(1);
     }
     static std::optional<Params> LastPayment() {
         const auto& t = plat::Attribution::Tracked();
@@ -325,4 +335,63 @@ TEST_F(IAPManagerTest, TheMergeScreenOnlyShowsDiamondsAlreadyCredited) {
     Buy("store_3999_package");
     EXPECT_EQ(flyIns, (std::vector<std::pair<int, int>>{{2500, 2500}}));
     EXPECT_EQ(save().DiamondNum, 2500);
+}
+
+TEST_F(IAPManagerTest, APurchaseIsCompletedOnlyOnceASaveHoldingItIsOnDisk) {
+    Open();
+    save().RemoveAds = 1;
+    const size_t done = plat::Store::completed().size();
+    eng::files::FailNextWriteAfter(5);  // the grant's own write fails
+    Buy("store_999_package");
+    EXPECT_EQ(save().DiamondNum, 500);  // granted in memory
+    EXPECT_EQ(plat::Store::completed().size(), done);
+    EXPECT_EQ(plat::Store::pendingCount(), 1u);
+
+    // The next save that succeeds confirms it, with the diamonds already on disk.
+    SaveManagerCom::Save();
+    Settle();
+    ASSERT_EQ(plat::Store::completed().size(), done + 1);
+    EXPECT_EQ(diamondsOnDiskAtCompletion, (std::vector<std::optional<int>>{500}));
+    EXPECT_EQ(save().DiamondNum, 500);
+}
+
+TEST_F(IAPManagerTest, APurchaseDuringTheTutorialWaitsForTheFirstSaveAfterIt) {
+    save().HaveComputeEnterGame = false;
+    Open();
+    save().RemoveAds = 1;
+    Buy("store_299_package");
+    SaveManagerCom::Save();  // a periodic write in the tutorial: the file may yet be deleted
+    Settle();
+    EXPECT_EQ(save().DiamondNum, 100);
+    EXPECT_TRUE(plat::Store::completed().empty());
+
+    save().HaveComputeEnterGame = true;
+    SaveManagerCom::Save();
+    Settle();
+    EXPECT_EQ(plat::Store::completed(), std::vector<std::string>{"store_299_package"});
+    EXPECT_EQ(diamondsOnDiskAtCompletion, (std::vector<std::optional<int>>{100}));
+}
+
+TEST_F(IAPManagerTest, ASecondPurchaseAskedDuringATwinLeavesTheTwinItsDiamonds) {
+    eng::Settings::Set("store.autoFrames", "-1");  // the sheet waits for the player
+    Open();
+    iap->BuyProductID("store_999_package");  // bought as its twin: ads not removed yet
+    engine.StepFrames(2);
+    ASSERT_TRUE(plat::Store::sheetShown());
+    iap->BuyProductID("store_299_package");  // refused: a purchase is pending
+    engine.StepFrames(3);
+    EXPECT_TRUE(iap->is_buy_remove_ads);
+    EXPECT_EQ(iap->order_id, "store_999_package");
+
+    ASSERT_TRUE(plat::Store::Answer(true));
+    engine.StepFrames(3);
+    Settle();
+    EXPECT_EQ(save().DiamondNum, 500);
+    EXPECT_EQ(save().RemoveAds, 1);
+    ASSERT_TRUE(LastPayment());
+    EXPECT_EQ(*LastPayment(), (Params{{"value", "9.99"},
+                                      {"id", "store_999_ads_package"},
+                                      {"name", "500钻石"},
+                                      {"order_id", "store_999_package"}}));
+    EXPECT_EQ(plat::Store::completed(), std::vector<std::string>{"store_999_ads_package"});
 }

@@ -281,7 +281,8 @@ def merge_sheets(variant, lang):
         q = 1 if m <= 5 else m - 4
         coins = sorted({max(1, q - i) for i in range(4)}, reverse=True)
         dia = sorted({max(1, m - 2), max(1, m - 1)})
-        qb.append([m, "/".join(map(str, dia)), "/".join(map(str, coins)), max(1, m - 3)])
+        # The advert offer is the best unit offered for coins: the store scrolls it to the top.
+        qb.append([m, "/".join(map(str, dia)), "/".join(map(str, coins)), q])
     write("QuickBuyPool" + sfx, ["gun_level", "diamond_buy", "coin_buy", "AD_gift"], qb)
 
     items = [("4 hours of income", "4小时收益", 20), ("24 hours of income", "24小时收益", 90),

@@ -14,6 +14,7 @@
 #include "engine/backends/sdl/SceneDrawer.h"
 #include "engine/backends/sdl/UiDrawer.h"
 #include "engine/scene3d/RenderSystem.h"
+#include "engine/core/Automation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -117,6 +118,12 @@ std::unique_ptr<Backend> CreateDesktopBackend(const DesktopOptions& options) {
             state->scene.DrawCamera(*state->renderer, cam);
         };
         s.immediateHooked = true;
+        Automation::AddCommand(
+            "texts", [state](const std::vector<std::string>&, nlohmann::json& answer, std::string&) {
+                SDL_GL_MakeCurrent(state->window, state->gl);
+                answer["texts"] = DescribeTexts(*state->renderer);
+                return true;
+            });
     }
     s.lastFrame = s.nextDue = Clock::now();
     return b;

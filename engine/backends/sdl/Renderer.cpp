@@ -882,11 +882,12 @@ void Renderer::ReleaseTarget(int id) {
     m.targets.erase(it);
 }
 
-Vec2 Renderer::MeasureText(const std::vector<TextRun>& runs, const std::string& font, float maxWidth, bool wrap) {
+Vec2 Renderer::MeasureText(const std::vector<TextRun>& runs, const std::string& font, float maxWidth,
+                           bool wrap, float scale) {
     Impl& m = *impl_;
     // Measuring may add glyphs; a reset would strand queued quads, so draw them first.
     m.FlushUi();
-    return m.text.Measure(runs, font, maxWidth, wrap);
+    return m.text.Measure(runs, font, maxWidth, wrap, scale);
 }
 
 void Renderer::Present(int ww, int wh) {

@@ -178,8 +178,10 @@ public:
     void DrawUiMesh(const UiMeshDraw& draw);
     void DrawPass(const FullScreenPass& pass);
 
-    // Size of laid-out text in canvas pixels (width of the widest line, total height).
-    Vec2 MeasureText(const std::vector<TextRun>& runs, const std::string& font, float maxWidth, bool wrap);
+    // Size of laid-out text in canvas pixels (width of the widest line, total height);
+    // `scale` is the canvas scale, as in TextDraw.
+    Vec2 MeasureText(const std::vector<TextRun>& runs, const std::string& font, float maxWidth, bool wrap,
+                     float scale = 1);
 
     // Frees a render target's buffers (its id may be used again later).
     void ReleaseTarget(int id);

@@ -107,7 +107,8 @@ void DrawImageItem(Renderer& r, const ui::DrawItem& it, const Image& img, const 
     r.DrawImage(d);
 }
 
-void DrawTextItem(Renderer& r, const ui::DrawItem& it, const Text& text, const Shadow* shadow) {
+// The text's runs and placement as the renderer takes them.
+TextDraw TextDrawOf(const ui::DrawItem& it, const Text& text) {
     TextDraw d;
     std::copy(it.corners.begin(), it.corners.end(), d.corners);
     const Color& base = text.color();
@@ -125,12 +126,17 @@ void DrawTextItem(Renderer& r, const ui::DrawItem& it, const Text& text, const S
         out.italic = run.italic || styleItalic;
         d.runs.push_back(std::move(out));
     }
-    if (d.runs.empty()) return;
     d.font = text.font ? text.font->name : "";
     d.alignment = static_cast<sdl::TextAnchor>(static_cast<int>(text.alignment));
     d.lineSpacing = text.lineSpacing;
     float scale = glm::length(Vec3(it.localToScreen[0]));
     d.scale = scale > 0 ? scale : 1;
+    return d;
+}
+
+void DrawTextItem(Renderer& r, const ui::DrawItem& it, const Text& text, const Shadow* shadow) {
+    TextDraw d = TextDrawOf(it, text);
+    if (d.runs.empty()) return;
     if (shadow && shadow->enabled()) {
         TextDraw sd = d;
         Offset(sd.corners, shadow->effectDistance);
@@ -209,6 +215,27 @@ void DrawUi(Renderer& r) {
         else if (auto* mg = dynamic_cast<MeshGraphic*>(it.graphic))
             DrawMeshItem(r, it, *mg);
     }
+}
+
+nlohmann::json DescribeTexts(Renderer& r) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& it : ui::CollectDrawList()) {
+        const auto* text = dynamic_cast<const Text*>(it.graphic);
+        if (!text || !it.canvas || it.worldSpace || !it.object) continue;
+        if (it.canvas->rootCanvas() && it.canvas->rootCanvas()->renderMode == RenderMode::WorldSpace)
+            continue;
+        TextDraw d = TextDrawOf(it, *text);
+        if (d.runs.empty() || it.color.a <= 0) continue;  // nothing the player can read
+        float w = glm::length(d.corners[3] - d.corners[0]), h = glm::length(d.corners[1] - d.corners[0]);
+        Vec2 line = r.MeasureText(d.runs, d.font, 0, false, d.scale);
+        Vec2 wrapped = r.MeasureText(d.runs, d.font, w, true, d.scale);
+        out.push_back({{"path", it.object->Path()},
+                       {"text", text->text()},
+                       {"box", {w, h}},
+                       {"line", {line.x, line.y}},
+                       {"wrapped", {wrapped.x, wrapped.y}}});
+    }
+    return out;
 }
 
 }  // namespace eng::sdl
