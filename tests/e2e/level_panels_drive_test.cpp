@@ -47,7 +47,7 @@ public:
         EXPECT_EQ(a["hit"], path) << a.dump();
         Ask("frames 40");  // an advert stand-in resolves meanwhile
         // A grant's fly-in covers the screen until its icons have landed and credited.
-        for (int i = 0; i < 60 && Open("RewardPanel"); ++i) Ask("frames 10");
+        Ask("frames 300");
     }
 };
 
