@@ -201,7 +201,16 @@ void ComposeGameController::AddDiamond(int diamond) {
     DiamondRealCount = diamond;
     AddDiamondCount = std::min(diamond, 10);
     isCoins = 0;
-    if (PanelManager* pm = PanelManager::Instance()) pm->PushPanel(ComPanelType::RewardPanel);
+    PanelManager* pm = PanelManager::Instance();
+    if (pm) pm->PushPanel(ComPanelType::RewardPanel);
+    if (pm && pm->GetUI(ComPanelType::RewardPanel)) return;
+    // Without that panel nobody would ever credit them.
+    eng::Log::Warning("reward panel unavailable: " + std::to_string(diamond) + " diamonds credited at once");
+    SaveDataCom& save = SaveDataCom::Instance();
+    save.DiamondNum = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(save.DiamondNum) + diamond,
+                                                             std::numeric_limits<int32_t>::max()));
+    DiamondRealCount = AddDiamondCount = 0;
+    ComEventCenter::Broadcast(ComEventTypeEnum::FreshDiamond);
 }
 
 void ComposeGameController::ChangeSpeed(float num) {

@@ -71,18 +71,14 @@ void ShowInterstitial() {
         eng::Log::Info("interstitial requested; no ad network is running");
 }
 
-// Grants go through the controller, whose reward panel credits them as its icons land.
-// When that panel cannot open (no template in this build) nobody would ever credit
-// them, so they are credited here at once.
+// Grants go through the controller (which credits them itself when its reward panel
+// cannot open); without a controller they are credited here.
 void AddDiamond(int amount) {
-    ComposeGameController* c = ComposeGameController::Instance();
-    if (c) c->AddDiamond(amount);
-    if (amount <= 0 && c) return;
-    PanelManager* pm = PanelManager::Instance();
-    if (c && pm && pm->GetUI(ComPanelType::RewardPanel)) return;
-    eng::Log::Warning("reward panel unavailable: " + std::to_string(amount) + " diamonds credited at once");
+    if (ComposeGameController* c = ComposeGameController::Instance()) {
+        c->AddDiamond(amount);
+        return;
+    }
     SaveDataCom::Instance().DiamondNum += amount;
-    if (c) c->DiamondRealCount = c->AddDiamondCount = 0;
     ComEventCenter::Broadcast(ComEventTypeEnum::FreshDiamond);
 }
 

@@ -24,6 +24,7 @@
 #include "engine/core/Settings.h"
 #include "foundation/FoundationModule.h"
 #include "merge/MergeModule.h"
+#include "panels/PanelsModule.h"
 #include "services/ServicesModule.h"
 
 namespace fen {
@@ -109,6 +110,7 @@ void RegisterGame() {
     RegisterServices();
     RegisterMerge();
     RegisterBattle();
+    RegisterPanels();
     content::RegisterAll();
 }
 

@@ -7,6 +7,7 @@
 
 #include "content/art/Guns.h"
 #include "content/scenes/Scenes.h"
+#include "content/templates/PanelsTwo.h"
 #include "content/templates/Templates.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -353,6 +354,8 @@ void BuildDemo() {
     controller->FreshMoneyParticle = "ComResources/Particles/FreshMoney";
     for (int i = 0; i < 5; ++i) controller->GunLevelMask.push_back(Art("Badge" + std::to_string(i)));
 
+    // Appended last, so a list set earlier in the build keeps its own panels too.
+    for (const std::string& path : PanelsTwoTemplatePaths()) controller->PanelList.push_back(path);
     AddChineseVersions(canvasObject);
 }
 
@@ -362,6 +365,7 @@ void RegisterDemoPlaceholder() {
     RegisterTemplates();
     RegisterGiftBoxes();
     RegisterPanelTemplates();
+    RegisterPanelsTwoTemplates();
     if (!eng::SceneManager::Has("demo")) eng::SceneManager::Register("demo", BuildDemo);
 }
 

@@ -1,7 +1,7 @@
 // The real game binary, headless, through a merge session: a quick buy, the run's super
 // box, a gift box opened by a tap, a campaign battle started from the HUD and won, the
-// reward paid on the way back; then the game started again two hours later pays its
-// offline income.
+// reward paid on the way back; then the game started again two hours later offers its
+// offline income, paid when taken.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -113,6 +113,10 @@ TEST_F(MergeSessionTest, BuyOpenABoxWinABattleThenComeBackToOfflineIncome) {
         double coins = game.Save()["CoinsNum"];
         ASSERT_EQ(game.Ask("until-scene demo 120")["ok"], true);
         ASSERT_EQ(game.Ask("frames 10")["ok"], true);
+        // The offline panel offers the income; taking it pays.
+        const std::string get = "Canvas/PopUpWindows/OfflinePanel(Clone)/Window/btn_Get";
+        EXPECT_EQ(game.Ask("tap " + get)["hit"], get);
+        ASSERT_EQ(game.Ask("frames 5")["ok"], true);
         auto save = game.Save();
         EXPECT_GT(save["CoinsNum"].get<double>(), coins) << "offline income paid";
         EXPECT_EQ(save["LastOpenGameTime"].get<std::string>().substr(0, 16), "2024-05-06T14:00");

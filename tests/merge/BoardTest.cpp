@@ -35,15 +35,6 @@ protected:
         ASSERT_NE(target, nullptr);
         Drop(from, target->gameObject());
     }
-    void Wait(float seconds) {
-        for (float t = 0; t < seconds; t += 0.05f) engine.Step(0.05);
-    }
-    size_t Units() {
-        size_t n = 0;
-        for (eng::GameObject* c : bows->gameObject()->children())
-            if (c->GetComponent<CompoundInterface::Draggable>()) ++n;
-        return n;
-    }
     bool Occupied(int space) {
         return SpaceAt(space)->GetComponent<CompoundInterface::DroppableSpace>()->isOccupied;
     }

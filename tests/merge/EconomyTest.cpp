@@ -44,6 +44,17 @@ TEST_F(Economy, AddDiamondSpendsAtOnceButGrantsThroughTheRewardPanel) {
     }
 }
 
+TEST_F(Economy, AGrantWhoseRewardPanelCannotOpenIsCreditedAtOnce) {
+    record.DiamondNum = 20;
+    Build(false);
+    controller->PanelList.clear();  // no reward panel in this scene
+    heard.Clear();
+    controller->AddDiamond(7);
+    EXPECT_EQ(Save().DiamondNum, 27);
+    EXPECT_EQ(heard.diamonds, 1);
+    EXPECT_EQ(controller->DiamondRealCount, 0) << "nothing left for a fly-in to credit";
+}
+
 // One level-1 unit earns 2 coins a second; income card row 0 gives 10 %.
 struct TickCase {
     const char* what;

@@ -178,6 +178,16 @@ protected:
         return nullptr;
     }
     eng::GameObject* SpaceAt(int index) { return spaces->SpaceAt(index); }
+    // Runs the frames of `seconds` in steps of 0.05 s.
+    void Wait(float seconds) {
+        for (float t = 0; t < seconds; t += 0.05f) engine.Step(0.05);
+    }
+    size_t Units() {
+        size_t n = 0;
+        for (eng::GameObject* c : bows->gameObject()->children())
+            if (c->GetComponent<CompoundInterface::Draggable>()) ++n;
+        return n;
+    }
     std::string TopPanel() {
         PanelBase* p = PanelManager::Instance()->GetPopPeek();
         return p ? p->gameObject()->name() : "";
