@@ -9,6 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/io/Crypto.h"
 #include "foundation/IOHelper.h"
 
 namespace save_writer {
@@ -79,6 +80,7 @@ private:
             } catch (const std::exception& e) {
                 eng::Log::Error(std::string("the save record could not be written: ") + e.what());
             }
+            eng::crypto::ReleaseThreadState();
             lock.lock();
             if (ok) written_ = job.number;
             busy_ = false;

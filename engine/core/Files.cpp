@@ -59,12 +59,6 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
-bool CopyFile(const std::string& from, const std::string& to) {
-    std::string data;
-    if (!ReadAll(from, data)) return false;
-    return WriteAll(to, data);
-}
-
 }  // namespace
 
 bool Exists(const std::string& path) {
@@ -136,9 +130,11 @@ bool WriteAtomic(const std::string& path, const std::string& data, const std::st
         return Fail("writing", tmp, err);
     }
     if (!backupPath.empty() && Exists(path)) {
-        // A hard link keeps the old record without a moment in which `path` is missing.
-        ::unlink(backupPath.c_str());
-        if (::link(path.c_str(), backupPath.c_str()) != 0 && !CopyFile(path, backupPath))
+        // The backup is a file of its own, replaced atomically in turn, so there is no
+        // moment without one. A second name of the old file would not do: anything that
+        // damages the file in place (a bad copy, a bad sector) would damage both names.
+        std::string old;
+        if (!ReadAll(path, old) || !WriteAtomic(backupPath, old))
             Log::Warning("could not keep a backup of \"" + path + "\" as \"" + backupPath + "\"");
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {

@@ -1,5 +1,6 @@
 #include "engine/io/Crypto.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <memory>
@@ -112,5 +113,7 @@ bool AesEcbDecrypt(const std::string& key32, const std::string& cipher, std::str
     out = std::move(plain);
     return true;
 }
+
+void ReleaseThreadState() { OPENSSL_thread_stop(); }
 
 }  // namespace eng::crypto

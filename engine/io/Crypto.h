@@ -17,4 +17,9 @@ std::string AesEcbEncrypt(const std::string& key32, const std::string& plain);
 // multiple of 16, or bad padding.
 bool AesEcbDecrypt(const std::string& key32, const std::string& cipher, std::string& out);
 
+// Frees what the crypto library keeps for the calling thread (its error queue and the
+// like). A worker thread that lives as long as the process calls it after each piece of
+// work, so nothing of it is left over at exit; the next call sets it up again.
+void ReleaseThreadState();
+
 }  // namespace eng::crypto

@@ -1,4 +1,5 @@
 // Base64, AES and the file helpers.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -212,6 +213,21 @@ TEST_F(TempDir, AtomicReplaceKeepsTheBackupAndLeavesNoTemporary) {
     EXPECT_FALSE(files::Exists(P("ComSave.tmp")));
     ASSERT_TRUE(files::WriteAtomic(P("plain"), "no backup"));
     EXPECT_EQ(Read("plain"), "no backup");
+}
+
+// A start killed after the backup is taken but before the new record is renamed in
+// leaves the old file under both names; damage to it in place (a bad copy, a bad
+// sector) must not reach the backup too.
+TEST_F(TempDir, TheBackupIsAFileOfItsOwn) {
+    ASSERT_TRUE(files::WriteAtomic(P("ComSave"), "first", P("ComSave.bak")));
+    const int old = ::open(P("ComSave").c_str(), O_RDWR);
+    ASSERT_GE(old, 0);
+    ASSERT_TRUE(files::WriteAtomic(P("ComSave"), "second", P("ComSave.bak")));
+    ASSERT_EQ(::ftruncate(old, 0), 0);
+    ::close(old);
+    EXPECT_EQ(Read("ComSave.bak"), "first");
+    EXPECT_EQ(Read("ComSave"), "second");
+    EXPECT_FALSE(files::Exists(P("ComSave.bak.tmp")));
 }
 
 TEST_F(TempDir, AFailureMidWriteLeavesTheOldFileIntact) {
