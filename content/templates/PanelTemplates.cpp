@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content/UiParts.h"
+#include "content/templates/PanelParts.h"
 #include "content/templates/Templates.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
@@ -38,47 +39,17 @@ using eng::Color;
 using eng::GameObject;
 using eng::Vec2;
 
-const Color kInk(1, 1, 1, 1);
-const Color kGold(1, 0.84f, 0.2f, 1);
+using panel::Btn;
+using panel::kGold;
+using panel::kInk;
+using panel::kWindow;
+using panel::L;
+using panel::Pic;
+using panel::Txt;
+using panel::Zh;
+
 const Color kDim(0, 0, 0, 0.55f);
-const Color kWindow(0.13f, 0.16f, 0.26f, 1);
 const Color kRowBack(0.2f, 0.24f, 0.36f, 1);
-
-bool Zh() { return LanguageManager::isChineseVersion; }
-std::string L(const char* en, const char* zh) { return Zh() ? zh : en; }
-
-eng::Image* Pic(GameObject* go, const std::string& art, Color color = Color::White(), bool touch = false) {
-    auto* img = go->AddComponent<eng::Image>();
-    if (!art.empty()) img->sprite = Art(art);
-    // Framed art (windows, rows, buttons) keeps its corners at any size.
-    if (img->sprite && img->sprite->border != eng::Vec4(0, 0, 0, 0)) img->type = eng::Image::Type::Sliced;
-    img->set_color(color);
-    img->raycastTarget = touch;
-    return img;
-}
-
-eng::Text* Txt(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, int fontSize,
-               const std::string& text, Color color = kInk,
-               eng::TextAnchor align = eng::TextAnchor::MiddleCenter) {
-    GameObject* go = UI(name, parent, {0.5f, 0.5f}, pos, size);
-    auto* t = go->AddComponent<eng::Text>();
-    t->font = eng::Resources::Load<eng::Font>(Zh() ? "NotoSansHans-Regular" : "DejaVuSans");
-    t->fontSize = fontSize;
-    t->alignment = align;
-    t->raycastTarget = false;
-    t->set_color(color);
-    t->set_text(text);
-    return t;
-}
-
-// A button picture that takes touches, with a caption named "Text".
-GameObject* Btn(const std::string& name, GameObject* parent, Vec2 pos, Vec2 size, const std::string& art,
-                const std::string& caption, int fontSize = 26) {
-    GameObject* go = UI(name, parent, {0.5f, 0.5f}, pos, size);
-    Pic(go, art, Color::White(), true);
-    if (!caption.empty()) Txt(go, "Text", {0, 0}, size, fontSize, caption);
-    return go;
-}
 
 // Panels draw over the HUD's own sub-canvases.
 void OnTop(GameObject* root, int order = 20) {
