@@ -7,21 +7,22 @@
 #include <sstream>
 #include <string>
 
+#include "engine/core/App.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Settings.h"
 #include "foundation/FoundationModule.h"
 #include "foundation/GetConst.h"
-#include "engine/core/App.h"
-#include "engine/core/Clock.h"
 #include "foundation/SaveDataCom.h"
+#include "foundation/SaveManagerCom.h"
 
 class SaveFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterFoundation();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("fen_save_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                std::to_string(::getpid()));
+        dir_ =
+            std::filesystem::temp_directory_path() / ("fen_save_" + std::string(info->test_suite_name()) +
+                                                      "_" + info->name() + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         eng::Application::SetPersistentDataPath(dir_.string());
@@ -31,6 +32,8 @@ protected:
         eng::WallClock::SetUtcOffsetMinutes(8 * 60);
     }
     void TearDown() override {
+        // A write still on the writer thread must land before its folder goes.
+        SaveManagerCom::WaitForWrites();
         SaveDataCom::ResetInstanceForTests();
         eng::WallClock::Reset();
         eng::Settings::Clear();

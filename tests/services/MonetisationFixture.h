@@ -27,6 +27,7 @@
 #include "foundation/LanguageManager.h"
 #include "foundation/LaunchHooks.h"
 #include "foundation/SaveDataCom.h"
+#include "foundation/SaveManagerCom.h"
 #include "platform/Attribution.h"
 #include "platform/PlatformLog.h"
 #include "services/AdjustEventID.h"
@@ -94,6 +95,7 @@ struct MonetisationFixture : ::testing::Test {
         for (auto& r : removals) r();
         LanguageManager::isChineseVersion = false;
         SaveDataCom::ResetInstanceForTests();
+        SaveManagerCom::WaitForWrites();  // before the folder goes
         GetConst::Reset();
         eng::Settings::Clear();
         std::error_code ec;

@@ -12,6 +12,7 @@
 #include "foundation/LanguageManager.h"
 #include "foundation/LaunchHooks.h"
 #include "foundation/SaveDataCom.h"
+#include "foundation/SaveManagerCom.h"
 #include "platform/PlatformLog.h"
 #include "services/AnalyticsRecords.h"
 #include "services/AppLogManager.h"
@@ -37,6 +38,7 @@ struct ServiceWiringTest : ::testing::Test {
         SaveDataCom::SetInstance(record);
     }
     ~ServiceWiringTest() override {
+        SaveManagerCom::WaitForWrites();  // before the folder goes
         LanguageManager::isChineseVersion = false;
         SaveDataCom::ResetInstanceForTests();
         GetConst::Reset();
