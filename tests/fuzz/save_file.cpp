@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     try {
         const std::string json = wholeFile ? IOHelper::RijndaelDecrypt(text, kKey) : text;
-        save_json::HasUnfinishedTutorial(json);
-        SaveDataCom record = IOHelper::DeserializeObject(json);
+        bool unfinished = false;
+        SaveDataCom record = save_json::Read(json, &unfinished);
         // What was read writes back and reads again the same.
         const std::string again = save_json::Write(record);
         if (save_json::Write(save_json::Read(again)) != again) __builtin_trap();
