@@ -56,13 +56,13 @@ Vec3 RayDirection(int r) {
 constexpr float kShotRange = 100;
 
 // The game's standing figure: legs, body, head and arms, all under the root.
-struct PartSpec {
+struct LimbShape {
     const char* name;
     const char* role;
     PrimitiveType shape;
     Vec3 position, scale, euler;
 };
-const PartSpec kParts[] = {
+const LimbShape kLimbs[] = {
     {"LegL", "legL", PrimitiveType::Box, {-0.15f, 0.45f, 0}, {0.2f, 0.9f, 0.22f}, {0, 0, 0}},
     {"LegR", "legR", PrimitiveType::Box, {0.15f, 0.45f, 0}, {0.2f, 0.9f, 0.22f}, {0, 0, 0}},
     {"Body", "body", PrimitiveType::Box, {0, 1.25f, 0.015f}, {0.55f, 0.7f, 0.3f}, {6, 0, 0}},
@@ -77,7 +77,7 @@ void WalkPose(int part, float phase, Vec3& offset, Vec3& euler) {
     float s = std::sin(phase * 6.2831853f);
     offset = Vec3(0);
     euler = Vec3(0);
-    std::string r = kParts[part].role;
+    std::string r = kLimbs[part].role;
     if (r == "legL" || r == "armR") euler.x = 25.0f * s;
     if (r == "legR" || r == "armL") euler.x = -25.0f * s;
     if (r == "body") offset.y = 0.03f * std::abs(s);
@@ -162,7 +162,7 @@ struct Shooter : Component {
 std::vector<Enemy*> BuildCrowd() {
     auto ctrl = EnemyController();
     std::vector<ModelPart> parts;
-    for (auto& p : kParts) {
+    for (auto& p : kLimbs) {
         ModelPart m;
         m.name = p.name;
         m.shape = p.shape;
@@ -190,7 +190,7 @@ std::vector<Enemy*> BuildCrowd() {
         auto* enemy = z->AddComponent<Enemy>();
         enemy->index = i;
         enemy->puppet = z->AddComponent<Puppet>();
-        for (auto& p : kParts) {
+        for (auto& p : kLimbs) {
             GameObject* part = z->Find(p.name);
             part->set_layer(Layers::Charactor);
             part->set_tag(p.shape == PrimitiveType::Sphere ? "HeadTarget" : "Target");
@@ -276,12 +276,12 @@ struct BareWorld {
         for (int i = 0; i < kEnemies; ++i) {
             std::vector<Muscle> muscles;
             for (int p = 0; p < kMuscles; ++p) {
-                const PartSpec& spec = kParts[p];
+                const LimbShape& limb = kLimbs[p];
                 std::unique_ptr<btCollisionShape> shape;
-                if (spec.shape == PrimitiveType::Sphere) {
-                    shape = std::make_unique<btSphereShape>(0.5f * spec.scale.x);
+                if (limb.shape == PrimitiveType::Sphere) {
+                    shape = std::make_unique<btSphereShape>(0.5f * limb.scale.x);
                 } else {
-                    Vec3 h = spec.scale * 0.5f;
+                    Vec3 h = limb.scale * 0.5f;
                     auto box = std::make_unique<btBoxShape>(btVector3(h.x, h.y, h.z));
                     box->setMargin(std::min(0.04f, std::min({h.x, h.y, h.z}) * 0.5f));
                     shape = std::move(box);
@@ -309,7 +309,7 @@ struct BareWorld {
     void SetDynamic(btRigidBody* b, int part) {
         world.removeRigidBody(b);
         b->setCollisionFlags(b->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        float mass = kParts[part].shape == PrimitiveType::Sphere ? 5.0f : 10.0f;
+        float mass = kLimbs[part].shape == PrimitiveType::Sphere ? 5.0f : 10.0f;
         btVector3 inertia;
         b->getCollisionShape()->calculateLocalInertia(mass, inertia);
         b->setMassProps(mass, inertia);
@@ -329,8 +329,8 @@ struct BareWorld {
         Vec3 root = SpawnPoint(enemy) - Vec3(0, 0, kWalkSpeed * t);
         Vec3 offset, euler;
         WalkPose(part, std::fmod(t / 1.2f, 1.0f), offset, euler);
-        Quat q = math::FromEuler(kParts[part].euler) * math::FromEuler(euler);
-        Vec3 p = root + kParts[part].position + offset;
+        Quat q = math::FromEuler(kLimbs[part].euler) * math::FromEuler(euler);
+        Vec3 p = root + kLimbs[part].position + offset;
         return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
     }
 
