@@ -5,7 +5,7 @@
 
 #include "battle/LevelString.h"
 #include "battle/UIManager.h"
-#include "battle/ZombieBase.h"
+#include "enemies/ZombieBase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"

@@ -1,7 +1,7 @@
 #include "battle/SplashDamage.h"
 
 #include "battle/UIManager.h"
-#include "battle/ZombieBase.h"
+#include "enemies/ZombieBase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"

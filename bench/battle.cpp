@@ -8,7 +8,7 @@
 #include "app/lib/App.h"
 #include "battle/SpawnManager.h"
 #include "battle/UIManager.h"
-#include "battle/ZombieBase.h"
+#include "enemies/ZombieBase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"

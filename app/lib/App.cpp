@@ -16,6 +16,7 @@
 #include "app/lib/Options.h"
 #include "app/lib/Services.h"
 #include "battle/BattleModule.h"
+#include "enemies/EnemiesModule.h"
 #include "content/Content.h"
 #include "engine/core/Backend.h"
 #include "engine/core/Engine.h"
@@ -110,6 +111,7 @@ void RegisterGame() {
     RegisterServices();
     RegisterMerge();
     RegisterBattle();
+    RegisterEnemies();
     RegisterPanels();
     content::RegisterAll();
 }

@@ -10,7 +10,7 @@
 #include "battle/SpawnManager.h"
 #include "battle/SplashDamage.h"
 #include "battle/UIManager.h"
-#include "battle/ZombieBase.h"
+#include "enemies/ZombieBase.h"
 #include "content/UiParts.h"
 #include "content/scenes/Scenes.h"
 #include "engine/core/Engine.h"

@@ -13,7 +13,8 @@
 #include "battle/BattlePanels.h"
 #include "battle/SpawnManager.h"
 #include "battle/UIManager.h"
-#include "battle/ZombieBase.h"
+#include "enemies/EnemiesModule.h"
+#include "enemies/ZombieBase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -99,6 +100,7 @@ protected:
         RegisterFoundation();
         fen::RegisterServices();
         RegisterBattle();
+        RegisterEnemies();
         LanguageManager::isChineseVersion = false;
         record = SaveDataCom::GetDefaultSaveData();
         record.HaveComputeEnterGame = true;

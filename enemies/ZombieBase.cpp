@@ -1,4 +1,4 @@
-#include "battle/ZombieBase.h"
+#include "enemies/ZombieBase.h"
 
 #include "battle/SpawnManager.h"
 #include "battle/UIManager.h"
