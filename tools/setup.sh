@@ -9,7 +9,7 @@ packages=(
   libbullet-dev libglm-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev
   libstb-dev libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   fonts-dejavu-core fonts-noto-cjk xvfb xauth libgl1-mesa-dri openssl python3 locales
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev ccache
 )
 
 missing=()
