@@ -124,9 +124,8 @@ GameObject* BuildBeast(GameObject* parent, const std::string& name, Vec3 size, e
     root->set_layer(eng::Layers::Ragdoll);
     root->AddComponent<eng::BoxCollider>()->set_size(size);
     root->AddComponent<eng::Rigidbody>()->set_isKinematic(true);
-    auto* z = root->AddComponent<StandInZombie>();
-    if (boss) z->speed = 1.2f;
-    if (name == "Bat") z->speed = 3.5f;
+    root->AddComponent<StandInZombie>();
+    (void)boss;
     GameObject* canvas = GameObject::Create("Canvas", root);
     GameObject::Create("Arrow", canvas)->transform()->set_localPosition({0, size.y + 0.6f, 0});
     return root;
