@@ -201,7 +201,7 @@ void Wolf_Zombie::DieUpdate() {
 }
 
 void Wolf_Zombie::Hit(float damage, bool isHead) {
-    if (!started()) return;
+    if (!wired()) return;
     if (Info.m_hp == Info.m_maxhp && Info.m_hp - damage > 0)
         Trigger("Hit");
     else if (state == ZombieState::Enter && !InState("Hit2"))

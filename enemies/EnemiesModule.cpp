@@ -1,6 +1,7 @@
 #include "enemies/EnemiesModule.h"
 
 #include "enemies/Creatures.h"
+#include "enemies/EnemyCommands.h"
 #include "enemies/GroundZombies.h"
 #include "enemies/InitDragonFire.h"
 #include "enemies/SpecialZombies.h"
@@ -31,4 +32,5 @@ void RegisterEnemies() {
     Kind<Wolf_Zombie>("Wolf_Zombie");
     Kind<InitDragonFire>("InitDragonFire");
     Kind<HitCollider>("HitCollider");
+    InstallEnemyCommands();
 }

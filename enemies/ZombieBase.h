@@ -140,7 +140,8 @@ public:
     // The main camera's position (the world origin without a camera).
     static eng::Vec3 CameraPosition();
 
-    bool started() const { return started_; }
+    // True once the first-frame set-up has run (stats read, canvas and animator wired).
+    bool wired() const { return started_; }
     // True once the death bookkeeping has run.
     bool dead() const { return state == ZombieState::Die; }
 

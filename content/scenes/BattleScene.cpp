@@ -13,6 +13,7 @@
 #include "enemies/ZombieBase.h"
 #include "content/UiParts.h"
 #include "content/scenes/Scenes.h"
+#include "content/templates/Enemies.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Mesh.h"
 #include "engine/core/Object.h"
@@ -313,6 +314,7 @@ void BuildBattleScene(const std::string& sceneName) {
     line->set_layer(eng::Layers::JingJieXian);
     line->AddComponent<eng::BoxCollider>();
     line->AddComponent<Cordon>();
+    AddEnemyBattlefield(world, 6);
     for (int i = 0; i < 2; ++i) {
         GameObject* barrel =
             Block(world, "OilDrum" + std::to_string(i), {i ? 6.0f : -7.0f, 0.7f, 22.0f + 6 * i},
