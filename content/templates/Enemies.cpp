@@ -250,7 +250,8 @@ public:
                 if (n == "Jump") offset.y = 0.55f * std::abs(std::sin(phase * 6.2831853f));
                 break;
         }
-        transform()->set_localPosition(rest_ + offset);
+        // A canopy and a balloon rise off on their own once let go: they only sway here.
+        if (kind != Kind::Canopy && kind != Kind::Balloon) transform()->set_localPosition(rest_ + offset);
         transform()->set_localRotation(euler == Vec3(0) ? restRot_ : restRot_ * eng::math::FromEuler(euler));
     }
 
