@@ -2,6 +2,7 @@
 
 #include "content/art/Art.h"
 #include "content/scenes/Scenes.h"
+#include "content/templates/Enemies.h"
 
 namespace fen::content {
 
@@ -11,6 +12,7 @@ void RegisterAll() {
     RegisterStartScene();
     RegisterDemoPlaceholder();
     RegisterBattleScenes();
+    RegisterEnemyTemplates();  // after the battle scenes: its enemy templates take their names
     RegisterBattlePlaceholders();
 }
 

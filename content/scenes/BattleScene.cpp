@@ -13,6 +13,7 @@
 #include "content/UiParts.h"
 #include "content/scenes/BattleHud.h"
 #include "content/scenes/Scenes.h"
+#include "content/templates/Enemies.h"
 #include "enemies/ZombieBase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Mesh.h"
@@ -125,9 +126,8 @@ GameObject* BuildBeast(GameObject* parent, const std::string& name, Vec3 size, e
     root->set_layer(eng::Layers::Ragdoll);
     root->AddComponent<eng::BoxCollider>()->set_size(size);
     root->AddComponent<eng::Rigidbody>()->set_isKinematic(true);
-    auto* z = root->AddComponent<StandInZombie>();
-    if (boss) z->speed = 1.2f;
-    if (name == "Bat") z->speed = 3.5f;
+    root->AddComponent<StandInZombie>();
+    (void)boss;
     GameObject* canvas = GameObject::Create("Canvas", root);
     GameObject::Create("Arrow", canvas)->transform()->set_localPosition({0, size.y + 0.6f, 0});
     return root;
@@ -305,6 +305,7 @@ void BuildBattleScene(const std::string& sceneName) {
     line->set_layer(eng::Layers::JingJieXian);
     line->AddComponent<eng::BoxCollider>();
     line->AddComponent<Cordon>();
+    AddEnemyBattlefield(world, 6);
     for (int i = 0; i < 2; ++i) {
         GameObject* barrel =
             Block(world, "OilDrum" + std::to_string(i), {i ? 6.0f : -7.0f, 0.7f, 22.0f + 6 * i},
