@@ -148,6 +148,11 @@ void ExplodingProjectile::FixedUpdate() {
                 body->AddForce(ForceForward * 2.0f, eng::ForceMode::Impulse);
         }
     }
+    if (LookRotation && timer >= 0.05f)
+        if (auto* body = gameObject()->GetComponent<eng::Rigidbody>()) {
+            const eng::Vec3 v = body->velocity();
+            if (glm::length(v) > 1e-4f) t->set_rotation(eng::math::LookRotation(v));
+        }
     const eng::Vec3 now = t->position();
     const float length = eng::math::Distance(previousPosition, now);
     eng::RaycastHit hit;

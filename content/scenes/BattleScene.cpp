@@ -334,8 +334,9 @@ void BuildBattleScene(const std::string& sceneName) {
         drum->destroyedBarrelPrefab = "Prefabs/OilDrumBroken";
         drum->explosionPrefab = "Prefabs/OilDrumBlast";
     }
+    // The fireballs home on this point, on the defence line, so that their sweep meets it.
     GameObject* target = GameObject::Create("Target");
-    target->transform()->set_position({0, 2, 6});
+    target->transform()->set_position({0, 0.05f, 6});
     GameObject::Create("NullTargetPoint")->transform()->set_position({0, 2, 60});
     GameObject::Create("Particle");
     GameObject::Create("BulletPool");

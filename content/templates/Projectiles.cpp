@@ -83,7 +83,10 @@ GameObject* BuildDragonFire(GameObject* parent, int id) {
     GameObject* root = GameObject::Create("DragonFire" + std::to_string(id), parent);
     root->set_tag("FX");
     root->set_layer(eng::Layers::Ragdoll);
-    root->AddComponent<eng::SphereCollider>()->set_radius(0.8f);
+    // A trigger: shots and blasts find it, while nothing in its way stops its flight.
+    auto* collider = root->AddComponent<eng::SphereCollider>();
+    collider->set_radius(0.8f);
+    collider->set_isTrigger(true);
     auto* body = root->AddComponent<eng::Rigidbody>();
     body->set_useGravity(false);
     Shape(root, "Glow", eng::PrimitiveType::Sphere, 1.4f, colors[id], true);
