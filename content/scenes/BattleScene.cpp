@@ -13,6 +13,7 @@
 #include "content/UiParts.h"
 #include "content/scenes/BattleHud.h"
 #include "content/scenes/Scenes.h"
+#include "content/templates/BattleGuns.h"
 #include "content/templates/Enemies.h"
 #include "content/templates/Templates.h"
 #include "enemies/ZombieBase.h"
@@ -105,13 +106,11 @@ GameObject* BuildGroundModel(GameObject* parent, eng::Color skin) {
     GameObject* root = GameObject::Create("Zombie", parent);
     GameObject* controller = GameObject::Create("Controller", root);
     GameObject* body = Block(controller, "Body", {0, 1.0f, 0}, {0.9f, 1.4f, 0.5f}, skin);
-    Block(controller, "Head", {0, 2.0f, 0}, {0.55f, 0.55f, 0.55f}, {0.55f, 0.7f, 0.45f, 1});
+    GameObject* head =
+        Block(controller, "Head", {0, 2.0f, 0}, {0.55f, 0.55f, 0.55f}, {0.55f, 0.7f, 0.45f, 1});
+    ShootableParts(body, head);
     Block(controller, "ArmL", {-0.3f, 1.3f, -0.5f}, {0.22f, 0.22f, 0.9f}, skin);
     Block(controller, "ArmR", {0.3f, 1.3f, -0.5f}, {0.22f, 0.22f, 0.9f}, skin);
-    body->set_tag("Zombie");
-    body->set_layer(eng::Layers::Charactor);
-    body->AddComponent<eng::BoxCollider>();
-    body->AddComponent<eng::Rigidbody>()->set_isKinematic(true);
     GameObject* canvas = GameObject::Create("ZombieCanvas", root);
     GameObject::Create("Arrow", canvas)->transform()->set_localPosition({0, 2.6f, 0});
     return root;
@@ -302,7 +301,6 @@ void BuildBattleScene(const std::string& sceneName) {
     camera->fieldOfView = 70;
     GameObject* gunRoot = GameObject::Create("GunRoot", cam);
     gunRoot->transform()->set_localPosition({0.5f, -0.5f, 1.2f});
-    Block(gunRoot, "Gun", {0, 0, 0.4f}, {0.18f, 0.22f, 1.0f}, {0.15f, 0.15f, 0.18f, 1});
 
     GameObject* sun = GameObject::Create("Directional Light");
     sun->transform()->set_eulerAngles({50, -30, 0});
@@ -376,6 +374,7 @@ void BuildBattleScene(const std::string& sceneName) {
     driver->CylinderWay = cylinder;
 
     BuildBattleHud(rig, player, driver);
+    AddBattleWeapons(player, rig->Find("Canvas"));
 }
 
 void RegisterTemplates() {
