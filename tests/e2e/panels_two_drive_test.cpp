@@ -71,7 +71,8 @@ struct PanelsTwoDrive : ::testing::Test {
     }
     // Opens the super gift boxes on the board and closes what they open.
     void OpenSuperBoxes() {
-        for (const auto& name : Get("Canvas/Board/Bows")["children"])
+        const nlohmann::json bows = Get("Canvas/Board/Bows");
+        for (const auto& name : bows["children"])
             if (name.get<std::string>().rfind("Box4", 0) == 0) {
                 ASSERT_TRUE(Ok("tap \"Canvas/Board/Bows/" + name.get<std::string>() + "\""));
                 ASSERT_TRUE(Ok("frames 20"));
