@@ -63,101 +63,6 @@ GameObject* CornerClose(GameObject* window, Vec2 size, const std::string& name =
     return Btn(name, window, {size.x / 2 - 44, size.y / 2 - 44}, {64, 64}, "ButtonRed", "X", 30);
 }
 
-// ---------------------------------------------------------------- offline earnings
-
-GameObject* BuildOfflinePanel(GameObject* parent) {
-    const Vec2 size{560, 520};
-    auto [root, window] = Shell(parent, "OfflinePanel", size, L("WELCOME BACK", "欢迎回来"));
-    auto* panel = root->AddComponent<panels::OfflinePanel>();
-    panel->btn_Close = CornerClose(window, size);
-    Txt(window, "Desc", {0, 120}, {480, 40}, 26, L("Earned while you were away", "离线期间的收益"));
-    GameObject* coin = UI("Coin", window, {0.5f, 0.5f}, {-150, 40}, {72, 72});
-    Pic(coin, "Coin", Color::White(), false);
-    panel->text_TotalMoney = Txt(window, "text_TotalMoney", {40, 40}, {300, 72}, 46, "0", kGold);
-    panel->btn_Get = Btn("btn_Get", window, {-175, -150}, {160, 84}, "ButtonBlue", L("GET", "领取"));
-    panel->btn_Free = Btn("btn_Free", window, {0, -150}, {160, 84}, "ButtonGreen", L("VIDEO x2", "视频 x2"));
-    // The threefold payout for diamonds is the template's own control.
-    GameObject* triple = Btn("btn_Triple", window, {175, -150}, {160, 84}, "ButtonBlue", "", 24);
-    Txt(triple, "Text", {0, 14}, {160, 36}, 24, "x3");
-    GameObject* price = UI("Price", triple, {0.5f, 0.5f}, {-16, -18}, {30, 30});
-    Pic(price, "Diamond", Color::White(), false);
-    Txt(triple, "PriceText", {18, -18}, {50, 30}, 22, std::to_string(panels::OfflinePanel::kTripleDiamonds));
-    panels::OnDown(triple, panel, [panel] { panel->Get(3); });
-    return root;
-}
-
-// ---------------------------------------------------------------- progress pop-ups
-
-// An award row: its icon and its amount text `textName`.
-GameObject* AwardRow(GameObject* window, const std::string& name, Vec2 pos, const std::string& icon,
-                     const std::string& textName) {
-    GameObject* row = UI(name, window, {0.5f, 0.5f}, pos, {240, 90});
-    Pic(row, "Panel", Color(0.2f, 0.24f, 0.36f, 1), false);
-    GameObject* pic = UI("Icon", row, {0.5f, 0.5f}, {-70, 0}, {64, 64});
-    Pic(pic, icon, Color::White(), false);
-    Txt(row, textName, {40, 0}, {150, 60}, 34, "+0", kGold);
-    return row;
-}
-
-GameObject* BuildPlayerLevelPanel(GameObject* parent) {
-    const Vec2 size{600, 560};
-    auto [root, window] = Shell(parent, "PlayerLevelPanel", size, L("LEVEL UP!", "升级啦!"));
-    auto* panel = root->AddComponent<panels::PlayerLevelPanel>();
-    panel->text_Level = Txt(window, "text_Level", {0, 150}, {300, 70}, 52, "Lv.1");
-    // The space row sits at -139 beside the diamonds, or alone in the middle.
-    panel->spaceAward = AwardRow(window, "spaceAward", {-139, 20}, "Lock", "SpaceText");
-    panel->diamondAward = AwardRow(window, "diamondAward", {139, 20}, "Diamond", "DiamondText");
-    panel->coinsAward = AwardRow(window, "coinsAward", {-139, 20}, "Coin", "CoinsText");
-    panel->btn_Get = Btn("btn_Get", window, {-130, -170}, {220, 84}, "ButtonBlue", L("GET", "领取"));
-    panel->btn_Ad = Btn("btn_Ad", window, {130, -170}, {220, 84}, "ButtonGreen", L("VIDEO x2", "视频 x2"));
-    return root;
-}
-
-GameObject* BuildUnlockPanel(GameObject* parent) {
-    const Vec2 size{600, 640};
-    auto [root, window] = Shell(parent, "UnlockPanel", size, L("NEW WEAPON!", "解锁新枪!"));
-    auto* panel = root->AddComponent<panels::UnlockPanel>();
-    panel->btn_Close = CornerClose(window, size);
-    GameObject* icon = UI("Icon", window, {0.5f, 0.5f}, {0, 110}, {200, 200});
-    panel->Icon = Pic(icon, "", Color::White(), false);
-    GameObject* mask = UI("LevelMask", window, {0.5f, 0.5f}, {-150, 180}, {70, 70});
-    panel->LevelMask = Pic(mask, "Star", Color::White(), false);
-    panel->text_Level = Txt(mask, "text_Level", {0, 0}, {70, 70}, 30, "1");
-    panel->text_Name = Txt(window, "text_Name", {0, -20}, {480, 50}, 34, "", kGold);
-    GameObject* reward = UI("DiamondReward", window, {0.5f, 0.5f}, {0, -90}, {240, 60});
-    GameObject* diamond = UI("Icon", reward, {0.5f, 0.5f}, {-60, 0}, {50, 50});
-    Pic(diamond, "Diamond", Color::White(), false);
-    panel->text_Diamond = Txt(reward, "text_Diamond", {30, 0}, {140, 50}, 30, "");
-    GameObject* reward2 = UI("DiamondReward2", window, {0.5f, 0.5f}, {0, -90}, {240, 60});
-    panel->text_Diamond2 = Txt(reward2, "text_Diamond2", {0, 0}, {140, 50}, 30, "");
-    panel->btn_Get = Btn("btn_Get", window, {0, -210}, {240, 84}, "ButtonBlue", L("GET", "领取"));
-    panel->btn_Ad = Btn("btn_Ad", window, {0, -210}, {240, 84}, "ButtonGreen", L("VIDEO", "视频领取"));
-    return root;
-}
-
-GameObject* BuildLevelUpPanel(GameObject* parent) {
-    const Vec2 size{620, 600};
-    auto [root, window] = Shell(parent, "LevelUpPanel", size, L("FREE UPGRADE", "免费升级"));
-    auto* panel = root->AddComponent<panels::LevelUpPanel>();
-    panel->btn_Close = CornerClose(window, size);
-    auto side = [&](const char* name, float x, eng::Handle<eng::Image>& image, eng::Handle<eng::Text>& lv,
-                    eng::Handle<eng::Text>& label) {
-        GameObject* pic = UI(name, window, {0.5f, 0.5f}, {x, 90}, {170, 170});
-        image = Pic(pic, "", Color::White(), false);
-        lv = Txt(window, std::string("text_") + name + "Lv", {x, -20}, {200, 40}, 28, "");
-        label = Txt(window, std::string("text_") + name + "Name", {x, -60}, {240, 40}, 24, "", kGold);
-    };
-    side("Left", -150, panel->LeftImage, panel->text_LeftLv, panel->text_LeftName);
-    side("Right", 150, panel->RightImage, panel->text_RightLv, panel->text_RightName);
-    Txt(window, "Arrow", {0, 90}, {80, 60}, 48, ">", kGold);
-    panel->btn_Get = Btn("btn_Get", window, {-140, -190}, {220, 84}, "ButtonBlue", "");
-    GameObject* price = UI("Icon", panel->btn_Get.get(), {0.5f, 0.5f}, {-30, 0}, {44, 44});
-    Pic(price, "Diamond", Color::White(), false);
-    panel->text_Diamond = Txt(panel->btn_Get.get(), "text_Diamond", {25, 0}, {70, 50}, 30, "3");
-    panel->btn_Free = Btn("btn_Free", window, {140, -190}, {220, 84}, "ButtonGreen", L("FREE", "免费"));
-    return root;
-}
-
 // ---------------------------------------------------------------- shared parts
 
 // A bar of range 0 to 1 that takes no touches.
@@ -207,6 +112,104 @@ void PriceTag(GameObject* button, int price, float y = 0) {
     Txt(button, "PriceText", {22, y}, {70, 40}, 28, std::to_string(price));
 }
 
+// ---------------------------------------------------------------- offline earnings
+
+GameObject* BuildOfflinePanel(GameObject* parent) {
+    const Vec2 size{560, 520};
+    auto [root, window] = Shell(parent, "OfflinePanel", size, L("WELCOME BACK", "欢迎回来"));
+    auto* panel = root->AddComponent<panels::OfflinePanel>();
+    panel->btn_Close = CornerClose(window, size);
+    Txt(window, "Desc", {0, 120}, {480, 40}, 26, L("Earned while you were away", "离线期间的收益"));
+    GameObject* coin = UI("Coin", window, {0.5f, 0.5f}, {-150, 40}, {72, 72});
+    Pic(coin, "Coin", Color::White(), false);
+    panel->text_TotalMoney = Txt(window, "text_TotalMoney", {40, 40}, {300, 72}, 46, "0", kGold);
+    panel->btn_Get = Btn("btn_Get", window, {-175, -150}, {160, 84}, "ButtonBlue", L("GET", "领取"));
+    panel->btn_Free = Btn("btn_Free", window, {0, -150}, {160, 84}, "ButtonGreen", L("VIDEO x2", "视频 x2"));
+    // The threefold payout for diamonds is the template's own control.
+    GameObject* triple = Btn("btn_Triple", window, {175, -150}, {160, 84}, "ButtonBlue", "", 24);
+    Txt(triple, "Text", {0, 14}, {160, 36}, 24, "x3");
+    GameObject* price = UI("Price", triple, {0.5f, 0.5f}, {-16, -18}, {30, 30});
+    Pic(price, "Diamond", Color::White(), false);
+    Txt(triple, "PriceText", {18, -18}, {50, 30}, 22, std::to_string(panels::OfflinePanel::kTripleDiamonds));
+    panels::OnDown(triple, panel, [panel] { panel->Get(3); });
+    return root;
+}
+
+// ---------------------------------------------------------------- progress pop-ups
+
+// An award row: its icon and its amount text `textName`.
+GameObject* AwardRow(GameObject* window, const std::string& name, Vec2 pos, const std::string& icon,
+                     const std::string& textName) {
+    GameObject* row = UI(name, window, {0.5f, 0.5f}, pos, {240, 90});
+    Pic(row, "Panel", Color(0.2f, 0.24f, 0.36f, 1), false);
+    GameObject* pic = UI("Icon", row, {0.5f, 0.5f}, {-70, 0}, {64, 64});
+    Pic(pic, icon, Color::White(), false);
+    Txt(row, textName, {40, 0}, {150, 60}, 34, "+0", kGold);
+    return row;
+}
+
+GameObject* BuildPlayerLevelPanel(GameObject* parent) {
+    const Vec2 size{600, 560};
+    auto [root, window] = Shell(parent, "PlayerLevelPanel", size, L("LEVEL UP!", "升级啦!"));
+    auto* panel = root->AddComponent<panels::PlayerLevelPanel>();
+    Bursts(window, "PlayerLevelUpParticle", {0, 150}, panel->effects);
+    panel->text_Level = Txt(window, "text_Level", {0, 150}, {300, 70}, 52, "Lv.1");
+    // The space row sits at -139 beside the diamonds, or alone in the middle.
+    panel->spaceAward = AwardRow(window, "spaceAward", {-139, 20}, "Lock", "SpaceText");
+    panel->diamondAward = AwardRow(window, "diamondAward", {139, 20}, "Diamond", "DiamondText");
+    panel->coinsAward = AwardRow(window, "coinsAward", {-139, 20}, "Coin", "CoinsText");
+    panel->btn_Get = Btn("btn_Get", window, {-130, -170}, {220, 84}, "ButtonBlue", L("GET", "领取"));
+    panel->btn_Ad = Btn("btn_Ad", window, {130, -170}, {220, 84}, "ButtonGreen", L("VIDEO x2", "视频 x2"));
+    return root;
+}
+
+GameObject* BuildUnlockPanel(GameObject* parent) {
+    const Vec2 size{600, 640};
+    auto [root, window] = Shell(parent, "UnlockPanel", size, L("NEW WEAPON!", "解锁新枪!"));
+    auto* panel = root->AddComponent<panels::UnlockPanel>();
+    Bursts(window, "PlayerLevelUpParticle", {0, 110}, panel->effects);
+    panel->btn_Close = CornerClose(window, size);
+    GameObject* icon = UI("Icon", window, {0.5f, 0.5f}, {0, 110}, {200, 200});
+    panel->Icon = Pic(icon, "", Color::White(), false);
+    GameObject* mask = UI("LevelMask", window, {0.5f, 0.5f}, {-150, 180}, {70, 70});
+    panel->LevelMask = Pic(mask, "Star", Color::White(), false);
+    panel->text_Level = Txt(mask, "text_Level", {0, 0}, {70, 70}, 30, "1");
+    panel->text_Name = Txt(window, "text_Name", {0, -20}, {480, 50}, 34, "", kGold);
+    GameObject* reward = UI("DiamondReward", window, {0.5f, 0.5f}, {0, -90}, {240, 60});
+    GameObject* diamond = UI("Icon", reward, {0.5f, 0.5f}, {-60, 0}, {50, 50});
+    Pic(diamond, "Diamond", Color::White(), false);
+    panel->text_Diamond = Txt(reward, "text_Diamond", {30, 0}, {140, 50}, 30, "");
+    GameObject* reward2 = UI("DiamondReward2", window, {0.5f, 0.5f}, {0, -90}, {240, 60});
+    panel->text_Diamond2 = Txt(reward2, "text_Diamond2", {0, 0}, {140, 50}, 30, "");
+    panel->btn_Get = Btn("btn_Get", window, {0, -210}, {240, 84}, "ButtonBlue", L("GET", "领取"));
+    panel->btn_Ad = Btn("btn_Ad", window, {0, -210}, {240, 84}, "ButtonGreen", L("VIDEO", "视频领取"));
+    return root;
+}
+
+GameObject* BuildLevelUpPanel(GameObject* parent) {
+    const Vec2 size{620, 600};
+    auto [root, window] = Shell(parent, "LevelUpPanel", size, L("FREE UPGRADE", "免费升级"));
+    auto* panel = root->AddComponent<panels::LevelUpPanel>();
+    Bursts(window, "LevelUpParticle", {150, 90}, panel->effects);
+    panel->btn_Close = CornerClose(window, size);
+    auto side = [&](const char* name, float x, eng::Handle<eng::Image>& image, eng::Handle<eng::Text>& lv,
+                    eng::Handle<eng::Text>& label) {
+        GameObject* pic = UI(name, window, {0.5f, 0.5f}, {x, 90}, {170, 170});
+        image = Pic(pic, "", Color::White(), false);
+        lv = Txt(window, std::string("text_") + name + "Lv", {x, -20}, {200, 40}, 28, "");
+        label = Txt(window, std::string("text_") + name + "Name", {x, -60}, {240, 40}, 24, "", kGold);
+    };
+    side("Left", -150, panel->LeftImage, panel->text_LeftLv, panel->text_LeftName);
+    side("Right", 150, panel->RightImage, panel->text_RightLv, panel->text_RightName);
+    Txt(window, "Arrow", {0, 90}, {80, 60}, 48, ">", kGold);
+    panel->btn_Get = Btn("btn_Get", window, {-140, -190}, {220, 84}, "ButtonBlue", "");
+    GameObject* price = UI("Icon", panel->btn_Get.get(), {0.5f, 0.5f}, {-30, 0}, {44, 44});
+    Pic(price, "Diamond", Color::White(), false);
+    panel->text_Diamond = Txt(panel->btn_Get.get(), "text_Diamond", {25, 0}, {70, 50}, 30, "3");
+    panel->btn_Free = Btn("btn_Free", window, {140, -190}, {220, 84}, "ButtonGreen", L("FREE", "免费"));
+    return root;
+}
+
 // ---------------------------------------------------------------- stamina refill
 
 GameObject* BuildAddTiLiPanel(GameObject* parent) {
@@ -248,19 +251,19 @@ GameObject* Switch(GameObject* window, const std::string& name, float y, const s
 }
 
 GameObject* BuildSettingPanel(GameObject* parent) {
-    const Vec2 size{580, 600};
+    const Vec2 size{580, 520};
     auto [root, window] = Shell(parent, "SettingPanel", size, L("SETTINGS", "设置"));
     auto* panel = root->AddComponent<panels::SettingPanel>();
     panel->btn_Close = CornerClose(window, size);
-    panel->btn_Sound = Switch(window, "btn_Sound", 130, L("Music", "音乐"), panel->onObj, panel->offObj);
-    panel->btn_FX = Switch(window, "btn_FX", 20, L("Sound effects", "音效"), panel->onObj2, panel->offObj2);
+    panel->btn_Sound = Switch(window, "btn_Sound", 110, L("Music", "音乐"), panel->onObj, panel->offObj);
+    panel->btn_FX = Switch(window, "btn_FX", 0, L("Sound effects", "音效"), panel->onObj2, panel->offObj2);
     panel->btn_Vibrate =
-        Switch(window, "btn_Vibrate", -90, L("Vibration", "震动"), panel->onObj3, panel->offObj3);
-    GameObject* restore = UI("Group_Restore", window, {0.5f, 0.5f}, {0, -200}, {400, 90});
+        Switch(window, "btn_Vibrate", -110, L("Vibration", "震动"), panel->onObj3, panel->offObj3);
+    GameObject* restore = UI("Group_Restore", window, {0.5f, 0.5f}, {0, -200}, {400, 90});  // hidden
     panel->btn_Restore =
         Btn("btn_Restore", restore, {0, 0}, {300, 76}, "ButtonBlue", L("Restore", "恢复购买"));
     panel->Group_Restore = restore;
-    panel->text_Status = Txt(window, "text_Status", {0, -250}, {400, 30}, 20, "");
+    panel->text_Status = Txt(window, "text_Status", {0, -230}, {400, 30}, 20, "");
     return root;
 }
 
@@ -300,7 +303,7 @@ GameObject* BuildTimePropPanel(GameObject* parent) {
             eng::TextAnchor::MiddleLeft);
         GameObject* money = UI("MoneyIcon", row, {0.5f, 0.5f}, {-200, -45}, {44, 44});
         Pic(money, "Coin");
-        Txt(money, "Text", {120, 0}, {200, 44}, 28, "0", kInk, eng::TextAnchor::MiddleLeft);
+        Txt(money, "Text", {132, 0}, {200, 44}, 28, "0", kInk, eng::TextAnchor::MiddleLeft);
         GameObject* buy = Btn("BuyButton", row, {180, -10}, {170, 90}, "ButtonBlue", "");
         Pic(UI("DiamondImage", buy, {0.5f, 0.5f}, {-40, 0}, {40, 40}), "Diamond");
         Txt(buy, "Text", {20, 0}, {90, 44}, 30, "0");

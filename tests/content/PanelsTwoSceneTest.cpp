@@ -18,8 +18,10 @@
 #include "panels/GiftPanels.h"
 #include "panels/MissionPanel.h"
 #include "panels/PanelsTwoRules.h"
+#include "panels/PlayerLevelPanel.h"
 #include "panels/RewardPanel.h"
 #include "panels/StaminaSettingPanels.h"
+#include "panels/UnlockPanel.h"
 #include "tests/merge/ComposeHudFixture.h"
 
 namespace {
@@ -510,6 +512,47 @@ TEST_F(PanelsTwoScene, ALongerAchievementTableShowsItsFirstFortySix) {
     ASSERT_NE(panel, nullptr);
     engine.StepFrames(2);
     EXPECT_EQ(panel->AchievementContent->children().size(), 46u);
+}
+
+// ---------------------------------------------------------------- arrival effects
+
+TEST_F(PanelsTwoScene, ArrivalEffectsComeOneAfterAnotherAndGoWithThePanel) {
+    struct Case {
+        ComPanelType type;
+        panels::PopEffects* (*effects)(PanelBase*);
+        float second, third;
+    } cases[] = {
+        {ComPanelType::AirDropPanel,
+         [](PanelBase* p) { return &dynamic_cast<panels::AirDropPanel*>(p)->effects; }, 0.3f, 0.6f},
+        {ComPanelType::PlayerLevelPanel,
+         [](PanelBase* p) { return &dynamic_cast<panels::PlayerLevelPanel*>(p)->effects; }, 0.5f, 1.0f},
+        {ComPanelType::UnlockPanel,
+         [](PanelBase* p) { return &dynamic_cast<panels::UnlockPanel*>(p)->effects; }, 0.5f, 1.0f},
+    };
+    record.PlayerLevel = 12;
+    Build();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToString(c.type));
+        for (int round = 0; round < 2; ++round) {  // and again on the next opening
+            PanelManager::Instance()->PushPanel(c.type);
+            PanelBase* panel = PanelManager::Instance()->GetUI(c.type);
+            ASSERT_NE(panel, nullptr);
+            panels::PopEffects* fx = c.effects(panel);
+            auto on = [](const eng::Handle<eng::GameObject>& e) { return e && e->activeSelf(); };
+            EXPECT_TRUE(on(fx->effect1));
+            EXPECT_FALSE(on(fx->effect2));
+            Seconds(c.second + 0.05);
+            EXPECT_TRUE(on(fx->effect2));
+            EXPECT_FALSE(on(fx->effect3));
+            Seconds(c.third - c.second);
+            EXPECT_TRUE(on(fx->effect3));
+            PanelManager::Instance()->PopPanel();
+            engine.StepFrames(1);
+            EXPECT_FALSE(on(fx->effect1) || on(fx->effect2) || on(fx->effect3))
+                << "leaving switches them off";
+            FlyOut();
+        }
+    }
 }
 
 TEST(PanelsTwoRules, RowsArrangeReadyFirstTakenLastTheRestInPlace) {
