@@ -2,6 +2,7 @@
 
 #include "content/art/Art.h"
 #include "content/scenes/Scenes.h"
+#include "content/templates/BattleGuns.h"
 #include "content/templates/Enemies.h"
 
 namespace fen::content {
@@ -14,6 +15,7 @@ void RegisterAll() {
     RegisterBattleScenes();
     RegisterEnemyTemplates();  // after the battle scenes: its enemy templates take their names
     RegisterBattlePlaceholders();
+    RegisterBattleGuns();
 }
 
 }  // namespace fen::content
