@@ -28,6 +28,7 @@
 #include "engine/packages/Puppet.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene3d/Material.h"
 #include "engine/scene3d/ParticleSystem.h"
@@ -447,6 +448,7 @@ GameObject* BuildGround(GameObject* parent, const std::string& name, const Look&
     pogoCap->set_height(1.2f);
     pogoCap->set_enabled(false);
     pogo->AddComponent<eng::Rigidbody>()->set_isKinematic(true);
+    pogo->set_layer(eng::Layers::Ragdoll);
     pogo->SetActive(false);
 
     m->ZombieCanvas = InfoCanvas(root, "ZombieCanvas", 2.3f);
@@ -563,6 +565,11 @@ void AddEnemyBattlefield(GameObject* world, float lineZ) {
     line->transform()->set_position({0, 1.5f, lineZ + 0.3f});
     line->AddComponent<eng::BoxCollider>()->set_size({40, 3, 0.4f});
     line->AddComponent<HitCollider>();
+    // Limbs, shields and creatures are shot at, not pushed about: nothing on the layer
+    // "Ragdoll" collides with the walking bodies or with itself, only with the floor and
+    // the scenery (a dead body's limbs fall through each other onto the ground).
+    eng::Physics::IgnoreLayerCollision(eng::Layers::Ragdoll, eng::Layers::Ragdoll);
+    eng::Physics::IgnoreLayerCollision(eng::Layers::Ragdoll, eng::Layers::Charactor);
 }
 
 }  // namespace fen::content
