@@ -211,7 +211,14 @@ void MyMissile::OnEnable() {
     dest = target->transform()->position();
     position = transform()->position();
     velocity = MyUtil::GetParabolaInitVelocity(position, dest, gravity, hight, 0);
+    FaceAhead(eng::Time::deltaTime());
     flying_ = true;
+}
+
+// Turns the ball toward where its arc takes it next.
+void MyMissile::FaceAhead(float dt) {
+    const eng::Vec3 next = MyUtil::GetParabolaNextPosition(position, velocity, gravity, dt);
+    if (eng::math::Distance(next, position) > 1e-5f) transform()->LookAt(next);
 }
 
 void MyMissile::Update() {
@@ -220,6 +227,7 @@ void MyMissile::Update() {
     position = position + (velocity + eng::Vec3{0, gravity * dt, 0}) * dt;
     transform()->set_position(position);
     velocity.y += gravity * dt;
+    FaceAhead(dt);
     if (position.z > dest.z) return;
     flying_ = false;
     UIManager* ui = UIManager::GetInstance();
