@@ -13,6 +13,8 @@
 #include "content/UiParts.h"
 #include "content/scenes/BattleHud.h"
 #include "content/scenes/Scenes.h"
+#include "content/templates/BattleGuns.h"
+#include "content/templates/Enemies.h"
 #include "content/templates/Templates.h"
 #include "enemies/ZombieBase.h"
 #include "engine/core/Engine.h"
@@ -168,13 +170,11 @@ GameObject* BuildGroundModel(GameObject* parent, eng::Color skin) {
     GameObject* root = GameObject::Create("Zombie", parent);
     GameObject* controller = GameObject::Create("Controller", root);
     GameObject* body = Block(controller, "Body", {0, 1.0f, 0}, {0.9f, 1.4f, 0.5f}, skin);
-    Block(controller, "Head", {0, 2.0f, 0}, {0.55f, 0.55f, 0.55f}, {0.55f, 0.7f, 0.45f, 1});
+    GameObject* head =
+        Block(controller, "Head", {0, 2.0f, 0}, {0.55f, 0.55f, 0.55f}, {0.55f, 0.7f, 0.45f, 1});
+    ShootableParts(body, head);
     Block(controller, "ArmL", {-0.3f, 1.3f, -0.5f}, {0.22f, 0.22f, 0.9f}, skin);
     Block(controller, "ArmR", {0.3f, 1.3f, -0.5f}, {0.22f, 0.22f, 0.9f}, skin);
-    body->set_tag("Zombie");
-    body->set_layer(eng::Layers::Charactor);
-    body->AddComponent<eng::BoxCollider>();
-    body->AddComponent<eng::Rigidbody>()->set_isKinematic(true);
     GameObject* canvas = GameObject::Create("ZombieCanvas", root);
     GameObject::Create("Arrow", canvas)->transform()->set_localPosition({0, 2.6f, 0});
     return root;
@@ -190,9 +190,8 @@ GameObject* BuildBeast(GameObject* parent, const std::string& name, Vec3 size, e
     root->set_layer(eng::Layers::Ragdoll);
     root->AddComponent<eng::BoxCollider>()->set_size(size);
     root->AddComponent<eng::Rigidbody>()->set_isKinematic(true);
-    auto* z = root->AddComponent<StandInZombie>();
-    if (boss) z->speed = 1.2f;
-    if (name == "Bat") z->speed = 3.5f;
+    root->AddComponent<StandInZombie>();
+    (void)boss;
     GameObject* canvas = GameObject::Create("Canvas", root);
     GameObject::Create("Arrow", canvas)->transform()->set_localPosition({0, size.y + 0.6f, 0});
     return root;
@@ -366,7 +365,6 @@ void BuildBattleScene(const std::string& sceneName) {
     camera->fieldOfView = 70;
     GameObject* gunRoot = GameObject::Create("GunRoot", cam);
     gunRoot->transform()->set_localPosition({0.5f, -0.5f, 1.2f});
-    Block(gunRoot, "Gun", {0, 0, 0.4f}, {0.18f, 0.22f, 1.0f}, {0.15f, 0.15f, 0.18f, 1});
 
     GameObject* sun = GameObject::Create("Directional Light");
     sun->transform()->set_eulerAngles({50, -30, 0});
@@ -383,6 +381,7 @@ void BuildBattleScene(const std::string& sceneName) {
     line->set_layer(eng::Layers::JingJieXian);
     line->AddComponent<eng::BoxCollider>();
     line->AddComponent<Cordon>();
+    AddEnemyBattlefield(world, 6);
     for (int i = 0; i < 2; ++i) {
         GameObject* barrel =
             Block(world, "OilDrum" + std::to_string(i), {i ? 6.0f : -7.0f, 0.7f, 22.0f + 6 * i},
@@ -435,6 +434,7 @@ void BuildBattleScene(const std::string& sceneName) {
     driver->CylinderWay = cylinder;
 
     BuildBattleHud(rig, player, driver);
+    AddBattleWeapons(player, rig->Find("Canvas"));
 }
 
 void RegisterTemplates() {

@@ -1,5 +1,6 @@
 // The level driver in a small battle scene: waves and their timings, boss levels, the
 // dragon roll, the victory and its delay, the spawn points, and the endless run.
+#include "enemies/GroundZombies.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Sprite.h"
 #include "tests/battle/BattleFixture.h"
@@ -59,7 +60,7 @@ TEST_F(LevelDriver, AnUnknownBehaviourClassFallsBackAndStillCounts) {
     driver->zombieTypeName["A"] = "NoSuchZombie";
     ZombieBase* z = driver->CreateZombie("A", 1);
     ASSERT_NE(z, nullptr);
-    EXPECT_NE(dynamic_cast<StandInZombie*>(z), nullptr);
+    EXPECT_NE(dynamic_cast<Normal_Walk_Zombie*>(z), nullptr);
     EXPECT_EQ(z->gameObject()->name(), "Controller");
     EXPECT_EQ(z->PrefabName, "Walker");
 }
