@@ -75,11 +75,6 @@ void OilDrumExplose::Blast() {
 
 // ------------------------------------------------------------------ grenade and rocket
 
-LiuDanEffect::DamageNumber& LiuDanEffect::DragonDamageNumber() {
-    static DamageNumber show = nullptr;
-    return show;
-}
-
 void LiuDanEffect::Start() {
     const int gun = SaveDataCom::Instance().SelectGun;
     const bool rocket = gun == 50;
@@ -104,7 +99,9 @@ void LiuDanEffect::Start() {
             if (gun == 41) attack = 89;
             if (gun == 49) attack = 140;
             if (gun == 50) attack = 200;
-            if (DragonDamageNumber()) DragonDamageNumber()(*go, attack);
+            // The dragon shows the blast's number; its health is the record's, lowered above.
+            if (auto* dragon = go->GetComponentInParent<ZombieBase>())
+                dragon->HitEffectText(attack, false, 0.8f);
         } else if (ZombieBase* z = CountedEnemy(*c)) {
             Splash(*z, rocket);
         }
