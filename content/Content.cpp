@@ -3,6 +3,7 @@
 #include "content/art/Art.h"
 #include "content/scenes/Scenes.h"
 #include "content/templates/BattleGuns.h"
+#include "content/templates/Enemies.h"
 
 namespace fen::content {
 
@@ -12,6 +13,7 @@ void RegisterAll() {
     RegisterStartScene();
     RegisterDemoPlaceholder();
     RegisterBattleScenes();
+    RegisterEnemyTemplates();  // after the battle scenes: its enemy templates take their names
     RegisterBattlePlaceholders();
     RegisterBattleGuns();
 }
