@@ -211,7 +211,9 @@ protected:
     // A ground model: the enemy on "Controller", one body part in front of the camera.
     Dummy* Ground(const std::string& partTag, float z, bool relay = true, Vec3 size = Vec3(1)) {
         GameObject* root = GameObject::Create("Model");
-        auto* z0 = GameObject::Create("Controller", root)->AddComponent<Dummy>();
+        GameObject* controller = GameObject::Create("Controller", root);
+        root->AddComponent<ZombieManager>()->Controller = controller;
+        auto* z0 = controller->AddComponent<Dummy>();
         Part(root, partTag, {0, 0, z}, size, relay);
         return z0;
     }
