@@ -12,6 +12,7 @@
 #include "battle/UIManager.h"
 #include "content/UiParts.h"
 #include "content/scenes/BattleHud.h"
+#include "content/scenes/TutorialBattle.h"
 #include "content/scenes/Scenes.h"
 #include "enemies/ZombieBase.h"
 #include "engine/core/Engine.h"
@@ -34,6 +35,7 @@
 #include "foundation/ComPanelType.h"
 #include "foundation/GameManager.h"
 #include "foundation/GetAssetData.h"
+#include "foundation/LoadSceneManager.h"
 #include "foundation/UIEventListener.h"
 
 namespace fen::content {
@@ -354,6 +356,7 @@ void BuildBattleScene(const std::string& sceneName) {
     driver->CylinderWay = cylinder;
 
     BuildBattleHud(rig, player, driver);
+    if (sceneName == LoadSceneManager::TutorialScene) BuildTutorialBattle(rig, player, driverObject);
 }
 
 void RegisterTemplates() {
@@ -386,6 +389,7 @@ void RegisterTemplates() {
 
 void RegisterBattleScenes() {
     RegisterTemplates();
+    RegisterBattleHudTemplates([](const char* name) { BuildBattleScene(name); });
     for (const auto& [name, look] : Looks()) {
         (void)look;
         if (!eng::SceneManager::Has(name))
