@@ -12,6 +12,7 @@
 #include "battle/UIManager.h"
 #include "content/UiParts.h"
 #include "content/scenes/BattleHud.h"
+#include "content/scenes/TutorialBattle.h"
 #include "content/scenes/Scenes.h"
 #include "content/templates/BattleGuns.h"
 #include "content/templates/Enemies.h"
@@ -37,6 +38,7 @@
 #include "foundation/ComPanelType.h"
 #include "foundation/GameManager.h"
 #include "foundation/GetAssetData.h"
+#include "foundation/LoadSceneManager.h"
 #include "foundation/UIEventListener.h"
 
 namespace fen::content {
@@ -435,6 +437,7 @@ void BuildBattleScene(const std::string& sceneName) {
 
     BuildBattleHud(rig, player, driver);
     AddBattleWeapons(player, rig->Find("Canvas"));
+    if (sceneName == LoadSceneManager::TutorialScene) BuildTutorialBattle(rig, player, driverObject);
 }
 
 void RegisterTemplates() {
@@ -468,6 +471,7 @@ void RegisterTemplates() {
 
 void RegisterBattleScenes() {
     RegisterTemplates();
+    RegisterBattleHudTemplates([](const char* name) { BuildBattleScene(name); });
     for (const auto& [name, look] : Looks()) {
         (void)look;
         if (!eng::SceneManager::Has(name))
