@@ -2,6 +2,7 @@
 
 #include "content/art/Art.h"
 #include "content/scenes/Scenes.h"
+#include "content/templates/BattleEffects.h"
 
 namespace fen::content {
 
@@ -12,6 +13,7 @@ void RegisterAll() {
     RegisterDemoPlaceholder();
     RegisterBattleScenes();
     RegisterBattlePlaceholders();
+    RegisterBattleEffects();
 }
 
 }  // namespace fen::content

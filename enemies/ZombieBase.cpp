@@ -1,5 +1,7 @@
 #include "enemies/ZombieBase.h"
 
+#include "battle/RenderHelpers.h"
+#include "battle/ShootText.h"
 #include "battle/SpawnManager.h"
 #include "battle/UIManager.h"
 #include "engine/core/Engine.h"
@@ -52,9 +54,14 @@ void ZombieBase::Start() {
     if (gm && gm->isBook) return;
     ReadStats();
     state = ZombieState::Move;
+    render_helpers::CastShadow(*Body());
 }
 
-void ZombieBase::Hit(float damage, bool isHead) { Info.m_hp -= isHead ? damage * 3 : damage; }
+void ZombieBase::Hit(float damage, bool isHead) {
+    const float dealt = isHead ? damage * 3 : damage;
+    Info.m_hp -= dealt;
+    ShowHitNumber(*gameObject(), dealt, isHead, isHead ? 1.2f : 0.8f);
+}
 
 void ZombieBase::Update() {
     GameManager* gm = GameManager::Instance();
@@ -83,6 +90,7 @@ void ZombieBase::Die() {
     }
     if (canvas) canvas->SetActive(false);
     eng::GameObject* body = Body();
+    render_helpers::HideShadow(*body);
     // Off the spawn point at once, so the endless stage end sees a clear field.
     body->SetParent(nullptr, true);
     eng::Object::Destroy(body, 0.5f);

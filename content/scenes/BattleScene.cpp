@@ -13,6 +13,7 @@
 #include "enemies/ZombieBase.h"
 #include "content/UiParts.h"
 #include "content/scenes/Scenes.h"
+#include "content/templates/BattleEffects.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Mesh.h"
 #include "engine/core/Object.h"
@@ -296,7 +297,7 @@ void BuildBattleScene(const std::string& sceneName) {
     gunRoot->transform()->set_localPosition({0.5f, -0.5f, 1.2f});
     Block(gunRoot, "Gun", {0, 0, 0.4f}, {0.18f, 0.22f, 1.0f}, {0.15f, 0.15f, 0.18f, 1});
 
-    GameObject* sun = GameObject::Create("Directional Light");
+    GameObject* sun = GameObject::Create("Directional light");
     sun->transform()->set_eulerAngles({50, -30, 0});
     auto* light = sun->AddComponent<eng::Light>();
     light->type = eng::LightType::Directional;
@@ -418,6 +419,7 @@ void BuildBattleScene(const std::string& sceneName) {
     auto* popUpCanvas = popUps->AddComponent<eng::Canvas>();
     popUpCanvas->overrideSorting = true;
     popUpCanvas->sortingOrder = kPopUpSortingOrder;
+    AddGunAssemblyPanel(canvasObject);
     AddChineseVersions(canvasObject);
 }
 
