@@ -12,8 +12,9 @@
 #include "battle/UIManager.h"
 #include "content/UiParts.h"
 #include "content/scenes/BattleHud.h"
-#include "content/scenes/TutorialBattle.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenes/TutorialBattle.h"
+#include "content/templates/BattleEffects.h"
 #include "content/templates/BattleGuns.h"
 #include "content/templates/Enemies.h"
 #include "content/templates/Templates.h"
@@ -368,7 +369,7 @@ void BuildBattleScene(const std::string& sceneName) {
     GameObject* gunRoot = GameObject::Create("GunRoot", cam);
     gunRoot->transform()->set_localPosition({0.5f, -0.5f, 1.2f});
 
-    GameObject* sun = GameObject::Create("Directional Light");
+    GameObject* sun = GameObject::Create("Directional light");
     sun->transform()->set_eulerAngles({50, -30, 0});
     auto* light = sun->AddComponent<eng::Light>();
     light->type = eng::LightType::Directional;
