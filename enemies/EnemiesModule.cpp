@@ -1,5 +1,6 @@
 #include "enemies/EnemiesModule.h"
 
+#include "enemies/EnemyCommands.h"
 #include "enemies/ZombieBase.h"
 #include "engine/core/TypeName.h"
 
@@ -9,4 +10,5 @@ void RegisterEnemies() {
             eng::ComponentRegistry::Register(name, [](eng::GameObject& go) -> eng::Component* {
                 return go.AddComponent<StandInZombie>();
             });
+    RegisterEnemyCommands();
 }

@@ -20,6 +20,9 @@ struct ZombieData {
     float m_hp = 0;
     float m_maxhp = 0;
     float m_damage = 0;
+    float m_moveSpeed = 0;
+    float m_atkSpan = 0;
+    float m_scale = 0;
 };
 
 class ZombieBase : public eng::Component {

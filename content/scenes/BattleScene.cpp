@@ -12,6 +12,7 @@
 #include "battle/UIManager.h"
 #include "enemies/ZombieBase.h"
 #include "content/UiParts.h"
+#include "content/templates/Bosses.h"
 #include "content/scenes/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Mesh.h"
@@ -70,7 +71,6 @@ const std::map<std::string, Look>& Looks() {
 }
 
 const char* const kGroundModels[] = {"ZombieA", "ZombieB", "ZombieC"};
-const char* const kBossModels[] = {"BossA"};
 
 std::shared_ptr<eng::Material> Colored(eng::Color c) {
     auto m = std::make_shared<eng::Material>("Standard");
@@ -341,7 +341,7 @@ void BuildBattleScene(const std::string& sceneName) {
         driver->InitPos[static_cast<size_t>(i)] = point;
     }
     for (const char* m : kGroundModels) driver->APrefeb.push_back(m);
-    for (const char* m : kBossModels) driver->BPrefeb.push_back(m);
+    driver->BPrefeb = BossTemplateNames();
     driver->CPrefeb = {"Spider", "Bat", "Wolf"};
     GameObject* dragon = Block(world, "DragonObj", {0, 14, 40}, {5, 1.2f, 2.5f}, {0.3f, 0.1f, 0.1f, 1});
     dragon->set_tag("Dragon");
@@ -451,6 +451,7 @@ void RegisterTemplates() {
 
 void RegisterBattleScenes() {
     RegisterTemplates();
+    RegisterBossTemplates();
     for (const auto& [name, look] : Looks()) {
         (void)look;
         if (!eng::SceneManager::Has(name))

@@ -1,0 +1,67 @@
+#pragma once
+// What the big enemies (the boss family, the worm, the dragon) share of their wiring: the
+// health-segment test in single precision, the yaw-only turn towards the camera, switching
+// a model's renderers and colliders, the info canvas of a creature or boss template, the
+// stats rows with their fallback, and the one-time kill bookkeeping.
+#include <string>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "foundation/ShooterTables.h"
+
+namespace eng {
+class Animator;
+class Slider;
+class Transform;
+}  // namespace eng
+struct ZombieData;
+
+namespace bosskit {
+
+// The whole-number index of the segment `hp` lies in, with `segments` segments of
+// maxhp / segments each, computed in single precision as the game does: an unharmed
+// enemy is in segment `segments` itself, so its first hit always crosses a boundary.
+int SegmentIndex(float hp, float maxhp, float segments);
+// The hit from hpBefore to hpAfter crossed at least one segment boundary.
+bool CrossesSegment(float hpBefore, float hpAfter, float maxhp, float segments);
+
+// Turns `self` about its own up axis so that its forward axis points at the target's
+// horizontal direction (nothing when they coincide).
+void LookAtTarget(eng::Transform& self, const eng::Vec3& target);
+
+// Switches every renderer below `root` (root included) on or off; `onlyActive` leaves
+// renderers on switched-off objects alone.
+void SetRenderers(eng::GameObject* root, bool on, bool onlyActive = true);
+// Switches every collider below `root` (root included) on or off.
+void SetColliders(eng::GameObject* root, bool on);
+void SetActive(eng::GameObject* root, const std::string& path, bool on);
+
+// The level row and the type row of an enemy, from the loaded tables. A missing row is
+// logged and the table's first row stands in, so the enemy is still wired and killable.
+struct StatRows {
+    ZombieLevelData level;
+    ZombieTypeData type;
+};
+StatRows BossRows(int level, const std::string& type, const std::string& who);
+// Health, damage and attack span of a boss from its rows and multipliers.
+void ApplyBossStats(ZombieData& info, const StatRows& rows);
+
+// Tints the canvas's "Arrow" images and the first text under "ZombieInfo" with the colour
+// of the enemy's level.
+void TintCanvas(eng::GameObject* canvas, int level);
+eng::Slider* HealthSlider(eng::GameObject* canvas);
+
+// The kill: the save record's counter and the zombie-book count.
+void BookKill(const std::string& prefabName);
+// The level driver's counter, once per dying enemy.
+void CountKill();
+
+// The camera the enemies face and aim at; null without one.
+eng::Transform* MainCameraTransform();
+// The camera shake of a heavy blow: skipped when the main camera has no animator.
+void ShakeCamera();
+// One blow to the player unless the shield is up, with the damage flash.
+void HurtPlayer(float damage);
+
+}  // namespace bosskit

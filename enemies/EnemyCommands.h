@@ -1,0 +1,3 @@
+#pragma once
+// The driver's enemy commands (docs/bosses.md): `enemies`, `hit-enemy PATH DAMAGE [head]`.
+void RegisterEnemyCommands();
