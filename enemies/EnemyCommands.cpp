@@ -1,15 +1,18 @@
 // Driver commands that act on the battle's enemies as the weapon does: list them, hit one
-// through its Hit (the only way a shot damages an enemy).
+// through its Hit (the only way a shot damages an enemy), and shoot the dragon as a shot
+// on its collider does.
 #include "enemies/EnemyCommands.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "enemies/Dragon_Boss_Zombie.h"
 #include "enemies/ZombieBase.h"
 #include "engine/core/Automation.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "foundation/SaveDataCom.h"
 
 namespace {
 
@@ -68,9 +71,32 @@ bool HitEnemy(const std::vector<std::string>& args, json& answer, std::string& e
     return true;
 }
 
+// Shots on the dragon's collider: each takes the gun's level off the saved health.
+bool HitDragon(const std::vector<std::string>& args, json& answer, std::string& error) {
+    float shots = 1;
+    if (args.size() > 1 || (args.size() == 1 && (!ParseFloat(args[0], shots) || shots < 1))) {
+        error = "hit-dragon takes an optional number of shots";
+        return false;
+    }
+    Dragon_Boss_Zombie* dragon = eng::GameObject::FindObjectOfType<Dragon_Boss_Zombie>();
+    if (!dragon || !dragon->gameObject()->activeInHierarchy()) {
+        error = "hit-dragon: no dragon flies";
+        return false;
+    }
+    SaveDataCom& save = SaveDataCom::Instance();
+    for (int i = 0; i < static_cast<int>(shots); ++i) {
+        save.DragonHP -= save.SelectGun;
+        dragon->HitEffectText(static_cast<float>(save.SelectGun), false);
+    }
+    answer["DragonHP"] = save.DragonHP;
+    answer["state"] = static_cast<int>(dragon->state);
+    return true;
+}
+
 }  // namespace
 
 void RegisterEnemyCommands() {
     eng::Automation::AddCommand("enemies", Enemies);
     eng::Automation::AddCommand("hit-enemy", HitEnemy);
+    eng::Automation::AddCommand("hit-dragon", HitDragon);
 }

@@ -10,10 +10,10 @@
 #include "battle/SpawnManager.h"
 #include "battle/SplashDamage.h"
 #include "battle/UIManager.h"
-#include "enemies/ZombieBase.h"
 #include "content/UiParts.h"
-#include "content/templates/Bosses.h"
 #include "content/scenes/Scenes.h"
+#include "content/templates/Bosses.h"
+#include "enemies/ZombieBase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Mesh.h"
 #include "engine/core/Object.h"
@@ -244,23 +244,6 @@ private:
     float offset_ = 0;
 };
 
-// Flies along its way for a while, then leaves: the battle's victory waits for it.
-class DragonStandIn : public eng::Component {
-public:
-    float flight = 12;
-    void OnEnable() override { clock_ = 0; }
-    void Update() override {
-        clock_ += eng::Time::deltaTime();
-        transform()->set_localPosition({12.0f * std::sin(clock_ * 0.6f), 14, 40});
-        if (clock_ < flight) return;
-        if (SpawnManager* driver = SpawnManager::instance()) driver->DragonTime = false;
-        gameObject()->SetActive(false);
-    }
-
-private:
-    float clock_ = 0;
-};
-
 // The pause button of the HUD.
 class PauseButton : public eng::Component {
 public:
@@ -343,24 +326,7 @@ void BuildBattleScene(const std::string& sceneName) {
     for (const char* m : kGroundModels) driver->APrefeb.push_back(m);
     driver->BPrefeb = BossTemplateNames();
     driver->CPrefeb = {"Spider", "Bat", "Wolf"};
-    GameObject* dragon = Block(world, "DragonObj", {0, 14, 40}, {5, 1.2f, 2.5f}, {0.3f, 0.1f, 0.1f, 1});
-    dragon->set_tag("Dragon");
-    dragon->set_layer(eng::Layers::Ragdoll);
-    dragon->AddComponent<DragonStandIn>();
-    dragon->SetActive(false);
-    driver->DragonObj = dragon;
-    GameObject* way = GameObject::Create("DragonWay", world);
-    for (int i = 0; i < 4; ++i)
-        GameObject::Create("Point" + std::to_string(i), way)
-            ->transform()
-            ->set_position({-12.0f + 8 * i, 14, 40});
-    driver->DragonWay = way;
-    GameObject* cylinder = GameObject::Create("CylinderWay", world);
-    for (int i = 0; i < 3; ++i)
-        GameObject::Create("Point" + std::to_string(i), cylinder)
-            ->transform()
-            ->set_position({-8.0f + 8 * i, 0, 30});
-    driver->CylinderWay = cylinder;
+    BuildDragonObject(world, *driver);
 
     // The HUD.
     GameObject* canvasObject = eng::ui::CreateUIObject("Canvas", rig);

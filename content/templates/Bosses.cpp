@@ -2,16 +2,22 @@
 
 #include <memory>
 
+#include "battle/SpawnManager.h"
+#include "battle/SplashDamage.h"
 #include "content/UiParts.h"
 #include "content/art/Models.h"
 #include "enemies/Boss_Base_Zombie.h"
+#include "enemies/Dragon_Boss_Zombie.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Mesh.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene3d/Material.h"
+#include "engine/scene3d/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -120,7 +126,128 @@ GameObject* BuildBoss(GameObject* parent, size_t kind) {
     return root;
 }
 
+// ------------------------------------------------------------------ the dragon
+
+constexpr const char* kDragonController = "Dragon_Controller";
+constexpr int kDragonIds = 5;
+// The dragons' colourings and the colours of their fire balls, by dragon id.
+const eng::Color kDragonSkins[kDragonIds] = {{0.69f, 0.23f, 0.18f, 1},
+                                             {0.2f, 0.45f, 0.25f, 1},
+                                             {0.2f, 0.3f, 0.65f, 1},
+                                             {0.35f, 0.2f, 0.5f, 1},
+                                             {0.15f, 0.15f, 0.18f, 1}};
+const eng::Color kFireColours[kDragonIds] = {
+    {1, 0.45f, 0.1f, 1}, {0.5f, 1, 0.3f, 1}, {0.3f, 0.7f, 1, 1}, {0.85f, 0.4f, 1, 1}, {1, 0.2f, 0.2f, 1}};
+
+std::shared_ptr<eng::AnimatorController> DragonController() {
+    auto c = std::make_shared<eng::AnimatorController>(kDragonController);
+    for (const char* t :
+         {"Idle", "landing", "fly", "Die", "Attack", "Attack1", "Attack2", "Attack3", "Attack4", "Attack5"})
+        c->Trigger(t);
+    c->Bool("Run");
+    c->State("fly", 1.0f, true).Motion("fly");
+    c->State("idle1", 1.0f, true).Motion("idle");
+    c->State("run", 1.0f, true).Motion("walk");
+    // Three fire balls and two blows: each clip raises its event once. A clip lasts 3 s, so
+    // the twenty seconds on the ground hold about seven attacks.
+    for (int i = 1; i <= 5; ++i)
+        c->State("Attack" + std::to_string(i), 3.0f)
+            .Motion("attack")
+            .Event(0.55f, i <= 3 ? "InitFire" : "ShakeCamera");
+    c->State("die", 2.0f).Motion("die");
+    c->SetEntry("fly");
+    c->AnyState("die").When("Die");
+    c->AnyState("fly").When("fly");
+    c->AnyState("idle1").When("landing");
+    c->AnyState("idle1").When("Idle");
+    for (int i = 1; i <= 5; ++i) c->AnyState("Attack" + std::to_string(i)).When("Attack" + std::to_string(i));
+    c->AnyState("Attack1").When("Attack");
+    for (int i = 1; i <= 5; ++i) c->Transition("Attack" + std::to_string(i), "idle1").ExitTime(1);
+    c->Transition("idle1", "run").When("Run");
+    c->Transition("run", "idle1").When("Run", eng::ConditionMode::IfNot);
+    return c;
+}
+
+std::shared_ptr<eng::Material> Coloured(const std::string& name, eng::Color c) {
+    auto m = std::make_shared<eng::Material>("Standard");
+    m->name = name;
+    m->set_color(c);
+    return m;
+}
+
+// The dragon: its component, animator and clip receiver on the root, the model whose
+// first part (the body) carries the hit collider, and the muzzle in front of the head.
+GameObject* BuildDragon(GameObject* parent) {
+    GameObject* root = GameObject::Create("Dragon", parent);
+    auto* anim = root->AddComponent<eng::Animator>();
+    anim->set_runtimeAnimatorController(
+        eng::Resources::Load<eng::AnimatorController>(std::string("AniController/") + kDragonController));
+    auto* dragon = root->AddComponent<Dragon_Boss_Zombie>();
+    dragon->ani = anim;
+    for (int i = 0; i < kDragonIds; ++i)
+        dragon->matList.push_back(Coloured("Dragon" + std::to_string(i), kDragonSkins[i]));
+    GameObject* model = eng::BuildCompositeModel("Model", art::CreatureParts("Dragon"), root);
+    model->transform()->set_localScale(Vec3(1.4f));
+    GameObject* body = model->child(0);
+    body->set_tag("Dragon");
+    body->set_layer(eng::Layers::Ragdoll);
+    body->AddComponent<eng::BoxCollider>();
+    body->AddComponent<eng::Rigidbody>()->set_isKinematic(true);
+    GameObject* muzzle = GameObject::Create("DragonFire", root);
+    muzzle->transform()->set_localPosition({0, 4.8f, 3.6f});
+    root->AddComponent<InitDragonFire>()->DragonFire = muzzle;
+    return root;
+}
+
+// A fire ball of one dragon: it homes on "Target" and bursts on the defence line.
+GameObject* BuildFireBall(GameObject* parent, int id) {
+    GameObject* ball = GameObject::Create("DragonFire" + std::to_string(id), parent);
+    ball->set_tag("FX");
+    ball->set_layer(eng::Layers::Ragdoll);
+    ball->transform()->set_localScale(Vec3(0.9f));
+    ball->AddComponent<eng::MeshFilter>()->sharedMesh = eng::primitives::Get(eng::PrimitiveType::Sphere);
+    ball->AddComponent<eng::MeshRenderer>()->set_sharedMaterial(Coloured("DragonFire", kFireColours[id]));
+    ball->AddComponent<eng::SphereCollider>()->set_isTrigger(true);
+    auto* p = ball->AddComponent<ExplodingProjectile>();
+    p->Missile = true;
+    p->layer = 1u << eng::Layers::JingJieXian;  // its sweep sees the defence line only
+    return ball;
+}
+
+GameObject* BuildFlare(GameObject* parent) {
+    GameObject* flare = GameObject::Create("DragonFlare", parent);
+    flare->AddComponent<eng::MeshFilter>()->sharedMesh = eng::primitives::Get(eng::PrimitiveType::Sphere);
+    flare->AddComponent<eng::MeshRenderer>()->set_sharedMaterial(Coloured("DragonFlare", {1, 0.8f, 0.3f, 1}));
+    return flare;
+}
+
 }  // namespace
+
+GameObject* BuildDragonObject(GameObject* world, SpawnManager& driver) {
+    // The way: the fly-in's start (0), approach (1), landing (2) and exit (3).
+    GameObject* way = GameObject::Create("DragonWay", world);
+    const Vec3 points[] = {{-34, 20, 70}, {-14, 14, 48}, {0, 0.2f, 30}, {36, 22, 70}};
+    for (int i = 0; i < 4; ++i)
+        GameObject::Create("Point" + std::to_string(i), way)->transform()->set_position(points[i]);
+    driver.DragonWay = way;
+    GameObject* dragon = BuildDragon(world);
+    dragon->transform()->set_position(points[0]);
+    dragon->SetActive(false);
+    driver.DragonObj = dragon;
+    // The fire balls burst on this pane of the defence line, around the point they home on.
+    GameObject* pane = GameObject::Create("FireLine", world);
+    pane->set_layer(eng::Layers::JingJieXian);
+    pane->transform()->set_position({0, 2, 6.5f});
+    pane->AddComponent<eng::BoxCollider>()->set_size({3, 3, 0.4f});
+    pane->GetComponent<eng::BoxCollider>()->set_isTrigger(true);
+    // The worm's emerge points: 0 close to the line, 1 to 3 further out.
+    GameObject* cylinder = GameObject::Create("CylinderWay", world);
+    const Vec3 holes[] = {{0, 0, 13}, {-7, 0, 24}, {7, 0, 24}, {0, 0, 32}};
+    for (int i = 0; i < 4; ++i)
+        GameObject::Create("Point" + std::to_string(i), cylinder)->transform()->set_position(holes[i]);
+    driver.CylinderWay = cylinder;
+    return dragon;
+}
 
 const std::vector<std::string>& BossTemplateNames() {
     static const std::vector<std::string> names = [] {
@@ -133,6 +260,12 @@ const std::vector<std::string>& BossTemplateNames() {
 
 void RegisterBossTemplates() {
     eng::AnimatorController::Register(kBossController, BossController);
+    eng::AnimatorController::Register(kDragonController, DragonController);
+    eng::Resources::RegisterTemplate("Prefabs/Dragon", BuildDragon);
+    eng::Resources::RegisterTemplate("Prefabs/DragonFlare", BuildFlare);
+    for (int i = 0; i < kDragonIds; ++i)
+        eng::Resources::RegisterTemplate("Prefabs/DragonFire" + std::to_string(i),
+                                         [i](GameObject* p) { return BuildFireBall(p, i); });
     for (size_t i = 0; i < std::size(kBossLooks); ++i)
         eng::Resources::RegisterTemplate(std::string("Prefabs/") + kBossLooks[i].model,
                                          [i](GameObject* p) { return BuildBoss(p, i); });

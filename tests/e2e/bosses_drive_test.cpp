@@ -53,6 +53,16 @@ protected:
         }
         return boss;
     }
+    // The kill counter shows "(<size=50>n</size>/total)" with n = total.
+    bool AllKilled(GameProcess& game) {
+        auto a = game.Ask("get GameManager/Canvas/MainUI/Corpse/bg/CorpseMessage/number");
+        std::string text = a.contains("text") ? a["text"].get<std::string>() : "";
+        const size_t open = text.find('>'), close = text.find("</size>/");
+        if (open == std::string::npos || close == std::string::npos) return false;
+        const std::string n = text.substr(open + 1, close - open - 1);
+        const std::string total = text.substr(close + 8, text.size() - close - 9);
+        return n == total;
+    }
     bool Active(GameProcess& game, const std::string& path) {
         return game.Ask("get " + path)["active"] == true;
     }
@@ -93,6 +103,44 @@ TEST_F(BossesDrive, TheBossLevelIsWonOnlyByTheBossKillAndMovesTheNextBossLevelOn
     EXPECT_EQ(save["NowLevel"], 11);
     EXPECT_EQ(save["BookZombieKillCount"][bossInfo["prefab"].get<std::string>()], 1);
     for (const json& e : Enemies(game)) EXPECT_EQ(e["state"], 3) << "only the dead remain: " << e.dump();
+    EXPECT_EQ(game.Quit(), 0);
+}
+
+TEST_F(BossesDrive, TheDragonOfANewBlockHoldsTheVictoryUntilItFallsAndPaysOnTheMergeScreen) {
+    GameProcess game(
+        {"--data-dir", dir.string(), "--seed", "5", "--language", "en", "--clock", "2024-05-06T12:00:00Z"});
+    // Level 29 of a block without a dragon yet: the roll is certain. Its health is low
+    // enough for three shots of gun 3.
+    StartBattle(game, 29, R"(,"DragonHP":9,"DiamondNum":5)");
+    auto dragon = game.Ask("get World/Dragon");
+    ASSERT_EQ(dragon["active"], true) << dragon.dump();
+    EXPECT_EQ(game.Ask("save")["save"]["HaveDragonAppear"], true);
+    // The level's enemies all die while the dragon flies in and attacks.
+    double t = 0;
+    for (; t < 60 && !AllKilled(game); t += 0.25) {
+        KillTheRabble(game);
+        game.Ask("seconds 0.25");
+    }
+    ASSERT_TRUE(AllKilled(game));
+    game.Ask("seconds 0.5");
+    ASSERT_EQ(game.Ask("get World/Dragon")["animatorState"].get<std::string>().substr(0, 4), "Atta")
+        << "still attacking after " << t << " s";
+    EXPECT_EQ(game.Ask("save")["save"]["NowLevel"], 29) << "the victory waits for the dragon";
+    auto shot = game.Ask("hit-dragon 3");
+    ASSERT_EQ(shot["ok"], true) << shot.dump();
+    EXPECT_EQ(shot["DragonHP"], 0);
+    ASSERT_EQ(game.Ask("seconds 3")["ok"], true);
+    auto save = game.Ask("save")["save"];
+    EXPECT_EQ(save["NowLevel"], 30) << "won once the dragon fell";
+    EXPECT_EQ(save["BookZombieKillCount"]["Dragon"], 1);
+    EXPECT_EQ(game.Ask("get World/Dragon")["animatorState"], "die");
+    ASSERT_TRUE(Active(game, std::string(kResult) + "/Vectory"));
+    ASSERT_EQ(game.Ask(std::string("tap ") + kResult + "/Vectory/NextLevel")["ok"], true);
+    ASSERT_EQ(game.Ask("until-scene demo 10")["ok"], true);
+    ASSERT_EQ(game.Ask("seconds 6")["ok"], true);
+    save = game.Ask("save")["save"];
+    EXPECT_EQ(save["HaveGetDragonReward"], true);
+    EXPECT_GE(save["DiamondNum"].get<int>(), 5 + 500) << "the dragon's 500 diamonds, with the level's";
     EXPECT_EQ(game.Quit(), 0);
 }
 
