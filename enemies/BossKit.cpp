@@ -15,10 +15,16 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
+#include "foundation/GameManager.h"
 #include "foundation/GetAssetData.h"
 #include "foundation/SaveDataCom.h"
 
 namespace bosskit {
+
+bool BookMode() {
+    GameManager* gm = GameManager::Instance();
+    return gm && gm->isBook;
+}
 
 int SegmentIndex(float hp, float maxhp, float segments) {
     const float size = maxhp / segments;

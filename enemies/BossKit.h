@@ -19,6 +19,9 @@ struct ZombieData;
 
 namespace bosskit {
 
+// The zombie book is showing the enemies: they only pose.
+bool BookMode();
+
 // The whole-number index of the segment `hp` lies in, with `segments` segments of
 // maxhp / segments each, computed in single precision as the game does: an unharmed
 // enemy is in segment `segments` itself, so its first hit always crosses a boundary.

@@ -12,28 +12,6 @@
 #include "foundation/ComAudio.h"
 #include "foundation/GameManager.h"
 
-namespace {
-bool BookMode() {
-    GameManager* gm = GameManager::Instance();
-    return gm && gm->isBook;
-}
-}  // namespace
-
-void Boss_Base_Zombie::Start() {
-    OnFirstFrame();
-    eng::Handle<Boss_Base_Zombie> self(this);
-    eng::AnimationEvents::Register(this, "NewHitPlayerEvent", [self](const eng::AnimationEvent&) {
-        if (self && !BookMode()) self->mHitPlayer();
-    });
-    eng::AnimationEvents::Register(this, "NewHitPlayerShakeCameraEvent", [self](const eng::AnimationEvent&) {
-        if (!self || BookMode()) return;
-        self->mHitPlayer();
-        bosskit::ShakeCamera();
-    });
-}
-
-void Boss_Base_Zombie::OnDestroy() { eng::AnimationEvents::Unregister(this); }
-
 void Boss_Base_Zombie::InitBoss() {
     eng::GameObject* go = gameObject();
     Ani = go->GetComponent<eng::Animator>();
@@ -42,8 +20,8 @@ void Boss_Base_Zombie::InitBoss() {
     source = go->GetComponent<eng::AudioSource>();
     EnemyCanvas = go->Find("Canvas");
     HPslider = bosskit::HealthSlider(EnemyCanvas.get());
-    wired_ = true;
-    if (BookMode()) {
+    MarkWired();
+    if (bosskit::BookMode()) {
         transform()->set_localScale({1.5f, 1.5f, 1.5f});
         if (auto* body = go->GetComponent<eng::Rigidbody>()) body->set_isKinematic(true);
         if (EnemyCanvas) EnemyCanvas->SetActive(false);
@@ -59,81 +37,7 @@ void Boss_Base_Zombie::InitBoss() {
     is_need_Look_at = true;
 }
 
-void Boss_Base_Zombie::Update() {
-    if (!wired_) return;
-    if (is_need_Look_at)
-        if (eng::Transform* cam = bosskit::MainCameraTransform())
-            bosskit::LookAtTarget(*transform(), cam->position());
-    if (BookMode()) return;
-    if (HPslider && Info.m_maxhp > 0) HPslider->set_value(Info.m_hp / Info.m_maxhp);
-    if (EnemyCanvas)
-        if (eng::Transform* cam = bosskit::MainCameraTransform()) {
-            eng::Transform* c = EnemyCanvas->transform();
-            const eng::Vec3 away = c->position() - cam->position();
-            if (glm::dot(away, away) > 1e-6f) c->set_rotation(eng::math::LookRotation(away));
-        }
-    if (isHit) {
-        if (mtime < mtimeSpan) {
-            mtime += eng::Time::deltaTime();
-        } else {
-            isHit = false;
-            if (EnemyCanvas) bosskit::SetActive(EnemyCanvas.get(), "ZombieInfo", false);
-        }
-    }
-    if (Info.m_hp <= 0 && state != ZombieState::Die) {
-        state = ZombieState::Die;
-        bosskit::BookKill(PrefabName);
-    }
-    switch (state) {
-        case ZombieState::Spawn:
-            SpawnUpdate();
-            break;
-        case ZombieState::Move:
-            MoveUpdate();
-            break;
-        case ZombieState::Die:
-            DieUpdate();
-            break;
-        case ZombieState::Enter:
-            EnterUpdate();
-            break;
-        case ZombieState::Hurt:
-            HurtUpdate();
-            break;
-        case ZombieState::Provocative:
-            ProvocativeUpdate();
-            break;
-        default:
-            break;
-    }
-}
-
-void Boss_Base_Zombie::PlayVoice(int type) {
-    if (ComAudio* audio = ComAudio::instance()) audio->PlaySound(static_cast<AudioType>(type), source.get());
-}
-
-bool Boss_Base_Zombie::InState(const std::string& name) const {
-    // Without an animator no state is ever shown: the waits end at once instead of holding.
-    if (!Ani) return name.empty();
-    return Ani->GetCurrentAnimatorStateInfo(0).IsName(name);
-}
-
-std::function<bool()> Boss_Base_Zombie::Shows(std::string name) {
-    return [this, name] { return !Ani || InState(name); };
-}
-
-std::function<bool()> Boss_Base_Zombie::Left(std::string name) {
-    return [this, name] { return !Ani || !InState(name); };
-}
-
 // ------------------------------------------------------------------ appearance, walk
-
-void Boss_Base_Zombie::SpawnUpdate() {
-    if (!isOnce) return;
-    isOnce = false;
-    StartCoroutine(AniSpawn(), "AniSpawn");
-    PlayVoice(static_cast<int>(AudioType::ZombieSpawn1) + eng::Random::Range(0, 3));
-}
 
 eng::Routine Boss_Base_Zombie::AniSpawn() {
     co_await eng::WaitForSeconds(0.5f);
@@ -194,16 +98,11 @@ eng::Routine Boss_Base_Zombie::EnterIenum() {
     }
 }
 
-void Boss_Base_Zombie::mHitPlayer() {
-    bosskit::HurtPlayer(Info.m_damage);
-    PlayVoice(static_cast<int>(AudioType::ZombieAtk1) + eng::Random::Range(0, 2));
-}
-
 // ------------------------------------------------------------------ hits
 
 void Boss_Base_Zombie::Hit(float damage, bool isHead) {
     // A shot in the frame the boss was made, before its set-up, is lost.
-    if (!wired_) return;
+    if (!wired()) return;
     const float d = isHead ? damage * 3 : damage;
     const float before = Info.m_hp;
     Info.m_hp -= d;
@@ -222,9 +121,7 @@ void Boss_Base_Zombie::Hit(float damage, bool isHead) {
         StopCoroutine(provocative_ienum);
         StopCoroutine(hurt_ienum);
     }
-    if (EnemyCanvas) bosskit::SetActive(EnemyCanvas.get(), "ZombieInfo", true);
-    isHit = true;
-    mtime = 0;
+    ShowHitPanel();
     PlayVoice(static_cast<int>(AudioType::ZombieHit));
 }
 
@@ -384,7 +281,7 @@ FEN_BOSS_TUNING(Slayer_Boss_Zombie, kTemplate, 3, 6.5f)
 void Butcher_Boss_Zombie::OnFirstFrame() {
     Tune(*this, {2.2f, 3, 6});
     InitBoss();
-    if (BookMode()) transform()->set_localScale({1, 1, 1});
+    if (bosskit::BookMode()) transform()->set_localScale({1, 1, 1});
 }
 
 void ArmourOrcish_Boss_Zombie::OnFirstFrame() {

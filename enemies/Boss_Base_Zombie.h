@@ -10,25 +10,16 @@
 // templates all use "AniController/Boss_Zombie_Controller".
 //
 // In the zombie book the boss only poses: ChangeAction and SetIdle.
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "enemies/ZombieBase.h"
+#include "enemies/BigZombie.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 
-namespace eng {
-class Animator;
-class AudioSource;
-class Slider;
-}  // namespace eng
-
-class Boss_Base_Zombie : public ZombieBase {
+class Boss_Base_Zombie : public BigZombie {
 public:
-    Boss_Base_Zombie() { state = ZombieState::Spawn; }
-
     float BOSS_PROVOVATIVE_TIME = 3;  // health segments
     float BOSS_ATTACK_DIS = 6;        // stop distance from the first-frame camera position
     float BOSS_MOVE_SPPED = 2;
@@ -41,36 +32,19 @@ public:
     bool ProvocativeOnce = false;
     bool hurtOnce = false;
 
-    // The enemy frame this family runs on.
-    eng::Handle<eng::Animator> Ani;
-    eng::Vec3 RandomPos{0, 0, 0};
-    eng::Handle<eng::GameObject> EnemyCanvas;
-    eng::Handle<eng::Slider> HPslider;
-    eng::Handle<eng::AudioSource> source;
-    float distance = 0;
-    bool isHit = false;
-    float mtime = 0, mtimeSpan = 2;
-    float atktime = 0;
-    bool isOnce = true, isOnce2 = true;
-    bool is_need_Look_at = true;
-
-    void Start() override;
-    void Update() override;
-    void OnDestroy() override;
     void Hit(float damage, bool isHead) override;
 
     // The first-frame set-up of every kind, after the kind set its tuning fields.
     void InitBoss();
-    virtual void OnFirstFrame() { InitBoss(); }
+    void OnFirstFrame() override { InitBoss(); }
 
-    virtual void SpawnUpdate();
-    virtual eng::Routine AniSpawn();
-    virtual void MoveUpdate();
-    virtual void DieUpdate();
+    eng::Routine AniSpawn() override;
+    void MoveUpdate() override;
+    void DieUpdate() override;
     virtual eng::Routine AniDie();
-    virtual void EnterUpdate();
-    virtual void HurtUpdate();
-    virtual void ProvocativeUpdate();
+    void EnterUpdate() override;
+    void HurtUpdate() override;
+    void ProvocativeUpdate() override;
 
     // Book actions.
     void ChangeAction();
@@ -80,24 +54,11 @@ public:
     void SetAttack();
     virtual void SetProvocative();
 
-    // One blow, raised by the attack clips.
-    void mHitPlayer();
-    bool wired() const { return wired_; }
-
 protected:
     eng::Routine EnterIenum();
     eng::Routine HurtIenum();
     eng::Routine ProvocativeIenum();
-    // Conditions of the waits for a state of layer 0: shown, then left. Without an
-    // animator they hold at once, so no routine waits for ever.
-    std::function<bool()> Shows(std::string state);
-    std::function<bool()> Left(std::string state);
     void StartProvocative();
-    bool InState(const std::string& name) const;
-    void PlayVoice(int type);
-
-private:
-    bool wired_ = false;
 };
 
 // The twelve kinds: each sets its tuning on its first frame. A field the table of kinds

@@ -23,10 +23,6 @@
 #include "foundation/SaveDataCom.h"
 
 namespace {
-bool BookMode() {
-    GameManager* gm = GameManager::Instance();
-    return gm && gm->isBook;
-}
 void ClearDragonTime() {
     if (SpawnManager* driver = SpawnManager::instance()) driver->DragonTime = false;
 }
@@ -35,7 +31,7 @@ void ClearDragonTime() {
 // ------------------------------------------------------------------ the dragon
 
 void Dragon_Boss_Zombie::Start() {
-    if (BookMode()) {
+    if (bosskit::BookMode()) {
         state = DragonState::Idle;
         transform()->set_localPosition({0, 0, 0});
         transform()->set_localScale({0.3f, 0.3f, 0.3f});
@@ -52,7 +48,7 @@ void Dragon_Boss_Zombie::Update() {
     if (is_need_Look_at)
         if (eng::Transform* cam = bosskit::MainCameraTransform())
             bosskit::LookAtTarget(*transform(), cam->position());
-    if (BookMode()) return;
+    if (bosskit::BookMode()) return;
     SaveDataCom& save = SaveDataCom::Instance();
     if (save.DragonHP <= 0 && state != DragonState::Die) {
         save.SetBookKillCount(gameObject()->name(), 1);
@@ -277,7 +273,7 @@ void InitDragonFire::Awake() {
 void InitDragonFire::OnDestroy() { eng::AnimationEvents::Unregister(this); }
 
 void InitDragonFire::InitFire() {
-    if (BookMode()) return;
+    if (bosskit::BookMode()) return;
     const int id = SaveDataCom::Instance().DragonID;
     eng::GameObject* ball = eng::Instantiate("Prefabs/DragonFire" + std::to_string(id));
     if (!ball) return;  // the missing template is logged by the loader
@@ -298,7 +294,7 @@ void InitDragonFire::InitFire() {
 }
 
 void InitDragonFire::ShakeCamera() {
-    if (BookMode()) return;
+    if (bosskit::BookMode()) return;
     bosskit::ShakeCamera();
     const int id = SaveDataCom::Instance().DragonID;
     bosskit::HurtPlayer(static_cast<float>(id * 10 + 10));
@@ -324,7 +320,7 @@ eng::GameObject* PrepareBall(const std::string& name, const eng::Vec3& at, Zombi
 }  // namespace
 
 void InitDragonFire::InitSpiderPrison() {
-    if (BookMode()) return;
+    if (bosskit::BookMode()) return;
     auto* spider = gameObject()->GetComponent<ZombieBase>();
     eng::GameObject* from = gameObject()->Find("InitPrisonPos");
     const eng::Vec3 at = (from ? from : gameObject())->transform()->position();
@@ -333,7 +329,7 @@ void InitDragonFire::InitSpiderPrison() {
 }
 
 void InitDragonFire::InitCylinderFire() {
-    if (BookMode()) return;
+    if (bosskit::BookMode()) return;
     eng::GameObject* parent = gameObject()->parent();
     ZombieBase* worm = parent ? parent->GetComponent<ZombieBase>() : nullptr;
     const eng::Vec3 at = (DragonFire ? DragonFire.get() : gameObject())->transform()->position();
@@ -342,7 +338,7 @@ void InitDragonFire::InitCylinderFire() {
 }
 
 void InitDragonFire::StartAttack() {
-    if (BookMode()) return;
+    if (bosskit::BookMode()) return;
     isReadyToFire = false;
     // A launch with no ball prepared has nothing to throw.
     if (!prisonBall) return;

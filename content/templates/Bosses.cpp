@@ -7,6 +7,7 @@
 #include "content/UiParts.h"
 #include "content/art/Models.h"
 #include "enemies/Boss_Base_Zombie.h"
+#include "enemies/Cylinder_Boss.h"
 #include "enemies/Dragon_Boss_Zombie.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
@@ -124,6 +125,113 @@ GameObject* BuildBoss(GameObject* parent, size_t kind) {
     GameObject::Create("AimArea", root)->transform()->set_localPosition({0, h * 0.5f, 0});
     InfoCanvas(root, h + 0.5f);
     return root;
+}
+
+// ------------------------------------------------------------------ the worm
+
+constexpr const char* kWormName = "地龙";
+
+std::shared_ptr<eng::AnimatorController> OneShot(const std::string& name, const std::string& state,
+                                                 float length, const std::string& motion) {
+    auto c = std::make_shared<eng::AnimatorController>(name);
+    c->State(state, length).Motion(motion);
+    c->State("Done", 1, true);
+    c->Transition(state, "Done").ExitTime(1);
+    return c;
+}
+
+// The fighting group: its attack clip carries both variants' events, each marked with
+// its variant (1: "AttackType" 0, the blow at point 0; 2: "AttackType" 1, the ball).
+std::shared_ptr<eng::AnimatorController> WormFightController() {
+    auto c = std::make_shared<eng::AnimatorController>("Cylinder_Fight_Controller");
+    for (const char* t : {"Attack", "Hurt", "Death"}) c->Trigger(t);
+    c->Float("AttackType");
+    c->State("Idle", 1.2f, true).Motion("idle");
+    c->State("Attack", 1.6f)
+        .Motion("attack")
+        .Event(0.5f, "CylinderHitPlayerShakeCameraEvent", 1)
+        .Event(0.3f, "InitCylinderFire", 2)
+        .Event(0.6f, "StartAttack", 2);
+    c->State("Hurt", 0.6f).Motion("hit");
+    c->State("Death", 1.5f).Motion("die");
+    c->SetEntry("Idle");
+    c->AnyState("Death").When("Death");
+    c->AnyState("Attack").When("Attack");
+    c->AnyState("Hurt").When("Hurt");
+    c->Transition("Attack", "Idle").ExitTime(1);
+    c->Transition("Hurt", "Idle").ExitTime(1);
+    return c;
+}
+
+// The worm standing out of the ground, `rise` metres of it.
+std::vector<eng::ModelPart> WormParts(float rise) {
+    using P = eng::PrimitiveType;
+    const eng::Color skin = art::TableColor("orange");
+    const eng::Color body{0.55f, 0.43f, 0.3f, 1};
+    std::vector<eng::ModelPart> v;
+    const int n = 7;
+    for (int i = 0; i < n; ++i) {
+        const float y = rise * (i + 0.5f) / n;
+        const float r = 1.5f - 0.1f * i;
+        v.push_back(art::Part("Segment" + std::to_string(i), P::Sphere, {0, y, 0.12f * i}, Vec3(r),
+                              i == n - 1 ? skin : body,
+                              i == n - 1   ? "head"
+                              : i == n - 2 ? "body"
+                                           : ""));
+    }
+    v.push_back(art::Part("Jaw", P::Box, {0, rise - 0.1f, 1.3f}, {0.9f, 0.3f, 0.6f}, {0.3f, 0.1f, 0.1f, 1}));
+    v.push_back(art::Part("Mound", P::Sphere, {0, 0, 0}, {3.2f, 0.6f, 3.2f}, {0.35f, 0.27f, 0.18f, 1}));
+    return v;
+}
+
+GameObject* WormGroup(GameObject* root, const std::string& name, float rise, const std::string& controller) {
+    GameObject* group = GameObject::Create(name, root);
+    group->AddComponent<eng::Animator>()->set_runtimeAnimatorController(
+        eng::Resources::Load<eng::AnimatorController>("AniController/" + controller));
+    eng::BuildCompositeModel("Model", WormParts(rise), group);
+    return group;
+}
+
+// The worm: its behaviour, voice and body on the root; the emerging, burrowing and
+// fighting groups; the fighting group's head collider, muzzle and clip receivers.
+GameObject* BuildWorm(GameObject* parent) {
+    GameObject* root = GameObject::Create(kWormName, parent);
+    root->set_tag("AnimalZombie");
+    root->set_layer(eng::Layers::Ragdoll);
+    auto* box = root->AddComponent<eng::BoxCollider>();
+    box->set_size({2.6f, 6, 2.6f});
+    box->set_center({0, 3, 0});
+    root->AddComponent<eng::Rigidbody>()->set_isKinematic(true);
+    root->AddComponent<eng::AudioSource>();
+    auto* worm = root->AddComponent<Cylinder_Boss>();
+    worm->Group_Out = WormGroup(root, "Group_Out", 3.5f, "Cylinder_Out_Controller");
+    worm->Group_Back = WormGroup(root, "Group_Back", 2.5f, "Cylinder_Back_Controller");
+    GameObject* fight = WormGroup(root, "Group_Fight", 6.5f, "Cylinder_Fight_Controller");
+    worm->Group_Fight = fight;
+    GameObject* head = GameObject::Create("Head", fight);
+    head->set_tag("HeadTarget");
+    head->set_layer(eng::Layers::Ragdoll);
+    head->transform()->set_localPosition({0, 6.2f, 0.8f});
+    head->AddComponent<eng::BoxCollider>()->set_size(Vec3(1.4f));
+    GameObject* muzzle = GameObject::Create("Muzzle", fight);
+    muzzle->transform()->set_localPosition({0, 6.4f, 1.8f});
+    fight->AddComponent<InitDragonFire>()->DragonFire = muzzle;
+    fight->AddComponent<CylinderBlowEvent>();
+    GameObject::Create("AimArea", root)->transform()->set_localPosition({0, 4, 0});
+    InfoCanvas(root, 7.6f);
+    return root;
+}
+
+// The worm's thrown ball, pooled: its flight waits switched off until the launch.
+GameObject* BuildCylinderPrison(GameObject* parent) {
+    GameObject* ball = GameObject::Create("CylinderPrison", parent);
+    ball->transform()->set_localScale(Vec3(0.8f));
+    ball->AddComponent<eng::MeshFilter>()->sharedMesh = eng::primitives::Get(eng::PrimitiveType::Sphere);
+    auto m = std::make_shared<eng::Material>("Standard");
+    m->set_color({0.6f, 0.1f, 0.55f, 1});
+    ball->AddComponent<eng::MeshRenderer>()->set_sharedMaterial(m);
+    ball->AddComponent<MyMissile>()->set_enabled(false);
+    return ball;
 }
 
 // ------------------------------------------------------------------ the dragon
@@ -253,6 +361,7 @@ const std::vector<std::string>& BossTemplateNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> v;
         for (const BossLook& l : kBossLooks) v.push_back(l.model);
+        v.push_back(kWormName);
         return v;
     }();
     return names;
@@ -261,6 +370,13 @@ const std::vector<std::string>& BossTemplateNames() {
 void RegisterBossTemplates() {
     eng::AnimatorController::Register(kBossController, BossController);
     eng::AnimatorController::Register(kDragonController, DragonController);
+    eng::AnimatorController::Register(
+        "Cylinder_Out_Controller", [] { return OneShot("Cylinder_Out_Controller", "Out", 1.2f, "attack"); });
+    eng::AnimatorController::Register(
+        "Cylinder_Back_Controller", [] { return OneShot("Cylinder_Back_Controller", "Back", 1.0f, "die"); });
+    eng::AnimatorController::Register("Cylinder_Fight_Controller", WormFightController);
+    eng::Resources::RegisterTemplate(std::string("Prefabs/") + kWormName, BuildWorm);
+    eng::Resources::RegisterTemplate("Prefabs/CylinderPrison", BuildCylinderPrison);
     eng::Resources::RegisterTemplate("Prefabs/Dragon", BuildDragon);
     eng::Resources::RegisterTemplate("Prefabs/DragonFlare", BuildFlare);
     for (int i = 0; i < kDragonIds; ++i)
