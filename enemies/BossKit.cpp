@@ -51,6 +51,14 @@ void LookAtTarget(eng::Transform& self, const eng::Vec3& target) {
     self.set_rotation(eng::math::AngleAxis(a, up) * self.rotation());
 }
 
+std::function<bool()> Shows(eng::Handle<eng::Animator> animator, std::string state) {
+    return [animator, state] { return !animator || animator->GetCurrentAnimatorStateInfo(0).IsName(state); };
+}
+
+std::function<bool()> Left(eng::Handle<eng::Animator> animator, std::string state) {
+    return [animator, state] { return !animator || !animator->GetCurrentAnimatorStateInfo(0).IsName(state); };
+}
+
 void SetRenderers(eng::GameObject* root, bool on, bool onlyActive) {
     if (!root) return;
     for (eng::Renderer* r : root->GetComponentsInChildren<eng::Renderer>(!onlyActive)) r->set_enabled(on);
@@ -101,31 +109,9 @@ void ApplyBossStats(ZombieData& info, const StatRows& rows) {
     info.m_atkSpan = rows.level.atkspan * rows.type.atkSpanFac;
 }
 
-void TintCanvas(eng::GameObject* canvas, int level) {
-    if (!canvas || !SpawnManager::instance()) return;
-    const eng::Color c = SpawnManager::GetArrowColor(level);
-    if (eng::GameObject* arrow = canvas->Find("Arrow"))
-        for (eng::Graphic* g : arrow->GetComponentsInChildren<eng::Graphic>(true)) g->set_color(c);
-    if (eng::GameObject* info = canvas->Find("ZombieInfo"))
-        if (auto* t = info->GetComponentInChildren<eng::Text>(true)) t->set_color(c);
-}
-
 eng::Slider* HealthSlider(eng::GameObject* canvas) {
     eng::GameObject* go = canvas ? canvas->Find("ZombieInfo/background/Slider") : nullptr;
     return go ? go->GetComponent<eng::Slider>() : nullptr;
-}
-
-void BookKill(const std::string& prefabName) {
-    SaveDataCom& save = SaveDataCom::Instance();
-    save.KillZombieNum += 1;
-    save.SetBookKillCount(prefabName, 1);
-}
-
-void CountKill() {
-    if (SpawnManager* driver = SpawnManager::instance()) {
-        driver->nowNum += 1;
-        driver->UpdateTextNum();
-    }
 }
 
 eng::Transform* MainCameraTransform() {

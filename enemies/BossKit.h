@@ -1,8 +1,9 @@
 #pragma once
-// What the big enemies (the boss family, the worm, the dragon) share of their wiring: the
-// health-segment test in single precision, the yaw-only turn towards the camera, switching
-// a model's renderers and colliders, the info canvas of a creature or boss template, the
-// stats rows with their fallback, and the one-time kill bookkeeping.
+// What the big enemies (the boss family, the worm, the dragon) share: the health-segment
+// test in single precision, the yaw-only turn towards the camera (the dragon is no
+// ZombieBase), waits for animator states, switching a model's renderers and colliders,
+// the boss stats rows with their fallback, the camera shake and the dragon's blow.
+#include <functional>
 #include <string>
 
 #include "engine/core/Handle.h"
@@ -33,6 +34,11 @@ bool CrossesSegment(float hpBefore, float hpAfter, float maxhp, float segments);
 // horizontal direction (nothing when they coincide).
 void LookAtTarget(eng::Transform& self, const eng::Vec3& target);
 
+// Conditions of the waits for a state of layer 0 of `animator`: shown, then left.
+// Without an animator they hold at once, so no routine waits for ever.
+std::function<bool()> Shows(eng::Handle<eng::Animator> animator, std::string state);
+std::function<bool()> Left(eng::Handle<eng::Animator> animator, std::string state);
+
 // Switches every renderer below `root` (root included) on or off; `onlyActive` leaves
 // renderers on switched-off objects alone.
 void SetRenderers(eng::GameObject* root, bool on, bool onlyActive = true);
@@ -50,15 +56,7 @@ StatRows BossRows(int level, const std::string& type, const std::string& who);
 // Health, damage and attack span of a boss from its rows and multipliers.
 void ApplyBossStats(ZombieData& info, const StatRows& rows);
 
-// Tints the canvas's "Arrow" images and the first text under "ZombieInfo" with the colour
-// of the enemy's level.
-void TintCanvas(eng::GameObject* canvas, int level);
 eng::Slider* HealthSlider(eng::GameObject* canvas);
-
-// The kill: the save record's counter and the zombie-book count.
-void BookKill(const std::string& prefabName);
-// The level driver's counter, once per dying enemy.
-void CountKill();
 
 // The camera the enemies face and aim at; null without one.
 eng::Transform* MainCameraTransform();

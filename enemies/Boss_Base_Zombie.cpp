@@ -1,5 +1,6 @@
 #include "enemies/Boss_Base_Zombie.h"
 
+#include "battle/SpawnManager.h"
 #include "enemies/BossKit.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
@@ -20,7 +21,6 @@ void Boss_Base_Zombie::InitBoss() {
     source = go->GetComponent<eng::AudioSource>();
     EnemyCanvas = go->Find("Canvas");
     HPslider = bosskit::HealthSlider(EnemyCanvas.get());
-    MarkWired();
     if (bosskit::BookMode()) {
         transform()->set_localScale({1.5f, 1.5f, 1.5f});
         if (auto* body = go->GetComponent<eng::Rigidbody>()) body->set_isKinematic(true);
@@ -31,7 +31,7 @@ void Boss_Base_Zombie::InitBoss() {
     bosskit::ApplyBossStats(Info, bosskit::BossRows(Info.m_level, Info.m_type, go->name()));
     Info.m_moveSpeed = BOSS_MOVE_SPPED;
     atktime = Info.m_atkSpan;
-    bosskit::TintCanvas(EnemyCanvas.get(), Info.m_level);
+    if (SpawnManager::instance()) TintMarkers(SpawnManager::GetArrowColor(Info.m_level));
     bosskit::SetRenderers(go, false);
     bosskit::SetActive(go, "AimArea", false);
     is_need_Look_at = true;
@@ -89,8 +89,8 @@ eng::Routine Boss_Base_Zombie::EnterIenum() {
             atktime = 0;
         }
         if (is_attack) {
-            co_await eng::WaitUntil(Shows("Attack"));
-            co_await eng::WaitUntil(Left("Attack"));
+            co_await eng::WaitUntil(bosskit::Shows(Ani, "Attack"));
+            co_await eng::WaitUntil(bosskit::Left(Ani, "Attack"));
             is_attack = false;
             continue;
         }
@@ -101,11 +101,10 @@ eng::Routine Boss_Base_Zombie::EnterIenum() {
 // ------------------------------------------------------------------ hits
 
 void Boss_Base_Zombie::Hit(float damage, bool isHead) {
-    // A shot in the frame the boss was made, before its set-up, is lost.
-    if (!wired()) return;
-    const float d = isHead ? damage * 3 : damage;
     const float before = Info.m_hp;
-    Info.m_hp -= d;
+    // The damage (trebled on the head), its number and the health panel; nothing before
+    // the boss's first frame.
+    if (!TakeHit(damage, isHead)) return;
     if (Info.m_hp > 0) {
         if (bosskit::CrossesSegment(before, Info.m_hp, Info.m_maxhp, BOSS_PROVOVATIVE_TIME)) {
             if (state != ZombieState::Provocative) {
@@ -121,8 +120,7 @@ void Boss_Base_Zombie::Hit(float damage, bool isHead) {
         StopCoroutine(provocative_ienum);
         StopCoroutine(hurt_ienum);
     }
-    ShowHitPanel();
-    PlayVoice(static_cast<int>(AudioType::ZombieHit));
+    PlaySound(AudioType::ZombieHit);
 }
 
 void Boss_Base_Zombie::HurtUpdate() {
@@ -143,8 +141,8 @@ void Boss_Base_Zombie::HurtUpdate() {
 }
 
 eng::Routine Boss_Base_Zombie::HurtIenum() {
-    co_await eng::WaitUntil(Shows("Suffer"));
-    co_await eng::WaitUntil(Left("Suffer"));
+    co_await eng::WaitUntil(bosskit::Shows(Ani, "Suffer"));
+    co_await eng::WaitUntil(bosskit::Left(Ani, "Suffer"));
     if (is_can_attack) {
         state = ZombieState::Enter;
         EnterOnce = true;
@@ -170,8 +168,8 @@ void Boss_Base_Zombie::ProvocativeUpdate() {
 }
 
 eng::Routine Boss_Base_Zombie::ProvocativeIenum() {
-    co_await eng::WaitUntil(Shows("Provocative"));
-    co_await eng::WaitUntil(Left("Provocative"));
+    co_await eng::WaitUntil(bosskit::Shows(Ani, "Provocative"));
+    co_await eng::WaitUntil(bosskit::Left(Ani, "Provocative"));
     if (is_can_attack) {
         state = ZombieState::Enter;
         EnterOnce = true;
@@ -188,7 +186,7 @@ void Boss_Base_Zombie::DieUpdate() {
     StopAllCoroutines();
     enter_ienum.reset();
     if (EnemyCanvas) EnemyCanvas->SetActive(false);
-    bosskit::CountKill();
+    CountBattleKill();
     bosskit::SetActive(gameObject(), "AimArea", false);
     if (Ani) Ani->SetTrigger("Death");
     StartCoroutine(AniDie(), "AniDie");

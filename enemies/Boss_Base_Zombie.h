@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "enemies/BigZombie.h"
+#include "enemies/ZombieBase.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 
-class Boss_Base_Zombie : public BigZombie {
+class Boss_Base_Zombie : public ZombieBase {
 public:
     float BOSS_PROVOVATIVE_TIME = 3;  // health segments
     float BOSS_ATTACK_DIS = 6;        // stop distance from the first-frame camera position
@@ -41,7 +41,7 @@ public:
     eng::Routine AniSpawn() override;
     void MoveUpdate() override;
     void DieUpdate() override;
-    virtual eng::Routine AniDie();
+    eng::Routine AniDie() override;
     void EnterUpdate() override;
     void HurtUpdate() override;
     void ProvocativeUpdate() override;

@@ -4,7 +4,7 @@
 
 #include "battle/SpawnManager.h"
 #include "enemies/BossKit.h"
-#include "enemies/Dragon_Boss_Zombie.h"
+#include "enemies/InitDragonFire.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -13,7 +13,6 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Widgets.h"
-#include "foundation/ObjectPool.h"
 
 namespace {
 eng::Animator* AnimatorOf(const eng::Handle<eng::GameObject>& group) {
@@ -41,7 +40,6 @@ void Cylinder_Boss::InitCylinder() {
     distance = cam ? eng::math::Distance(transform()->position(), cam->position()) : 0;
     EnemyCanvas = go->Find("Canvas");
     HPslider = bosskit::HealthSlider(EnemyCanvas.get());
-    MarkWired();
     if (bosskit::BookMode()) {
         transform()->set_localScale({0.7f, 0.7f, 0.7f});
         if (EnemyCanvas) EnemyCanvas->SetActive(false);
@@ -52,7 +50,7 @@ void Cylinder_Boss::InitCylinder() {
     bosskit::ApplyBossStats(Info, rows);
     Info.m_moveSpeed = rows.type.speed;
     atktime = Info.m_atkSpan;
-    bosskit::TintCanvas(EnemyCanvas.get(), Info.m_level);
+    if (SpawnManager::instance()) TintMarkers(SpawnManager::GetArrowColor(Info.m_level));
     bosskit::SetRenderers(go, false);
     bosskit::SetActive(go, "AimArea", false);
     is_need_Look_at = true;
@@ -83,8 +81,8 @@ eng::Routine Cylinder_Boss::AniSpawn() {
     Show(Group_Out, true);
     if (EnemyCanvas) EnemyCanvas->SetActive(true);
     if (state == ZombieState::Spawn) {
-        co_await eng::WaitUntil(Shows("Out", Ani_Out));
-        co_await eng::WaitUntil(Left("Out", Ani_Out));
+        co_await eng::WaitUntil(bosskit::Shows(Ani_Out, "Out"));
+        co_await eng::WaitUntil(bosskit::Left(Ani_Out, "Out"));
         Show(Group_Out, false);
         Show(Group_Fight, true);
         bosskit::SetRenderers(Group_Fight.get(), true);
@@ -117,8 +115,8 @@ eng::Routine Cylinder_Boss::EnterIenum() {
             atktime = 0;
         }
         if (is_attack) {
-            co_await eng::WaitUntil(Shows("Attack"));
-            co_await eng::WaitUntil(Left("Attack"));
+            co_await eng::WaitUntil(bosskit::Shows(Ani, "Attack"));
+            co_await eng::WaitUntil(bosskit::Left(Ani, "Attack"));
             is_attack = false;
             continue;
         }
@@ -129,10 +127,8 @@ eng::Routine Cylinder_Boss::EnterIenum() {
 // ------------------------------------------------------------------ hits
 
 void Cylinder_Boss::Hit(float damage, bool isHead) {
-    if (!wired()) return;
     const float before = Info.m_hp;
-    const float d = isHead ? damage * 3 : damage;
-    Info.m_hp = before - d;
+    if (!TakeHit(damage, isHead)) return;  // no hit sound for the worm
     if (Info.m_hp > 0 && state != ZombieState::Spawn && state != ZombieState::Back) {
         if (bosskit::CrossesSegment(before, Info.m_hp, Info.m_maxhp, BOSS_BACK_TIME)) {
             backOnce = true;
@@ -147,7 +143,6 @@ void Cylinder_Boss::Hit(float damage, bool isHead) {
         for (eng::BoxCollider* box : gameObject()->GetComponentsInChildren<eng::BoxCollider>())
             box->set_enabled(false);
     }
-    ShowHitPanel();
 }
 
 void Cylinder_Boss::HurtUpdate() {
@@ -160,8 +155,8 @@ void Cylinder_Boss::HurtUpdate() {
 }
 
 eng::Routine Cylinder_Boss::HurtIenum() {
-    co_await eng::WaitUntil(Shows("Hurt"));
-    co_await eng::WaitUntil(Left("Hurt"));
+    co_await eng::WaitUntil(bosskit::Shows(Ani, "Hurt"));
+    co_await eng::WaitUntil(bosskit::Left(Ani, "Hurt"));
     state = ZombieState::Enter;
     enterOnce = true;
 }
@@ -180,8 +175,8 @@ void Cylinder_Boss::BackUpdate() {
 eng::Routine Cylinder_Boss::BackIenum() {
     Show(Group_Back, true);
     Show(Group_Fight, false);
-    co_await eng::WaitUntil(Shows("Back", Ani_Back));
-    co_await eng::WaitUntil(Left("Back", Ani_Back));
+    co_await eng::WaitUntil(bosskit::Shows(Ani_Back, "Back"));
+    co_await eng::WaitUntil(bosskit::Left(Ani_Back, "Back"));
     state = ZombieState::Idle;
     Show(Group_Back, false);
     bosskit::SetActive(gameObject(), "AimArea", false);
@@ -198,17 +193,14 @@ void Cylinder_Boss::DieUpdate() {
     isOnce2 = false;
     // Nothing that ran before the death may move the worm out of Die again.
     StopAllCoroutines();
+    // A ball held ready goes back to the pool; one already thrown flies on.
     if (Group_Fight)
-        if (auto* fire = Group_Fight->GetComponent<InitDragonFire>();
-            fire && fire->isReadyToFire && fire->prisonBall) {
-            fire->isReadyToFire = false;
-            if (ObjectPool* pool = ObjectPool::Instance()) pool->RecycleObj(fire->prisonBall.get());
-        }
+        if (auto* fire = Group_Fight->GetComponent<InitDragonFire>()) fire->ReturnReadyBall();
     Show(Group_Out, false);
     Show(Group_Back, false);
     Show(Group_Fight, true);
     if (EnemyCanvas) EnemyCanvas->SetActive(false);
-    bosskit::CountKill();
+    CountBattleKill();
     bosskit::SetActive(gameObject(), "AimArea", false);
     if (Ani) Ani->SetTrigger("Death");
     StartCoroutine(AniDie(), "AniDie");
@@ -236,7 +228,7 @@ void CylinderBlowEvent::Awake() {
             if (!self || bosskit::BookMode()) return;
             if (!InitDragonFire::EventApplies(e, self->gameObject()->GetComponent<eng::Animator>())) return;
             eng::GameObject* parent = self->gameObject()->parent();
-            if (auto* worm = parent ? parent->GetComponent<BigZombie>() : nullptr) worm->mHitPlayer();
+            if (auto* worm = parent ? parent->GetComponent<ZombieBase>() : nullptr) worm->mHitPlayer();
             bosskit::ShakeCamera();
         });
 }

@@ -8,9 +8,9 @@
 //
 // Its death stops every routine of the worm first, so no routine can lead it out of Die
 // and book its kill a second time.
-#include "enemies/BigZombie.h"
+#include "enemies/ZombieBase.h"
 
-class Cylinder_Boss : public BigZombie {
+class Cylinder_Boss : public ZombieBase {
 public:
     float BOSS_BACK_TIME = 4;                              // health segments
     static constexpr float CYLINDER_BOSS_ATTACK_TIME = 4;  // seconds between attacks
@@ -32,7 +32,7 @@ public:
 
     eng::Routine AniSpawn() override;
     void DieUpdate() override;
-    eng::Routine AniDie();
+    eng::Routine AniDie() override;
     void EnterUpdate() override;
     void HurtUpdate() override;
     void BackUpdate() override;

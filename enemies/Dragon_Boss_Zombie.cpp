@@ -4,22 +4,17 @@
 #include <cmath>
 
 #include "battle/SpawnManager.h"
-#include "battle/SplashDamage.h"
-#include "battle/UIManager.h"
 #include "enemies/BossKit.h"
-#include "enemies/ZombieBase.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene3d/Renderer.h"
 #include "engine/tween/Tweens.h"
 #include "foundation/GameManager.h"
-#include "foundation/ObjectPool.h"
 #include "foundation/SaveDataCom.h"
 
 namespace {
@@ -245,102 +240,4 @@ void Dragon_Boss_Zombie::SetFly() {
 void Dragon_Boss_Zombie::StopFly() {
     is_fly = false;
     if (ani) ani->SetTrigger("landing");
-}
-
-// ------------------------------------------------------------------ clip events
-
-bool InitDragonFire::EventApplies(const eng::AnimationEvent& e, const eng::Animator* animator) {
-    if (e.intParameter <= 0 || !animator) return true;
-    return static_cast<int>(std::lround(animator->GetFloat("AttackType"))) == e.intParameter - 1;
-}
-
-void InitDragonFire::Awake() {
-    eng::Handle<InitDragonFire> self(this);
-    auto bind = [this, self](const char* name, void (InitDragonFire::*fn)()) {
-        eng::AnimationEvents::Register(this, name, [self, fn](const eng::AnimationEvent& e) {
-            if (!self) return;
-            if (!EventApplies(e, self->gameObject()->GetComponent<eng::Animator>())) return;
-            (self.get()->*fn)();
-        });
-    };
-    bind("InitFire", &InitDragonFire::InitFire);
-    bind("ShakeCamera", &InitDragonFire::ShakeCamera);
-    bind("InitSpiderPrison", &InitDragonFire::InitSpiderPrison);
-    bind("InitCylinderFire", &InitDragonFire::InitCylinderFire);
-    bind("StartAttack", &InitDragonFire::StartAttack);
-}
-
-void InitDragonFire::OnDestroy() { eng::AnimationEvents::Unregister(this); }
-
-void InitDragonFire::InitFire() {
-    if (bosskit::BookMode()) return;
-    const int id = SaveDataCom::Instance().DragonID;
-    eng::GameObject* ball = eng::Instantiate("Prefabs/DragonFire" + std::to_string(id));
-    if (!ball) return;  // the missing template is logged by the loader
-    if (!DragonFire) {
-        eng::Log::Error("dragon: the fire ball has no muzzle");
-        eng::Object::Destroy(ball);
-        return;
-    }
-    eng::Transform* muzzle = DragonFire->transform();
-    if (eng::GameObject* flare = eng::Instantiate("Prefabs/DragonFlare", DragonFire.get())) {
-        flare->transform()->set_localPosition({0, 0, -0.03f});
-        flare->transform()->set_localEulerAngles({0, -90, 0});
-        flare->transform()->set_localScale({0.2f, 0.2f, 0.2f});
-        flare->SetActive(true);
-    }
-    ball->transform()->set_position(muzzle->position());
-    if (auto* p = ball->GetComponent<ExplodingProjectile>()) p->ForceForward = muzzle->forward();
-}
-
-void InitDragonFire::ShakeCamera() {
-    if (bosskit::BookMode()) return;
-    bosskit::ShakeCamera();
-    const int id = SaveDataCom::Instance().DragonID;
-    bosskit::HurtPlayer(static_cast<float>(id * 10 + 10));
-}
-
-namespace {
-// Takes a ball from the pool for `thrower`, placed at `at` and aimed at the camera; it
-// waits there, its flight switched off, until StartAttack.
-eng::GameObject* PrepareBall(const std::string& name, const eng::Vec3& at, ZombieBase* thrower, bool spider) {
-    ObjectPool* pool = ObjectPool::Instance();
-    eng::GameObject* ball = pool ? pool->GetObj(name) : nullptr;
-    if (!ball) return nullptr;
-    ball->transform()->set_position(at);
-    if (auto* m = ball->GetComponent<MyMissile>()) {
-        if (eng::Transform* cam = bosskit::MainCameraTransform()) m->target = cam->gameObject();
-        if (spider)
-            m->spider = thrower;
-        else
-            m->cylinder = thrower;
-    }
-    return ball;
-}
-}  // namespace
-
-void InitDragonFire::InitSpiderPrison() {
-    if (bosskit::BookMode()) return;
-    auto* spider = gameObject()->GetComponent<ZombieBase>();
-    eng::GameObject* from = gameObject()->Find("InitPrisonPos");
-    const eng::Vec3 at = (from ? from : gameObject())->transform()->position();
-    prisonBall = PrepareBall("SpiderPrison", at, spider, true);
-    isReadyToFire = true;
-}
-
-void InitDragonFire::InitCylinderFire() {
-    if (bosskit::BookMode()) return;
-    eng::GameObject* parent = gameObject()->parent();
-    ZombieBase* worm = parent ? parent->GetComponent<ZombieBase>() : nullptr;
-    const eng::Vec3 at = (DragonFire ? DragonFire.get() : gameObject())->transform()->position();
-    prisonBall = PrepareBall("CylinderPrison", at, worm, false);
-    isReadyToFire = true;
-}
-
-void InitDragonFire::StartAttack() {
-    if (bosskit::BookMode()) return;
-    isReadyToFire = false;
-    // A launch with no ball prepared has nothing to throw.
-    if (!prisonBall) return;
-    if (auto* m = prisonBall->GetComponent<MyMissile>()) m->set_enabled(true);
 }

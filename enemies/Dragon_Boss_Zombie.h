@@ -6,8 +6,7 @@
 // It clears the driver's DragonTime when the exit flight starts or when it dies, so a
 // level's victory waits for it and never longer.
 //
-// InitDragonFire receives the attack clips' events of three enemies: the dragon's fire
-// ball and blow, the spider's and the worm's thrown balls.
+// Its attack clips throw the fire balls and strike through InitDragonFire.
 //
 // In the zombie book the dragon only poses (ChangeAction, SetIdle) in one of its colours.
 #include <memory>
@@ -21,7 +20,6 @@
 namespace eng {
 class Animator;
 class Material;
-struct AnimationEvent;
 }  // namespace eng
 
 enum class DragonState { Idle = 0, Spawn, Attack, Leave, Die };
@@ -65,25 +63,4 @@ private:
     void StopRun();
     void SetFly();
     void StopFly();
-};
-
-class InitDragonFire : public eng::Component {
-public:
-    eng::Handle<eng::GameObject> DragonFire;  // the muzzle
-    eng::Handle<eng::GameObject> prisonBall;
-    bool isReadyToFire = false;
-
-    void Awake() override;
-    void OnDestroy() override;
-
-    void InitFire();
-    void ShakeCamera();
-    void InitSpiderPrison();
-    void InitCylinderFire();
-    void StartAttack();
-
-    // A clip event's int argument names the attack variant it belongs to (1 for the
-    // animator's "AttackType" 0, 2 for 1); 0 belongs to every variant. One attack clip can
-    // so carry the events of both of the worm's attacks.
-    static bool EventApplies(const eng::AnimationEvent& e, const eng::Animator* animator);
 };

@@ -3,12 +3,13 @@
 #include <memory>
 
 #include "battle/SpawnManager.h"
-#include "battle/SplashDamage.h"
 #include "content/UiParts.h"
 #include "content/art/Models.h"
+#include "enemies/BookManager.h"
 #include "enemies/Boss_Base_Zombie.h"
 #include "enemies/Cylinder_Boss.h"
 #include "enemies/Dragon_Boss_Zombie.h"
+#include "enemies/InitDragonFire.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Mesh.h"
@@ -17,6 +18,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene3d/Camera.h"
 #include "engine/scene3d/Material.h"
 #include "engine/scene3d/Renderer.h"
 #include "engine/ui/Canvas.h"
@@ -24,6 +26,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
+#include "merge/DisplayManager.h"
 
 namespace fen::content {
 namespace {
@@ -115,6 +118,7 @@ GameObject* BuildBoss(GameObject* parent, size_t kind) {
     anim->set_runtimeAnimatorController(
         eng::Resources::Load<eng::AnimatorController>(std::string("AniController/") + kBossController));
     BossKinds()[kind].add(*root);
+    root->AddComponent<NewZombieAnimEvent>();
     GameObject* model = eng::BuildCompositeModel("Model", art::BossParts(look.clothes), root);
     model->transform()->set_localScale(Vec3(look.scale));
     GameObject* head = GameObject::Create("Head", root);
@@ -222,30 +226,16 @@ GameObject* BuildWorm(GameObject* parent) {
     return root;
 }
 
-// The worm's thrown ball, pooled: its flight waits switched off until the launch.
-GameObject* BuildCylinderPrison(GameObject* parent) {
-    GameObject* ball = GameObject::Create("CylinderPrison", parent);
-    ball->transform()->set_localScale(Vec3(0.8f));
-    ball->AddComponent<eng::MeshFilter>()->sharedMesh = eng::primitives::Get(eng::PrimitiveType::Sphere);
-    auto m = std::make_shared<eng::Material>("Standard");
-    m->set_color({0.6f, 0.1f, 0.55f, 1});
-    ball->AddComponent<eng::MeshRenderer>()->set_sharedMaterial(m);
-    ball->AddComponent<MyMissile>()->set_enabled(false);
-    return ball;
-}
-
 // ------------------------------------------------------------------ the dragon
 
 constexpr const char* kDragonController = "Dragon_Controller";
 constexpr int kDragonIds = 5;
-// The dragons' colourings and the colours of their fire balls, by dragon id.
+// The dragons' colourings, by dragon id.
 const eng::Color kDragonSkins[kDragonIds] = {{0.69f, 0.23f, 0.18f, 1},
                                              {0.2f, 0.45f, 0.25f, 1},
                                              {0.2f, 0.3f, 0.65f, 1},
                                              {0.35f, 0.2f, 0.5f, 1},
                                              {0.15f, 0.15f, 0.18f, 1}};
-const eng::Color kFireColours[kDragonIds] = {
-    {1, 0.45f, 0.1f, 1}, {0.5f, 1, 0.3f, 1}, {0.3f, 0.7f, 1, 1}, {0.85f, 0.4f, 1, 1}, {1, 0.2f, 0.2f, 1}};
 
 std::shared_ptr<eng::AnimatorController> DragonController() {
     auto c = std::make_shared<eng::AnimatorController>(kDragonController);
@@ -307,26 +297,96 @@ GameObject* BuildDragon(GameObject* parent) {
     return root;
 }
 
-// A fire ball of one dragon: it homes on "Target" and bursts on the defence line.
-GameObject* BuildFireBall(GameObject* parent, int id) {
-    GameObject* ball = GameObject::Create("DragonFire" + std::to_string(id), parent);
-    ball->set_tag("FX");
-    ball->set_layer(eng::Layers::Ragdoll);
-    ball->transform()->set_localScale(Vec3(0.9f));
-    ball->AddComponent<eng::MeshFilter>()->sharedMesh = eng::primitives::Get(eng::PrimitiveType::Sphere);
-    ball->AddComponent<eng::MeshRenderer>()->set_sharedMaterial(Coloured("DragonFire", kFireColours[id]));
-    ball->AddComponent<eng::SphereCollider>()->set_isTrigger(true);
-    auto* p = ball->AddComponent<ExplodingProjectile>();
-    p->Missile = true;
-    p->layer = 1u << eng::Layers::JingJieXian;  // its sweep sees the defence line only
-    return ball;
-}
-
 GameObject* BuildFlare(GameObject* parent) {
     GameObject* flare = GameObject::Create("DragonFlare", parent);
     flare->AddComponent<eng::MeshFilter>()->sharedMesh = eng::primitives::Get(eng::PrimitiveType::Sphere);
     flare->AddComponent<eng::MeshRenderer>()->set_sharedMaterial(Coloured("DragonFlare", {1, 0.8f, 0.3f, 1}));
     return flare;
+}
+
+// ------------------------------------------------------------------ the zombie book
+
+// The ground models' book poses.
+std::shared_ptr<eng::AnimatorController> NormalModeController() {
+    auto c = std::make_shared<eng::AnimatorController>("Normal_Zombie_Mode_Controller");
+    for (const char* t : {"Attack", "Move", "Roar", "Idle"}) c->Trigger(t);
+    for (const char* f : {"AtkRandom", "RandomRun", "RoarRandom"}) c->Float(f);
+    c->State("Idle", 1.2f, true).Motion("idle");
+    c->State("Move", 1.0f, true).Motion("walk");
+    c->State("Attack", 1.1f).Motion("attack");
+    c->State("Roar", 1.6f).Motion("hit");
+    c->SetEntry("Idle");
+    c->AnyState("Attack").When("Attack");
+    c->AnyState("Move").When("Move");
+    c->AnyState("Roar").When("Roar");
+    c->AnyState("Idle").When("Idle");
+    c->Transition("Attack", "Idle").ExitTime(1);
+    c->Transition("Roar", "Idle").ExitTime(1);
+    return c;
+}
+
+GameObject* BookButton(GameObject* parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 pos,
+                       eng::Vec2 size, const std::string& art, const std::string& caption) {
+    GameObject* b = UI(name, parent, anchor, pos, size);
+    Picture(b, art, eng::Color::White(), true);
+    b->AddComponent<eng::Button>();
+    Label(b, "Caption", {0.5f, 0.5f}, {0, 0}, size, 44, caption);
+    return b;
+}
+
+// The book: its own camera over the row (the battle's rig is switched off), the scrolling
+// cordon under the front place, the row's parent, and its canvas with the info and lock
+// groups, the arrows, the home button and the model area that follows presses.
+GameObject* BuildBook(GameObject* parent) {
+    GameObject* root = GameObject::Create("BookManager", parent);
+    auto* book = root->AddComponent<BookManager>();
+    GameObject* cam = GameObject::Create("Book Camera", root);
+    cam->set_tag("MainCamera");
+    cam->transform()->set_localPosition({0, 3.2f, -9});
+    cam->transform()->set_localEulerAngles({8, 0, 0});
+    auto* camera = cam->AddComponent<eng::Camera>();
+    camera->clearFlags = eng::CameraClearFlags::SolidColor;
+    camera->backgroundColor = {0.12f, 0.13f, 0.17f, 1};
+    camera->fieldOfView = 60;
+    camera->depth = 5;
+    GameObject* cordon = GameObject::Create("Cordon", root);
+    cordon->transform()->set_localPosition({0, 0.02f, 0});
+    cordon->transform()->set_localScale({14, 0.04f, 2.2f});
+    cordon->AddComponent<eng::MeshFilter>()->sharedMesh = eng::primitives::Get(eng::PrimitiveType::Box);
+    auto stripe = std::make_shared<eng::Material>("Standard");
+    stripe->set_color({0.9f, 0.75f, 0.1f, 1});
+    cordon->AddComponent<eng::MeshRenderer>()->set_sharedMaterial(stripe);
+    book->Cordon = cordon;
+    book->ZombieList = GameObject::Create("ZombieList", root);
+    auto black = std::make_shared<eng::Material>("Standard");
+    black->name = "Silhouette";
+    black->set_color({0.02f, 0.02f, 0.03f, 1});
+    book->black_material = black;
+
+    GameObject* canvasObject = eng::ui::CreateUIObject("BookCanvas", root);
+    auto* canvas = canvasObject->AddComponent<eng::Canvas>();
+    canvas->overrideSorting = true;
+    canvas->sortingOrder = 2;
+    eng::ui::RectOf(canvasObject)->Stretch();
+    // Presses on the model area start a touch of the selected model.
+    GameObject* area = UI("ModelArea", canvasObject, {0.5f, 0.5f}, {0, 60}, {720, 900});
+    Picture(area, "", eng::Color(0, 0, 0, 0), true);
+    area->AddComponent<Clickable>();
+    GameObject* info = UI("GroupInfo", canvasObject, {0.5f, 0}, {0, 260}, {600, 180});
+    Picture(info, "Panel", eng::Color(0.1f, 0.1f, 0.15f, 0.85f), false);
+    book->KillMessage = Label(info, "KillMessage", {0.5f, 1}, {0, -50}, {580, 70}, 44, "");
+    book->KillNum = Label(info, "KillNum", {0.5f, 0}, {0, 50}, {580, 70}, 52, "", {1, 0.85f, 0.2f, 1});
+    GameObject* lock = UI("GroupLock", info, {0.5f, 0}, {0, 50}, {580, 70});
+    Label(lock, "Text", {0.5f, 0.5f}, {0, 0}, {580, 70}, 44, "LOCKED", {0.7f, 0.7f, 0.75f, 1});
+    book->GroupInfo = info;
+    book->GroupLock = lock;
+    book->LeftButton =
+        BookButton(canvasObject, "LeftButton", {0, 0.5f}, {80, 60}, {120, 160}, "ButtonBlue", "<");
+    book->RightButton =
+        BookButton(canvasObject, "RightButton", {1, 0.5f}, {-80, 60}, {120, 160}, "ButtonBlue", ">");
+    book->BackHome = BookButton(canvasObject, "BackHome", {0, 1}, {110, -80}, {180, 90}, "ButtonRed", "HOME");
+    Label(canvasObject, "Title", {0.5f, 1}, {0, -80}, {420, 80}, 52, "ZOMBIE BOOK");
+    return root;
 }
 
 }  // namespace
@@ -342,12 +402,6 @@ GameObject* BuildDragonObject(GameObject* world, SpawnManager& driver) {
     dragon->transform()->set_position(points[0]);
     dragon->SetActive(false);
     driver.DragonObj = dragon;
-    // The fire balls burst on this pane of the defence line, around the point they home on.
-    GameObject* pane = GameObject::Create("FireLine", world);
-    pane->set_layer(eng::Layers::JingJieXian);
-    pane->transform()->set_position({0, 2, 6.5f});
-    pane->AddComponent<eng::BoxCollider>()->set_size({3, 3, 0.4f});
-    pane->GetComponent<eng::BoxCollider>()->set_isTrigger(true);
     // The worm's emerge points: 0 close to the line, 1 to 3 further out.
     GameObject* cylinder = GameObject::Create("CylinderWay", world);
     const Vec3 holes[] = {{0, 0, 13}, {-7, 0, 24}, {7, 0, 24}, {0, 0, 32}};
@@ -370,18 +424,16 @@ const std::vector<std::string>& BossTemplateNames() {
 void RegisterBossTemplates() {
     eng::AnimatorController::Register(kBossController, BossController);
     eng::AnimatorController::Register(kDragonController, DragonController);
+    eng::AnimatorController::Register("Normal_Zombie_Mode_Controller", NormalModeController);
+    eng::Resources::RegisterTemplate("Prefabs/BookManager", BuildBook);
     eng::AnimatorController::Register(
         "Cylinder_Out_Controller", [] { return OneShot("Cylinder_Out_Controller", "Out", 1.2f, "attack"); });
     eng::AnimatorController::Register(
         "Cylinder_Back_Controller", [] { return OneShot("Cylinder_Back_Controller", "Back", 1.0f, "die"); });
     eng::AnimatorController::Register("Cylinder_Fight_Controller", WormFightController);
     eng::Resources::RegisterTemplate(std::string("Prefabs/") + kWormName, BuildWorm);
-    eng::Resources::RegisterTemplate("Prefabs/CylinderPrison", BuildCylinderPrison);
     eng::Resources::RegisterTemplate("Prefabs/Dragon", BuildDragon);
     eng::Resources::RegisterTemplate("Prefabs/DragonFlare", BuildFlare);
-    for (int i = 0; i < kDragonIds; ++i)
-        eng::Resources::RegisterTemplate("Prefabs/DragonFire" + std::to_string(i),
-                                         [i](GameObject* p) { return BuildFireBall(p, i); });
     for (size_t i = 0; i < std::size(kBossLooks); ++i)
         eng::Resources::RegisterTemplate(std::string("Prefabs/") + kBossLooks[i].model,
                                          [i](GameObject* p) { return BuildBoss(p, i); });

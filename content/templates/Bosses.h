@@ -2,7 +2,7 @@
 // The big enemies' templates: the twelve bosses and the worm ("Prefabs/" + name, the names
 // of the level driver's boss list), the dragon with its fire balls and flare, the worm's
 // ball, their animator controllers; the battle scene's dragon object and the worm's emerge
-// points; and the zombie book (docs/bosses.md).
+// points; and the zombie book "Prefabs/BookManager" (docs/bosses.md).
 #include <string>
 #include <vector>
 
@@ -20,9 +20,5 @@ void RegisterBossTemplates();
 // The battle scene's dragon (switched off, at the start of its fly-in) under `world`, and
 // the dragon's way points and the worm's four emerge points, set on the level driver.
 eng::GameObject* BuildDragonObject(eng::GameObject* world, SpawnManager& driver);
-
-// The zombie book in a battle scene: creates "Prefabs/BookManager" where the rig stands,
-// hands it the level driver and switches the rig off, so no battle runs.
-void OpenBook(eng::GameObject* rig, SpawnManager& driver);
 
 }  // namespace fen::content

@@ -39,17 +39,21 @@ protected:
         ASSERT_EQ(game.Ask("seconds 1")["ok"], true);
     }
     json Enemies(GameProcess& game) { return game.Ask("enemies")["enemies"]; }
-    // Kills every standing enemy that is not a boss; true when a boss stands.
+    static bool IsBoss(const json& e) {
+        const std::string c = e["class"].get<std::string>();
+        return c.find("_Boss_Zombie") != std::string::npos || c == "Cylinder_Boss";
+    }
+    // Shoots every standing enemy that is not a boss; true when a boss stands.
     bool KillTheRabble(GameProcess& game) {
         bool boss = false;
         for (const json& e : Enemies(game)) {
-            if (e["boss"] == true) {
+            if (IsBoss(e)) {
                 boss = true;
                 continue;
             }
-            if (e["state"] == 3) continue;
-            auto hit = game.Ask("hit-enemy " + e["path"].get<std::string>() + " 100000");
-            EXPECT_EQ(hit["ok"], true) << hit.dump();
+            if (e["state"] == 3 || e["hp"].get<double>() <= 0) continue;
+            auto shot = game.Ask("shoot-enemy " + std::to_string(e["index"].get<int>()) + " body 100000");
+            EXPECT_EQ(shot["ok"], true) << shot.dump();
         }
         return boss;
     }
@@ -82,19 +86,29 @@ TEST_F(BossesDrive, TheBossLevelIsWonOnlyByTheBossKillAndMovesTheNextBossLevelOn
         game.Ask("seconds 0.5");
     }
     ASSERT_TRUE(boss) << "the boss came";
+    // Every other enemy is dead, and still no victory while the boss stands.
+    for (int i = 0; i < 8; ++i) {
+        KillTheRabble(game);
+        game.Ask("seconds 0.5");
+    }
     json bossInfo;
     for (const json& e : Enemies(game))
-        if (e["boss"] == true) bossInfo = e;
-    ASSERT_TRUE(bossInfo["kind"].get<std::string>().find("_Boss_Zombie") != std::string::npos)
-        << bossInfo.dump();
-    // Every other enemy is dead, and still no victory while the boss stands.
-    ASSERT_EQ(game.Ask("seconds 4")["ok"], true);
+        if (IsBoss(e)) bossInfo = e;
+    ASSERT_TRUE(bossInfo.contains("index")) << "the boss stands";
     EXPECT_EQ(game.Ask("save")["save"]["NowLevel"], 10) << "not won while the boss stands";
-    const std::string path = bossInfo["path"].get<std::string>();
-    auto first = game.Ask("hit-enemy " + path + " 1");
-    EXPECT_EQ(first["state"], 6) << "the first hit taunts";
-    auto kill = game.Ask("hit-enemy " + path + " 1000000 head");
-    ASSERT_EQ(kill["ok"], true) << kill.dump();
+    const std::string index = std::to_string(bossInfo["index"].get<int>());
+    auto first = game.Ask("shoot-enemy " + index + " body 1");
+    ASSERT_EQ(first["ok"], true) << first.dump();
+    EXPECT_EQ(first["enemy"]["state"], bossInfo["class"] == "Cylinder_Boss" ? 7 : 6)
+        << "the first hit taunts (the worm burrows)";
+    // The worm may be underground: wait until it can be hit again.
+    json kill;
+    for (int i = 0; i < 40; ++i) {
+        kill = game.Ask("shoot-enemy " + index + " body 1000000");
+        if (kill["killed"] == true) break;
+        game.Ask("seconds 0.25");
+    }
+    ASSERT_EQ(kill["killed"], true) << kill.dump();
     ASSERT_EQ(game.Ask("seconds 3")["ok"], true);
     EXPECT_TRUE(Active(game, std::string(kResult) + "/Vectory"));
     auto save = game.Ask("save")["save"];

@@ -57,6 +57,7 @@ protected:
         slider->AddComponent<eng::Slider>();
         canvas->Find("ZombieInfo")->SetActive(false);
         auto* boss = root->AddComponent<Kind>();
+        root->AddComponent<NewZombieAnimEvent>();
         boss->PrefabName = "Butcher";
         boss->isBoss = true;
         boss->Info.m_level = 1;

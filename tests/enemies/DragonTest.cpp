@@ -6,6 +6,7 @@
 #include "battle/SpawnManager.h"
 #include "battle/SplashDamage.h"
 #include "enemies/Dragon_Boss_Zombie.h"
+#include "enemies/InitDragonFire.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene3d/Material.h"
 #include "engine/scene3d/Renderer.h"

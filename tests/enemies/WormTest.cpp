@@ -6,7 +6,7 @@
 #include "battle/SpawnManager.h"
 #include "battle/SplashDamage.h"
 #include "enemies/Cylinder_Boss.h"
-#include "enemies/Dragon_Boss_Zombie.h"
+#include "enemies/InitDragonFire.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Widgets.h"
