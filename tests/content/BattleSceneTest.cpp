@@ -28,6 +28,7 @@
 #include "foundation/PanelManager.h"
 #include "foundation/SaveDataCom.h"
 #include "services/ServicesModule.h"
+#include "tests/battle/BattleFixture.h"
 
 namespace {
 
@@ -44,12 +45,7 @@ protected:
         record = SaveDataCom::GetDefaultSaveData();
         record.NowLevel = 5;
         record.HaveComputeEnterGame = true;
-        GameObject* root = GameObject::Create("GameRoot");
-        GameObject::DontDestroyOnLoad(root);
-        root->AddComponent<GameManager>();
-        GameObject* panels = GameObject::Create("PanelManager");
-        GameObject::DontDestroyOnLoad(panels);
-        panels->AddComponent<PanelManager>();
+        battle_test::CreateRunLongObjects();
     }
     void TearDown() override { SaveDataCom::ResetInstanceForTests(); }
 
