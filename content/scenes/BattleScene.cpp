@@ -13,6 +13,8 @@
 #include "content/UiParts.h"
 #include "content/scenes/BattleHud.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenes/TutorialBattle.h"
+#include "content/templates/BattleEffects.h"
 #include "content/templates/BattleGuns.h"
 #include "content/templates/Enemies.h"
 #include "content/templates/Templates.h"
@@ -37,6 +39,7 @@
 #include "foundation/ComPanelType.h"
 #include "foundation/GameManager.h"
 #include "foundation/GetAssetData.h"
+#include "foundation/LoadSceneManager.h"
 #include "foundation/UIEventListener.h"
 
 namespace fen::content {
@@ -366,7 +369,7 @@ void BuildBattleScene(const std::string& sceneName) {
     GameObject* gunRoot = GameObject::Create("GunRoot", cam);
     gunRoot->transform()->set_localPosition({0.5f, -0.5f, 1.2f});
 
-    GameObject* sun = GameObject::Create("Directional Light");
+    GameObject* sun = GameObject::Create("Directional light");
     sun->transform()->set_eulerAngles({50, -30, 0});
     auto* light = sun->AddComponent<eng::Light>();
     light->type = eng::LightType::Directional;
@@ -435,6 +438,7 @@ void BuildBattleScene(const std::string& sceneName) {
 
     BuildBattleHud(rig, player, driver);
     AddBattleWeapons(player, rig->Find("Canvas"));
+    if (sceneName == LoadSceneManager::TutorialScene) BuildTutorialBattle(rig, player, driverObject);
 }
 
 void RegisterTemplates() {
@@ -468,6 +472,7 @@ void RegisterTemplates() {
 
 void RegisterBattleScenes() {
     RegisterTemplates();
+    RegisterBattleHudTemplates([](const char* name) { BuildBattleScene(name); });
     for (const auto& [name, look] : Looks()) {
         (void)look;
         if (!eng::SceneManager::Has(name))

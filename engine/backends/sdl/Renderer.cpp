@@ -9,6 +9,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/backends/sdl/ShaderEffects.h"
 #include "engine/backends/sdl/TextEngine.h"
 #include "engine/core/Log.h"
 
@@ -450,6 +451,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
 }
 
 Renderer::~Renderer() {
+    effects_.reset();  // its GL objects go while the context is still current
     Impl& m = *impl_;
     for (auto& [k, t] : m.textures)
         if (t.id) glDeleteTextures(1, &t.id);
@@ -881,6 +883,25 @@ void Renderer::DrawPass(const FullScreenPass& pass) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
     ++stats_.triangles;
+}
+
+void Renderer::DrawCustom(const std::function<void(const CustomContext&)>& fn) {
+    Impl& m = *impl_;
+    m.FlushUi();
+    CustomContext c;
+    c.inCamera = m.inCamera;
+    c.view = m.camera.view;
+    c.projection = m.camera.projection;
+    c.targetWidth = m.targetWidth;
+    c.targetHeight = m.targetHeight;
+    c.texture = [&m](const TextureView& v) { return static_cast<unsigned>(m.TextureOf(v)); };
+    fn(c);
+    ++stats_.drawCalls;
+}
+
+ShaderEffects& Renderer::effects() {
+    if (!effects_) effects_ = std::make_unique<ShaderEffects>();
+    return *effects_;
 }
 
 void Renderer::ReleaseTarget(int id) {
