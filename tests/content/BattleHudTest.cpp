@@ -626,7 +626,7 @@ protected:
         e->PrefabName = name;
         engine.StepFrames(1);
         e->Info.m_hp = hp;
-        e->Info.m_moveSpeed = 0;
+        e->Info.m_moveSpeed = 0;  // its stats are read on its first frame; it stands where it is put
         return e;
     }
 };
