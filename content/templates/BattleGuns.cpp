@@ -26,6 +26,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene3d/Camera.h"
 #include "engine/scene3d/Material.h"
 #include "engine/scene3d/ParticleSystem.h"
 #include "engine/scene3d/RenderSystem.h"
@@ -143,7 +144,7 @@ GameObject* Flash(GameObject* parent) {
 }
 
 // The model scale in first person: the unit models are about 1.2 units long.
-constexpr float kHeld = 0.75f;
+constexpr float kHeld = 0.3f;
 
 GameObject* BuildGun(GameObject* parent, int id, bool variantC) {
     GameObject* root = GameObject::Create(std::to_string(id), parent);
@@ -309,9 +310,14 @@ void ShootableParts(GameObject* body, GameObject* head) {
 
 void AddBattleWeapons(GameObject* player, GameObject* canvas) {
     using eng::Layers;
-    // The gun sits low and to the right of the view.
-    if (GameObject* root = player->Find("Main Camera/GunRoot"))
-        root->transform()->set_localPosition({0.3f, -0.32f, 0.6f});
+    // The gun sits low and to the right of the view, close enough that the camera must
+    // see nearer than its default.
+    if (GameObject* root = player->Find("Main Camera/GunRoot")) {
+        root->transform()->set_localPosition({0.1f, -0.13f, 0.42f});
+        root->transform()->set_localEulerAngles({0, -4, 0});
+    }
+    if (GameObject* cam = player->Find("Main Camera"))
+        if (auto* camera = cam->GetComponent<eng::Camera>()) camera->nearClipPlane = 0.05f;
     auto* sniper = player->AddComponent<Sniper>();
     // Shots meet the enemies' limbs, creatures, shields, the dragon and its fireballs
     // (Ragdoll) and the barrels; the bodies' own capsules (Charactor) let them through.
