@@ -33,7 +33,7 @@ void AddGuideBehaviour(GameObject* controller) {
         AddZombieBehaviour(*controller, "GuideZombie");
         return;
     }
-    controller->AddComponent<StandInZombie>()->speed = 0;
+    controller->AddComponent<StandInZombie>();
 }
 
 // The practice and lesson zombie: the first ground model with the tutorial behaviour.
