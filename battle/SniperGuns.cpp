@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/GunBehaviour.h"
+#include "battle/PetWolfMagic.h"
 #include "battle/Sniper.h"
 #include "battle/UIManager.h"
 #include "engine/anim/Animator.h"
@@ -20,7 +21,6 @@
 #include "foundation/SaveDataCom.h"
 #include "foundation/ShooterTables.h"
 #include "services/AppLogManager.h"
-#include "services/LogServerManager.h"
 
 namespace {
 
@@ -222,20 +222,9 @@ void Sniper::ShowLianSha(int count) {
     hud_.ShowLianSha(badge);
 }
 
-void Sniper::SummonPet() {
-    fen::LogServerManager::Instance().LogSummonPet();
-    if (!PetWolfObj) return;
-    // The pet wolf answers for itself once it is in the scene.
-    PetWolfObj->SetActive(true);
-}
+void Sniper::SummonPet() { battle::SummonPet(); }
 
-void Sniper::SummonSpPet() {
-    fen::LogServerManager::Instance().LogSummonSpPet();
-    SaveDataCom& save = SaveDataCom::Instance();
-    const bool home = save.SpPetUseState != 0;
-    save.SpPetUseState = home ? 0 : 1;
-    if (PetSpWolfObj) PetSpWolfObj->SetActive(!home);
-}
+void Sniper::SummonSpPet() { battle::SummonSpPet(); }
 
 void Sniper::Reload() {
     if (!Is(weapon::kRocket)) hud_.SetAimerColor(false, true);

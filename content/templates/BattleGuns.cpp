@@ -3,8 +3,7 @@
 // each with the look of its unit (content/art/Guns.h), fire points, muzzles, tracer
 // placements, casing points, sounds and an animator whose "Fire" and "Reload" clips
 // carry the gun's events. Also the pooled shot effects, the grenade and rocket blasts,
-// and the weapon side of a battle scene: the controller on the rig, the touch panel and
-// the magazine count of the HUD.
+// and the weapon side of a battle scene: the controller on the rig and the touch panel.
 #include "content/templates/BattleGuns.h"
 
 #include <cmath>
@@ -340,20 +339,6 @@ void AddBattleWeapons(GameObject* player, GameObject* canvas) {
     Picture(panel, "", Color(0, 0, 0, 0), true);
     panel->AddComponent<SniperTouchPanel>();
     panel->SetAsFirstSibling();
-    GameObject* mainUi = canvas->Find("MainUI");
-    if (!mainUi || mainUi->Find("Bullet")) return;
-    GameObject* ammo = UI("Bullet", mainUi, {1, 0}, {-130, 90}, {220, 80});
-    Picture(ammo, "Panel", Color(0, 0, 0, 0.5f), false);
-    Label(ammo, "CurrentBulletCount", {0.5f, 0.5f}, {-40, 0}, {120, 70}, 44, "0");
-    Label(ammo, "AllBulletCount", {0.5f, 0.5f}, {55, -6}, {90, 60}, 28, "/0");
-    // The scope's view: a dark ring with a cross, shown while the sniper's scope is in.
-    GameObject* scope = UI("JvJiAim", mainUi, {0.5f, 0.5f}, {0, 0}, {720, 1280});
-    eng::ui::RectOf(scope)->Stretch();
-    Picture(scope, "", Color(0, 0, 0, 0), false);
-    Picture(UI("Ring", scope, {0.5f, 0.5f}, {0, 0}, {640, 640}), "Circle", Color(0, 0, 0, 0.25f), false);
-    Picture(UI("CrossH", scope, {0.5f, 0.5f}, {0, 0}, {600, 3}), "", Color(0, 0, 0, 0.9f), false);
-    Picture(UI("CrossV", scope, {0.5f, 0.5f}, {0, 0}, {3, 600}), "", Color(0, 0, 0, 0.9f), false);
-    scope->SetActive(false);
 }
 
 }  // namespace fen::content
