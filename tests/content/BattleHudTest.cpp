@@ -626,7 +626,7 @@ protected:
         e->PrefabName = name;
         engine.StepFrames(1);
         e->Info.m_hp = hp;
-        e->Info.m_moveSpeed = 0;  // it stands where it was put
+        e->Info.m_moveSpeed = 0;
         return e;
     }
 };
