@@ -27,9 +27,7 @@
 
 namespace {
 
-fen::LogServerManager* Log() {
-    return &fen::LogServerManager::Instance();
-}
+fen::LogServerManager* Log() { return &fen::LogServerManager::Instance(); }
 float Hp(const eng::Handle<ZombieBase>& z) { return z ? z->Info.m_hp : 1; }
 void Show(const eng::Handle<eng::GameObject>& go, bool on) {
     if (go) go->SetActive(on);

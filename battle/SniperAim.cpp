@@ -9,6 +9,7 @@
 #include "battle/SpawnManager.h"
 #include "battle/SplashDamage.h"
 #include "enemies/BookManager.h"
+#include "battle/UIManager.h"
 #include "enemies/ZombieBase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -47,6 +48,15 @@ void Sniper::Awake() {
 }
 
 void Sniper::Start() {
+    // The HUD asks the controller for the kind in hand (its crosshair) and for the
+    // reload button's manual reload.
+    if (UIManager* ui = UIManager::GetInstance()) {
+        eng::Handle<Sniper> self(this);
+        ui->weaponKind = [self] { return self ? self->CurrentWeapenType : std::string(); };
+        ui->manualReload = [self] {
+            if (self) self->ChangeBullet();
+        };
+    }
     if (fen::AppLogManager::Instance().GunAbcVersion == "A" && Light1) {
         Light1->intensity = 1.5f;
         if (Light2) Light2->intensity = 1.5f;

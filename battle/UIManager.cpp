@@ -143,8 +143,8 @@ void UIManager::SetPlayerBlood(float damage) {
     if (gm->PlayerHp() > 0) return;
     Play(AudioType::Fail);
     ClickSettleMentPanel();
-    fen::LogServerManager::Instance().LogMissionPassEvent(
-            std::to_string(SaveDataCom::Instance().NowLevel), 0);
+    fen::LogServerManager::Instance().LogMissionPassEvent(std::to_string(SaveDataCom::Instance().NowLevel),
+                                                          0);
 }
 
 void UIManager::FreshPlayerHP() {
