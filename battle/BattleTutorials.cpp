@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/BattleHudParts.h"
+#include "battle/Sniper.h"
 #include "battle/UIManager.h"
 #include "enemies/ZombieBase.h"
 #include "engine/core/Engine.h"
@@ -27,9 +28,7 @@
 
 namespace {
 
-fen::LogServerManager* Log() {
-    return &fen::LogServerManager::Instance();
-}
+fen::LogServerManager* Log() { return &fen::LogServerManager::Instance(); }
 float Hp(const eng::Handle<ZombieBase>& z) { return z ? z->Info.m_hp : 1; }
 void Show(const eng::Handle<eng::GameObject>& go, bool on) {
     if (go) go->SetActive(on);
@@ -281,12 +280,27 @@ void TutorialPanelForZhanDou::Cycle2() {
 
 // ------------------------------------------------------------------ swipe lesson
 
+namespace {
+Sniper* Weapon(const eng::Handle<eng::GameObject>& player) {
+    if (player)
+        if (auto* s = player->GetComponent<Sniper>()) return s;
+    UIManager* ui = UIManager::GetInstance();
+    return ui && ui->Player ? ui->Player->GetComponent<Sniper>() : nullptr;
+}
+}  // namespace
+
 std::function<void(bool)>& TutorialForLevel2::TouchOnScreen() {
-    static std::function<void(bool)> hook;
+    static std::function<void(bool)> hook = [](bool on) {
+        if (TutorialForLevel2* me = GetInstance())
+            if (Sniper* s = Weapon(me->Player)) s->touchOnScreen = on;
+    };
     return hook;
 }
 std::function<void(int)>& TutorialForLevel2::BulletCount() {
-    static std::function<void(int)> hook;
+    static std::function<void(int)> hook = [](int n) {
+        if (TutorialForLevel2* me = GetInstance())
+            if (Sniper* s = Weapon(me->Player)) s->bulletCount = n;
+    };
     return hook;
 }
 

@@ -2,6 +2,8 @@
 
 #include "content/art/Art.h"
 #include "content/scenes/Scenes.h"
+#include "content/templates/BattleGuns.h"
+#include "content/templates/Enemies.h"
 
 namespace fen::content {
 
@@ -11,7 +13,9 @@ void RegisterAll() {
     RegisterStartScene();
     RegisterDemoPlaceholder();
     RegisterBattleScenes();
+    RegisterEnemyTemplates();  // after the battle scenes: its enemy templates take their names
     RegisterBattlePlaceholders();
+    RegisterBattleGuns();
 }
 
 }  // namespace fen::content

@@ -14,6 +14,9 @@
 #include "content/scenes/BattleHud.h"
 #include "content/scenes/TutorialBattle.h"
 #include "content/scenes/Scenes.h"
+#include "content/templates/BattleGuns.h"
+#include "content/templates/Enemies.h"
+#include "content/templates/Templates.h"
 #include "enemies/ZombieBase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Mesh.h"
@@ -105,13 +108,11 @@ GameObject* BuildGroundModel(GameObject* parent, eng::Color skin) {
     GameObject* root = GameObject::Create("Zombie", parent);
     GameObject* controller = GameObject::Create("Controller", root);
     GameObject* body = Block(controller, "Body", {0, 1.0f, 0}, {0.9f, 1.4f, 0.5f}, skin);
-    Block(controller, "Head", {0, 2.0f, 0}, {0.55f, 0.55f, 0.55f}, {0.55f, 0.7f, 0.45f, 1});
+    GameObject* head =
+        Block(controller, "Head", {0, 2.0f, 0}, {0.55f, 0.55f, 0.55f}, {0.55f, 0.7f, 0.45f, 1});
+    ShootableParts(body, head);
     Block(controller, "ArmL", {-0.3f, 1.3f, -0.5f}, {0.22f, 0.22f, 0.9f}, skin);
     Block(controller, "ArmR", {0.3f, 1.3f, -0.5f}, {0.22f, 0.22f, 0.9f}, skin);
-    body->set_tag("Zombie");
-    body->set_layer(eng::Layers::Charactor);
-    body->AddComponent<eng::BoxCollider>();
-    body->AddComponent<eng::Rigidbody>()->set_isKinematic(true);
     GameObject* canvas = GameObject::Create("ZombieCanvas", root);
     GameObject::Create("Arrow", canvas)->transform()->set_localPosition({0, 2.6f, 0});
     return root;
@@ -127,9 +128,8 @@ GameObject* BuildBeast(GameObject* parent, const std::string& name, Vec3 size, e
     root->set_layer(eng::Layers::Ragdoll);
     root->AddComponent<eng::BoxCollider>()->set_size(size);
     root->AddComponent<eng::Rigidbody>()->set_isKinematic(true);
-    auto* z = root->AddComponent<StandInZombie>();
-    if (boss) z->speed = 1.2f;
-    if (name == "Bat") z->speed = 3.5f;
+    root->AddComponent<StandInZombie>();
+    (void)boss;
     GameObject* canvas = GameObject::Create("Canvas", root);
     GameObject::Create("Arrow", canvas)->transform()->set_localPosition({0, size.y + 0.6f, 0});
     return root;
@@ -173,7 +173,20 @@ GameObject* BuildSettleMent(GameObject* parent) {
     GameObject* win = UI("Vectory", root, {0.5f, 0.5f}, {0, 0}, {620, 760});
     Picture(win, "Panel", eng::Color(0.25f, 0.2f, 0.1f, 0.95f), false);
     p->Vectory = win;
-    Label(win, "WinTitle", {0.5f, 1}, {0, -80}, {560, 90}, 64, "VICTORY", eng::Color(1, 0.85f, 0.2f, 1));
+    // The ribbon of two stripes slides in under the title; the glow and the crown sit on
+    // top of the panel. The panel moves and grows them in when it shows the victory.
+    p->mt = std::make_shared<eng::Material>("UI/Default");
+    p->HuangTiao1 = UI("HuangTiao1", win, {0.5f, 0.5f}, {-903, 300}, {420, 70});
+    Picture(p->HuangTiao1.get(), "ButtonYellow", eng::Color::White(), false);
+    p->HuangTiao2 = UI("HuangTiao2", win, {0.5f, 0.5f}, {1138, 567}, {420, 70});
+    Picture(p->HuangTiao2.get(), "ButtonYellow", eng::Color(1, 0.9f, 0.6f, 1), false);
+    p->Bg = UI("Bg", win, {0.5f, 0.5f}, {0, 430}, {300, 300});
+    Picture(p->Bg.get(), "Circle", eng::Color(1, 0.9f, 0.4f, 0.45f), false);
+    p->HuangGuan = UI("HuangGuan", win, {0.5f, 0.5f}, {0, 430}, {150, 150});
+    Picture(p->HuangGuan.get(), "Star", eng::Color::White(), false);
+    p->WenZi =
+        Label(win, "WenZi", {0.5f, 0.5f}, {0, 310}, {560, 90}, 64, "VICTORY", eng::Color(1, 0.85f, 0.2f, 1))
+            ->gameObject();
     p->VectoryLevel = Label(win, "VectoryLevel", {0.5f, 1}, {0, -180}, {560, 60}, 40, "");
     GameObject* diamond = UI("DiamondImage", win, {0.5f, 0.5f}, {-60, 40}, {70, 70});
     Picture(diamond, "Diamond", eng::Color::White(), false);
@@ -273,6 +286,9 @@ void BuildBattleScene(const std::string& sceneName) {
     }
     const Look& look = Looks().count(sceneName) ? Looks().at(sceneName) : Looks().at("brinkfold");
     GameObject::Create("GetAssetData")->AddComponent<GetAssetData>();
+    // The dragon warning's picture of each of the four dragons.
+    if (gm && gm->DragonSpriteList.empty())
+        for (int id = 0; id < 4; ++id) gm->DragonSpriteList.push_back("Art/Badge" + std::to_string(id));
 
     // The rig: camera and gun root.
     GameObject* rig = GameObject::Create("GameManager");
@@ -287,7 +303,6 @@ void BuildBattleScene(const std::string& sceneName) {
     camera->fieldOfView = 70;
     GameObject* gunRoot = GameObject::Create("GunRoot", cam);
     gunRoot->transform()->set_localPosition({0.5f, -0.5f, 1.2f});
-    Block(gunRoot, "Gun", {0, 0, 0.4f}, {0.18f, 0.22f, 1.0f}, {0.15f, 0.15f, 0.18f, 1});
 
     GameObject* sun = GameObject::Create("Directional Light");
     sun->transform()->set_eulerAngles({50, -30, 0});
@@ -297,7 +312,8 @@ void BuildBattleScene(const std::string& sceneName) {
 
     // Ground, props, the defence line and the barrels.
     GameObject* world = GameObject::Create("World");
-    Block(world, "Ground", {0, -0.5f, 40}, {60, 1, 90}, look.ground);
+    // The ground takes the barrels' downward ray (their blast lands on it) and stops fireballs.
+    Block(world, "Ground", {0, -0.5f, 40}, {60, 1, 90}, look.ground)->AddComponent<eng::BoxCollider>();
     for (int i = 0; i < 6; ++i) {
         float side = i % 2 ? 1.0f : -1.0f;
         Block(world, "Prop" + std::to_string(i), {side * (12 + i), 1.5f, 16.0f + i * 9}, {3, 3 + i % 3, 3},
@@ -307,6 +323,7 @@ void BuildBattleScene(const std::string& sceneName) {
     line->set_layer(eng::Layers::JingJieXian);
     line->AddComponent<eng::BoxCollider>();
     line->AddComponent<Cordon>();
+    AddEnemyBattlefield(world, 6);
     for (int i = 0; i < 2; ++i) {
         GameObject* barrel =
             Block(world, "OilDrum" + std::to_string(i), {i ? 6.0f : -7.0f, 0.7f, 22.0f + 6 * i},
@@ -314,10 +331,13 @@ void BuildBattleScene(const std::string& sceneName) {
         barrel->set_tag("ExplosiveBarrel");
         barrel->set_layer(eng::Layers::OilDrum);
         barrel->AddComponent<eng::BoxCollider>();
-        barrel->AddComponent<OilDrumExplose>();
+        auto* drum = barrel->AddComponent<OilDrumExplose>();
+        drum->destroyedBarrelPrefab = "Prefabs/OilDrumBroken";
+        drum->explosionPrefab = "Prefabs/OilDrumBlast";
     }
+    // The fireballs home on this point, on the defence line, so that their sweep meets it.
     GameObject* target = GameObject::Create("Target");
-    target->transform()->set_position({0, 2, 6});
+    target->transform()->set_position({0, 0.05f, 6});
     GameObject::Create("NullTargetPoint")->transform()->set_position({0, 2, 60});
     GameObject::Create("Particle");
     GameObject::Create("BulletPool");
@@ -356,6 +376,7 @@ void BuildBattleScene(const std::string& sceneName) {
     driver->CylinderWay = cylinder;
 
     BuildBattleHud(rig, player, driver);
+    AddBattleWeapons(player, rig->Find("Canvas"));
     if (sceneName == LoadSceneManager::TutorialScene) BuildTutorialBattle(rig, player, driverObject);
 }
 
@@ -379,6 +400,7 @@ void RegisterTemplates() {
         return BuildBeast(p, "Wolf", {0.8f, 0.9f, 1.6f}, {0.45f, 0.45f, 0.5f, 1}, false);
     });
     eng::Resources::RegisterTemplate("Prefabs/Arrow", BuildArrow);
+    RegisterProjectileTemplates();
     eng::Resources::RegisterTemplate("Panels/Battle/SettleMentPanel", BuildSettleMent);
     eng::Resources::RegisterTemplate("Panels/Battle/PausePanel", BuildPause);
     eng::Resources::RegisterTemplate("Panels/Battle/EndlessPanel", BuildEndlessBreak);

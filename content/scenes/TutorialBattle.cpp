@@ -10,12 +10,12 @@
 #include "battle/BattleTutorials.h"
 #include "battle/UIManager.h"
 #include "content/UiParts.h"
+#include "enemies/SpecialZombies.h"
 #include "enemies/ZombieBase.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
-#include "engine/core/TypeName.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -27,28 +27,23 @@ using eng::Color;
 using eng::GameObject;
 using eng::Vec3;
 
-// The tutorial zombie class by its name; until it exists, a walker that stands still.
-void AddGuideBehaviour(GameObject* controller) {
-    if (eng::ComponentRegistry::Has("GuideZombie")) {
-        AddZombieBehaviour(*controller, "GuideZombie");
-        return;
-    }
-    controller->AddComponent<StandInZombie>()->speed = 0;
-}
-
-// The practice and lesson zombie: the first ground model with the tutorial behaviour.
-GameObject* BuildGuideZombie(GameObject* parent) {
+// The lesson and practice zombie: the first ground model with the tutorial behaviour.
+// The model is switched off while the behaviour goes on, so it sees `first` (the first
+// lesson zombie walks in; the others rise from the ground) when it wakes.
+GameObject* BuildGuideZombie(GameObject* parent, bool first, bool active) {
     GameObject* root = eng::Instantiate("Prefabs/ZombieA", parent);
     if (!root) {
         eng::Log::Error("Prefabs/XinShouGuai: no ground model to dress");
         root = GameObject::Create("XinShouGuai", parent);
-        GameObject::Create("Controller", root);
     }
     root->set_name("XinShouGuai");
+    root->SetActive(false);
     GameObject* controller = root->Find("Controller");
     if (!controller) controller = GameObject::Create("Controller", root);
-    AddGuideBehaviour(controller);
+    ZombieBase* z = AddZombieBehaviour(*controller, "GuideZombie");
+    if (auto* guide = dynamic_cast<GuideZombie*>(z)) guide->isFirst = first;
     root->transform()->set_localEulerAngles({0, 180, 0});
+    if (active) root->SetActive(true);
     return root;
 }
 
@@ -145,7 +140,8 @@ void BuildSwipeLesson(GameObject* mainUi, GameObject* world, GameObject* player,
 }  // namespace
 
 void RegisterTutorialBattleTemplates() {
-    eng::Resources::RegisterTemplate("Prefabs/XinShouGuai", BuildGuideZombie);
+    eng::Resources::RegisterTemplate("Prefabs/XinShouGuai",
+                                     [](GameObject* parent) { return BuildGuideZombie(parent, false, true); });
 }
 
 void BuildTutorialBattle(GameObject* rig, GameObject* player, GameObject* driverObject) {
@@ -160,10 +156,9 @@ void BuildTutorialBattle(GameObject* rig, GameObject* player, GameObject* driver
     const Vec3 at[3] = {{0, 0, 16}, {-4, 0, 20}, {4, 0, 22}};
     GameObject* guai[3] = {};
     for (int i = 0; i < 3; ++i) {
-        guai[i] = BuildGuideZombie(holder);
+        guai[i] = BuildGuideZombie(holder, i == 0, false);
         guai[i]->set_name("Guai" + std::to_string(i + 1));
         guai[i]->transform()->set_position(at[i]);
-        guai[i]->SetActive(false);
     }
     auto* driver = GameObject::Create("XinShouLevel")->AddComponent<XinShouLevel>();
     driver->Guai1 = guai[0];
