@@ -43,7 +43,9 @@ ZombieBase* XinShouLevel::FindZombie(eng::GameObject* guai) {
     eng::GameObject* controller = guai->name() == "Controller" ? guai : guai->Find("Controller");
     ZombieBase* z = controller ? controller->GetComponent<ZombieBase>() : nullptr;
     if (!z) z = guai->GetComponentInChildren<ZombieBase>(true);
-    if (!z) eng::Log::Error("XinShouLevel: the lesson zombie " + guai->name() + " carries no enemy");
+    // A place whose zombie has not risen yet is looked at again on the next frame.
+    if (!z && guai->childCount() > 0)
+        eng::Log::Error("XinShouLevel: the lesson zombie " + guai->name() + " carries no enemy");
     return z;
 }
 
@@ -66,6 +68,13 @@ eng::Routine XinShouLevel::Next(eng::Handle<eng::GameObject> guai, int index) {
 
 void XinShouLevel::Update() {
     TutorialPanelForZhanDou* hand = TutorialPanelForZhanDou::GetInstance();
+    // A zombie that rises a frame after its place is switched on is found once it is there.
+    auto find = [](eng::Handle<ZombieBase>& z, const eng::Handle<eng::GameObject>& guai) {
+        if (!z && guai && guai->activeSelf() && guai->childCount() > 0) z = FindZombie(guai.get());
+    };
+    find(zombiebase1, Guai1);
+    find(zombiebase2, Guai2);
+    find(zombiebase3, Guai3);
     if (guai1 && zombiebase1 && Hp(zombiebase1) <= 0) {
         guai1 = false;
         StartCoroutine(Next(Guai2, 2), "Next");

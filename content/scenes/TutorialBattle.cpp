@@ -30,7 +30,7 @@ using eng::Vec3;
 // The lesson and practice zombie: the first ground model with the tutorial behaviour.
 // The model is switched off while the behaviour goes on, so it sees `first` (the first
 // lesson zombie walks in; the others rise from the ground) when it wakes.
-GameObject* BuildGuideZombie(GameObject* parent, bool first, bool active) {
+GameObject* BuildGuideZombie(GameObject* parent, bool first) {
     GameObject* root = eng::Instantiate("Prefabs/ZombieA", parent);
     if (!root) {
         eng::Log::Error("Prefabs/XinShouGuai: no ground model to dress");
@@ -43,9 +43,26 @@ GameObject* BuildGuideZombie(GameObject* parent, bool first, bool active) {
     ZombieBase* z = AddZombieBehaviour(*controller, "GuideZombie");
     if (auto* guide = dynamic_cast<GuideZombie*>(z)) guide->isFirst = first;
     root->transform()->set_localEulerAngles({0, 180, 0});
-    if (active) root->SetActive(true);
+    root->SetActive(true);
     return root;
 }
+
+// A lesson zombie's place: the zombie rises there when the lesson driver switches the
+// place on (a ragdoll made ahead, switched off, would not wake where it stands). The
+// first one walks in; the others rise from the ground.
+class LessonZombieSlot : public eng::Component {
+public:
+    bool first = false;
+    void OnEnable() override {
+        // On the frame after: the battlefield's floor is in the physics world by then.
+        if (gameObject()->childCount() == 0) Invoke([this] { Rise(); }, 0, "Rise");
+    }
+
+private:
+    void Rise() {
+        if (gameObject()->childCount() == 0) BuildGuideZombie(gameObject(), first);
+    }
+};
 
 GameObject* Decoration(GameObject* parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size,
                        const std::string& art, Color color = Color::White()) {
@@ -141,7 +158,7 @@ void BuildSwipeLesson(GameObject* mainUi, GameObject* world, GameObject* player,
 
 void RegisterTutorialBattleTemplates() {
     eng::Resources::RegisterTemplate("Prefabs/XinShouGuai",
-                                     [](GameObject* parent) { return BuildGuideZombie(parent, false, true); });
+                                     [](GameObject* parent) { return BuildGuideZombie(parent, false); });
 }
 
 void BuildTutorialBattle(GameObject* rig, GameObject* player, GameObject* driverObject) {
@@ -153,12 +170,15 @@ void BuildTutorialBattle(GameObject* rig, GameObject* player, GameObject* driver
     GameObject* world = GameObject::FindByName("World");
     if (!world) world = GameObject::Create("World");
     GameObject* holder = GameObject::Create("LessonZombies", world);
-    const Vec3 at[3] = {{0, 0, 16}, {-4, 0, 20}, {4, 0, 22}};
+    // On the left of the view: the swipe lesson's demonstration turns the view right,
+    // onto its practice zombie, and fires at what the crosshair meets on the way.
+    const Vec3 at[3] = {{-3.4f, 0, 16}, {-2.5f, 0, 20}, {-6, 0, 24}};
     GameObject* guai[3] = {};
     for (int i = 0; i < 3; ++i) {
-        guai[i] = BuildGuideZombie(holder, i == 0, false);
-        guai[i]->set_name("Guai" + std::to_string(i + 1));
+        guai[i] = GameObject::Create("Guai" + std::to_string(i + 1), holder);
         guai[i]->transform()->set_position(at[i]);
+        guai[i]->SetActive(false);
+        guai[i]->AddComponent<LessonZombieSlot>()->first = i == 0;
     }
     auto* driver = GameObject::Create("XinShouLevel")->AddComponent<XinShouLevel>();
     driver->Guai1 = guai[0];
