@@ -2,6 +2,7 @@
 
 #include "battle/UIManager.h"
 #include "enemies/ZombieBase.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -74,6 +75,11 @@ void OilDrumExplose::Blast() {
 
 // ------------------------------------------------------------------ grenade and rocket
 
+LiuDanEffect::DamageNumber& LiuDanEffect::DragonDamageNumber() {
+    static DamageNumber show = nullptr;
+    return show;
+}
+
 void LiuDanEffect::Start() {
     const int gun = SaveDataCom::Instance().SelectGun;
     const bool rocket = gun == 50;
@@ -98,7 +104,7 @@ void LiuDanEffect::Start() {
             if (gun == 41) attack = 89;
             if (gun == 49) attack = 140;
             if (gun == 50) attack = 200;
-            eng::Log::Info("dragon hit for " + std::to_string(static_cast<int>(attack)));
+            if (DragonDamageNumber()) DragonDamageNumber()(*go, attack);
         } else if (ZombieBase* z = CountedEnemy(*c)) {
             Splash(*z, rocket);
         }
@@ -142,6 +148,11 @@ void ExplodingProjectile::FixedUpdate() {
                 body->AddForce(ForceForward * 2.0f, eng::ForceMode::Impulse);
         }
     }
+    if (LookRotation && timer >= 0.05f)
+        if (auto* body = gameObject()->GetComponent<eng::Rigidbody>()) {
+            const eng::Vec3 v = body->velocity();
+            if (glm::length(v) > 1e-4f) t->set_rotation(eng::math::LookRotation(v));
+        }
     const eng::Vec3 now = t->position();
     const float length = eng::math::Distance(previousPosition, now);
     eng::RaycastHit hit;
@@ -156,6 +167,7 @@ void ExplodingProjectile::Burst() {
     isExplode = true;
     if (stoneObj) {
         stoneObj->SetParent(nullptr, true);
+        if (auto* animator = stoneObj->GetComponent<eng::Animator>()) animator->Play("explode");
         eng::Object::Destroy(stoneObj.get(), 0.46f);
         stoneObj = {};
     }
@@ -192,7 +204,7 @@ void ExplodingProjectile::Hit() {
 // ------------------------------------------------------------------ thrown ball
 
 void MyMissile::OnEnable() {
-    if (!target) return;
+    if (!target) return;  // not aimed yet (being built, or taken from the pool): no flight
     ZombieBase* thrower = spider ? spider.get() : cylinder.get();
     damage_ = thrower ? thrower->Info.m_damage : 0;
     fromSpider_ = static_cast<bool>(spider);

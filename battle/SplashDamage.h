@@ -38,6 +38,10 @@ private:
 
 class LiuDanEffect : public eng::Component {
 public:
+    // Shows the blast's damage number over the dragon; the dragon's code names it once.
+    using DamageNumber = void (*)(eng::GameObject& dragon, float damage);
+    static DamageNumber& DragonDamageNumber();
+
     void Start() override;
     float attack = 0;
     float explosionR = 4;
