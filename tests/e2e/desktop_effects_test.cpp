@@ -7,7 +7,7 @@
 
 #include "battle/RenderHelpers.h"
 #include "content/art/Art.h"
-#include "desktop_display.h"
+#include "desktop_window.h"
 #include "engine/backends/sdl/DesktopBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
@@ -27,42 +27,12 @@ using desktop_test::Region;
 
 namespace {
 
-struct DesktopEffectsTest : ::testing::Test {
-    desktop_test::VirtualDisplay display;  // outlives the engine and its window
-    std::unique_ptr<Engine> engine;
-    std::filesystem::path dir;
-    bool keepShots = false;
-
+struct DesktopEffectsTest : desktop_test::WindowTest {
     void SetUp() override {
-        if (!display.Start()) GTEST_SKIP() << "Xvfb is not available";
-        engine = std::make_unique<Engine>();
-        Resources::ClearCache();
-        fen::art::RegisterArt();
-        sdl::DesktopOptions o;
-        o.windowWidth = 360;
-        o.windowHeight = 640;
-        o.audio = false;
-        auto b = sdl::CreateDesktopBackend(o);
-        ASSERT_TRUE(b);
-        engine->SetBackend(std::move(b));
-        const char* keep = std::getenv("FEN_DESKTOP_SHOTS");
-        keepShots = keep && *keep;
-        dir = keepShots
-                  ? std::filesystem::path(keep)
-                  : std::filesystem::temp_directory_path() / ("fen_desktop_fx_" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        engine.reset();
-        std::error_code ec;
-        if (!keepShots && !dir.empty()) std::filesystem::remove_all(dir, ec);
-    }
-    Shot Shoot(const std::string& name) {
-        std::string path = (dir / name).string(), error;
-        EXPECT_TRUE(engine->backend().Screenshot(path, error)) << error;
-        Shot img;
-        EXPECT_TRUE(desktop_test::ReadPng(path, img));
-        return img;
+        OpenWindow("fen_desktop_fx", false, [] {
+            Resources::ClearCache();
+            fen::art::RegisterArt();
+        });
     }
     // A button picture spanning [x0, x1] x [y0, y1] on a canvas.
     GameObject* Button(float x0, float y0, float x1, float y1) {
