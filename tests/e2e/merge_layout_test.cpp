@@ -141,7 +141,7 @@ TEST_F(MergeLayoutTest, EveryTextFitsAndEveryPieceHasItsOwnPlaceInBothLanguages)
                              "set-save {\"SpaceUseList\":" +
                              c.board + ",\"PlayerLevel\":" + std::to_string(c.playerLevel) +
                              ",\"MaxGunLevel\":50,\"SelectGun\":50,\"HaveComputeEnterGame\":true,"
-                             "\"CoinsNum\":168400,\"NowLevel\":3}\n"
+                             "\"CoinsNum\":168400,\"NowLevel\":3,\"SignPetWolfDay\":3}\n"
                              "until-scene demo 120\nframes 60\n"
                              "screenshot " +
                              c.name + ".png\ntexts\nget Display\n";
@@ -300,7 +300,8 @@ TEST(MergeBoardLayout, TheDayBannerShowsOnlyOnceThereIsADay) {
         ASSERT_TRUE(g.value("ok", false)) << g.dump();
         EXPECT_EQ(g["active"].get<bool>(), r.shown) << g.dump();
         if (std::string(r.language) == "zh") {
-            EXPECT_EQ(game.Ask("get Canvas/Start/StartImage")["active"].get<bool>(), r.shown) << "the banner's star";
+            EXPECT_EQ(game.Ask("get Canvas/Start/StartImage")["active"].get<bool>(), r.shown)
+                << "the banner's star";
         }
         if (r.shown) {
             EXPECT_NE(g["text"].get<std::string>().find(r.text), std::string::npos) << g.dump();
