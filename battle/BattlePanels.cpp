@@ -4,9 +4,13 @@
 
 #include "battle/LevelString.h"
 #include "battle/SpawnManager.h"
+#include "battle/UIManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/scene3d/Material.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/AudioType.h"
@@ -20,7 +24,10 @@
 #include "foundation/PanelManager.h"
 #include "foundation/SaveDataCom.h"
 #include "foundation/UIEventListener.h"
+#include "panels/PanelKit.h"
+#include "services/AnalyticsRecords.h"
 #include "services/IronSourceManager.h"
+#include "services/LogServerManager.h"
 
 namespace {
 
@@ -61,6 +68,25 @@ int BattleSeconds() {
     return static_cast<int>(eng::Time::realtimeSinceStartup() - driver->LastEnterTime);
 }
 
+// The analytics of the battle's end: which kind of battle, which level, how it went.
+std::string EctypeType() { return Endless() ? "无尽模式" : "闯关模式"; }
+
+void EndPlay(int ectypeId, const std::string& result) {
+    fen::gt_end_play r;
+    r.ectype_type = EctypeType();
+    r.ectype_id = ectypeId;
+    r.result = result;
+    r.duration = BattleSeconds();
+    SpawnManager* driver = SpawnManager::instance();
+    r.kill_num = driver ? driver->nowNum : 0;
+    panels::AppLog(r);
+}
+
+// The campaign's level id of the records: the level just played, or 0 in endless runs.
+int PlayedLevel(int offset) { return Endless() ? 0 : SaveDataCom::Instance().NowLevel + offset; }
+
+fen::LogServerManager* Logs() { return panels::Logs(); }
+
 }  // namespace
 
 void BattleGoHome(bool setLevelTime) {
@@ -87,6 +113,16 @@ void SettleMentPanel::Start() {
     Wire(movieButton.get(), &SettleMentPanel::Movie);
     Wire(ThreeTimeButton.get(), &SettleMentPanel::ThreeTime);
     Wire(restartButton.get(), &SettleMentPanel::Restart);
+    ResetVictoryView();
+    // Each stripe scrolls its own copy of the material, the two in opposite directions.
+    if (mt) {
+        mt1 = std::make_shared<eng::Material>(*mt);
+        mt2 = std::make_shared<eng::Material>(*mt);
+        if (HuangTiao1)
+            if (auto* g = HuangTiao1->GetComponent<eng::Graphic>()) g->material = mt1;
+        if (HuangTiao2)
+            if (auto* g = HuangTiao2->GetComponent<eng::Graphic>()) g->material = mt2;
+    }
     events_.Add(ComEventTypeEnum::ReSpawnAdCallBack, this, &SettleMentPanel::OnReSpawn);
     events_.Add(ComEventTypeEnum::BattleDoubleAdCallBack, this, &SettleMentPanel::OnDouble);
 }
@@ -101,6 +137,85 @@ void SettleMentPanel::OnExit() {
     Scale(this, 0);
     counting_ = false;
     view_ = View::Hidden;
+    ResetVictoryView();
+}
+
+void SettleMentPanel::ResetVictoryView() {
+    StopCoroutine(pieces_);
+    isShow = false;
+    if (HuangTiao1) {
+        eng::tween::Kill(HuangTiao1->transform());
+        eng::Vec3 p = HuangTiao1->transform()->localPosition();
+        HuangTiao1->transform()->set_localPosition({-903, p.y, p.z});
+    }
+    if (HuangTiao2) {
+        eng::tween::Kill(HuangTiao2->transform());
+        HuangTiao2->transform()->set_localPosition({1138, 567, 0});
+    }
+    for (auto* piece : {&Bg, &HuangGuan, &WenZi}) {
+        if (!*piece) continue;
+        eng::tween::Kill((*piece)->transform());
+        (*piece)->transform()->set_localScale(big);
+        (*piece)->SetActive(false);
+    }
+}
+
+// The glow, crown and title, each switched on and grown in turn; the waits are game time.
+eng::Routine SettleMentPanel::VictoryPieces() {
+    const float T = timer;
+    co_await eng::WaitForSeconds(T / 3);
+    isShow = true;
+    if (Bg) {
+        Bg->SetActive(true);
+        eng::tween::Scale(Bg->transform(), 0.8f, T / 2);
+    }
+    co_await eng::WaitForSeconds(T / 4);
+    if (HuangGuan) {
+        HuangGuan->SetActive(true);
+        eng::tween::Scale(HuangGuan->transform(), 0.8f, T / 2);
+    }
+    co_await eng::WaitForSeconds(T / 4);
+    if (WenZi) {
+        WenZi->SetActive(true);
+        eng::tween::Scale(WenZi->transform(), 0.7f, T).SetEase(eng::Ease::InOutBack);
+    }
+}
+
+void SettleMentPanel::PlayVictoryChained() {
+    const float T = timer;
+    auto second = [this, T] {
+        if (HuangTiao2) eng::tween::MoveLocal(HuangTiao2->transform(), {4.8f, 340, 0}, T / 2).SetUpdate(true);
+        pieces_ = StartCoroutine(VictoryPieces(), "VictoryPieces");
+    };
+    if (!HuangTiao1) {
+        second();
+        return;
+    }
+    eng::tween::MoveLocalX(HuangTiao1->transform(), -205, T / 2).SetUpdate(true).OnComplete(second);
+}
+
+void SettleMentPanel::PlayVictoryTimed() {
+    const float T = timer;
+    isShow = true;
+    if (HuangTiao1) eng::tween::MoveLocalX(HuangTiao1->transform(), -205, T / 2).SetUpdate(true);
+    if (HuangTiao2)
+        eng::tween::MoveLocal(HuangTiao2->transform(), {4.8f, 340, 0}, T / 2).SetDelay(T / 2).SetUpdate(true);
+    struct Piece {
+        eng::Handle<eng::GameObject>* go;
+        float to, duration, delay;
+        bool back;
+    };
+    for (const Piece& p :
+         {Piece{&Bg, 0.8f, T / 2, T / 3, false}, Piece{&HuangGuan, 0.8f, T / 2, T / 3 + T / 2, false},
+          Piece{&WenZi, 0.7f, T, T / 3 + T / 2 + T / 4, true}}) {
+        if (!*p.go) continue;
+        eng::Handle<eng::GameObject> go = *p.go;
+        auto t = eng::tween::Scale(go->transform(), p.to, p.duration).SetDelay(p.delay).SetUpdate(true);
+        t.OnStart([go] {
+            if (go) go->SetActive(true);
+        });
+        if (p.back) t.SetEase(eng::Ease::InOutBack);
+    }
 }
 
 void SettleMentPanel::ShowData() {
@@ -132,19 +247,32 @@ void SettleMentPanel::ShowVictory() {
     view_ = View::Victory;
     Show(CommonCon, false);
     Show(Vectory, true);
+    ResetVictoryView();
+    PlayVictoryChained();
+    if (ComAudio* audio = ComAudio::instance()) audio->PlaySound(AudioType::Victory);
     const bool tutorial = SaveDataCom::Instance().NowLevel == 1;
     Show(DiamondImage, !tutorial);
     if (DiamondCount) DiamondCount->gameObject()->SetActive(!tutorial);
     if (tutorial) Show(ThreeTimeButton, false);
-    if (Endless())
+    if (Endless()) {
         if (GameManager* gm = GameManager::Instance())
             SetText(DiamondCount, "x " + std::to_string(gm->EndlessDiamondReward));
-    if (ComAudio* audio = ComAudio::instance()) audio->PlaySound(AudioType::Victory);
+        panels::AdButtonShown("无尽奖励双倍", "多倍奖励");
+        EndPlay(0, "success");
+    } else {
+        panels::AdButtonShown("关卡奖励双倍", "多倍奖励");
+        EndPlay(PlayedLevel(-1), "success");
+    }
 }
 
 void SettleMentPanel::ShowRevive() {
     view_ = View::Revive;
-    if (Endless()) ++FuHuoCount;
+    if (Endless()) {
+        panels::AdButtonShown("无尽复活免费", "复活");
+        ++FuHuoCount;
+    } else {
+        panels::AdButtonShown("关卡复活免费", "复活");
+    }
     Show(CommonCon, true);
     Show(Vectory, false);
     Show(movieButton, true);
@@ -164,13 +292,33 @@ void SettleMentPanel::ShowEndlessReward(bool pause) {
     SetText(ThreeTimeText, "Income × 2");
     Show(CommonCon, false);
     Show(Vectory, true);
+    ResetVictoryView();
+    PlayVictoryTimed();
     const bool tutorial = SaveDataCom::Instance().NowLevel == 1;
     Show(DiamondImage, !tutorial);
     if (tutorial) Show(ThreeTimeButton, false);
     if (ComAudio* audio = ComAudio::instance()) audio->PlaySound(AudioType::Victory);
+    panels::AdButtonShown("无尽奖励双倍", "多倍奖励");
+}
+
+void SettleMentPanel::ShowDefeat() {
+    view_ = View::Defeat;
+    Show(SKIP, false);
+    Show(homeButton, true);
+    Show(movieButton, false);
+    Show(restartButton, true);
+    GameManager* gm = GameManager::Instance();
+    if (gm && gm->isBossLevel) SaveDataCom::Instance().BossLevel += 5;
+    EndPlay(PlayedLevel(0), "fail");
 }
 
 void SettleMentPanel::Update() {
+    // The stripes scroll, each its own way.
+    if (isShow) {
+        m_offset += m_speed * -0.02f;
+        if (mt1) mt1->set_mainTextureOffset({m_offset, 0});
+        if (mt2) mt2->set_mainTextureOffset({-m_offset, 0});
+    }
     if (!counting_) return;
     // The countdown holds while the revive video asked from here is on screen.
     if (videoAsked_ && GameTimeScale::IsPausedBy(fen::IronSourceManager::kPauseReason)) return;
@@ -179,24 +327,30 @@ void SettleMentPanel::Update() {
     if (countLeft_ > 0) return;
     counting_ = false;
     if (Endless()) {
+        EndPlay(0, "success");
         ShowEndlessReward(false);
         return;
     }
-    view_ = View::Defeat;
-    Show(SKIP, false);
-    Show(homeButton, true);
-    Show(movieButton, false);
-    Show(restartButton, true);
-    GameManager* gm = GameManager::Instance();
-    if (gm && gm->isBossLevel) SaveDataCom::Instance().BossLevel += 5;
+    ShowDefeat();
 }
 
 void SettleMentPanel::Home() { BattleGoHome(true); }
 
 void SettleMentPanel::Get() {
+    if (SaveDataCom::Instance().NowLevel == 2) {
+        fen::gt_guide r;
+        r.guide_id = 3;
+        r.guide_name = std::string("战斗教程完成，切换到合成界面");
+        panels::AppLog(r);
+    }
     Home();
-    if (!Endless())
-        if (GameManager* gm = GameManager::Instance()) gm->CheckInteratitial();
+    fen::LogServerManager* logs = Logs();
+    if (Endless()) {
+        if (logs) logs->LogGetEndlessBattle();
+        return;
+    }
+    if (logs) logs->LogGetBattle();
+    if (GameManager* gm = GameManager::Instance()) gm->CheckInteratitial();
 }
 
 void SettleMentPanel::Movie() {
@@ -220,6 +374,11 @@ void SettleMentPanel::Restart() {
 }
 
 void SettleMentPanel::OnReSpawn() {
+    fen::gt_revive r;
+    r.ectype_type = EctypeType();
+    r.ectype_id = PlayedLevel(0);
+    r.method = std::string("观看激励视频");
+    panels::AppLog(r);
     GameManager::MyResumeGame();
     if (GameManager* gm = GameManager::Instance()) gm->set_PlayerHp(100);
     counting_ = false;
@@ -249,6 +408,7 @@ void HomeContinuePanel::OnExit() { Scale(this, 0); }
 void PausePanel::OnEnter() {
     Start();
     Scale(this, 1);
+    if (fen::LogServerManager* logs = Logs()) Endless() ? logs->LogEndlessPause() : logs->LogPause();
     GameManager::MyPauseGame();
     SetText(CurrentLevel,
             Endless() ? std::string(Zh() ? "无尽模式" : "Endless Mode")
@@ -256,11 +416,18 @@ void PausePanel::OnEnter() {
 }
 
 void PausePanel::Home() {
-    if (Endless()) BookEndlessKills();
+    fen::LogServerManager* logs = Logs();
+    if (Endless()) {
+        if (logs) logs->LogEndlessBackToMain();
+        BookEndlessKills();
+    } else if (logs) {
+        logs->LogBackToMain();
+    }
     BattleGoHome(false);
 }
 
 void PausePanel::Continue() {
+    if (fen::LogServerManager* logs = Logs()) Endless() ? logs->LogEndlessResume() : logs->LogResume();
     GameManager::MyResumeGame();
     MonoSingleton<PanelManager>::Instance()->PopPanel();
 }
@@ -280,6 +447,7 @@ void EndlessPanel::Home() {
 }
 
 void EndlessPanel::Continue() {
+    if (fen::LogServerManager* logs = Logs()) logs->LogEndlessResume();
     SaveDataCom::Instance().EndlessStage += 1;
     if (SpawnManager* driver = SpawnManager::instance()) driver->StartWuJin();
     MonoSingleton<PanelManager>::Instance()->PopPanel();
@@ -308,7 +476,21 @@ void MinLevelPanel::Home() {
     SaveDataCom::Instance().TiLiCount += 1;
 }
 
+MinLevelPanel::Lesson& MinLevelPanel::SuperGunLesson() {
+    static Lesson lesson = nullptr;
+    return lesson;
+}
+
+MinLevelPanel::Lesson& MinLevelPanel::ShieldLesson() {
+    static Lesson lesson = nullptr;
+    return lesson;
+}
+
 void MinLevelPanel::Continue() {
     GameManager::MyResumeGame();
     MonoSingleton<PanelManager>::Instance()->PopPanel();
+    const int level = SaveDataCom::Instance().NowLevel;
+    Lesson lesson = level == 10 ? SuperGunLesson() : level == 20 ? ShieldLesson() : nullptr;
+    UIManager* ui = UIManager::GetInstance();
+    if (lesson && ui) lesson(*ui);
 }

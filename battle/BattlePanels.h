@@ -3,17 +3,22 @@
 // reward), the pause, the endless stage break and the minimum-level warning. Every way
 // home from a battle passes through them and leaves the hand-over values the merge
 // screen settles (IsVictory, ClickDouble, LevelTime, IsFromLevel).
+#include <memory>
 #include <string>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "foundation/EventRegistrations.h"
 #include "foundation/PanelBase.h"
 
 namespace eng {
 class Text;
 class Slider;
+class Material;
 }  // namespace eng
+class UIManager;
 
 // Resume, load "demo" and leave the battle's time and the return flag.
 void BattleGoHome(bool setLevelTime);
@@ -45,14 +50,30 @@ public:
     int FuHuoCount = 0;
     float countDownSeconds = 4.5f;
 
+    // The victory view's pieces: two stripes that slide in and scroll, then the glow,
+    // the crown and the title growing in one after the other.
+    eng::Handle<eng::GameObject> HuangTiao1, HuangTiao2, Bg, HuangGuan, WenZi;
+    std::shared_ptr<eng::Material> mt, mt1, mt2;  // the stripes' template material and their own copies
+    eng::Vec3 big{1.5f, 1.5f, 0}, normal{1, 1, 0};
+    bool isShow = false;
+    float m_offset = 0, m_speed = 0.3f;
+    float timer = 0.3f;  // the animation's time unit
+
 private:
     void ShowData();
     void ShowVictory();
     void ShowRevive();
     void ShowEndlessReward(bool pause);
-    void AddEndlessKills();
+    void ShowDefeat();
+    void ResetVictoryView();
+    // The victory view's entrance: chained on the stripes' arrival (victory), or all on
+    // fixed real-time delays while the game is paused (endless reward).
+    void PlayVictoryChained();
+    void PlayVictoryTimed();
+    eng::Routine VictoryPieces();
     void Wire(eng::GameObject* button, void (SettleMentPanel::*fn)());
     bool wired_ = false;
+    eng::RoutineHandle pieces_;
     bool counting_ = false;
     bool videoAsked_ = false;
     float countLeft_ = 0;
@@ -91,6 +112,12 @@ public:
 
 class MinLevelPanel : public PanelBase {
 public:
+    // The lessons the HUD holds back while the warning is open (the super gun at level
+    // 10, the shield at 20): the HUD's code names them once, and continue starts the
+    // level's one on the running HUD.
+    using Lesson = void (*)(UIManager&);
+    static Lesson& SuperGunLesson();
+    static Lesson& ShieldLesson();
     void Start() override;
     void OnEnter() override;
     void OnExit() override;

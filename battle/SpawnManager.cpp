@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/LevelString.h"
+#include "battle/HitPopUps.h"
 #include "battle/UIManager.h"
 #include "enemies/ZombieBase.h"
 #include "engine/core/Engine.h"
@@ -16,6 +17,7 @@
 #include "engine/scene3d/Material.h"
 #include "engine/scene3d/Renderer.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "foundation/AudioType.h"
 #include "foundation/ComAudio.h"
@@ -124,6 +126,20 @@ void SpawnManager::DragonRoll() {
     save.HaveDragonAppear = true;
 }
 
+void SpawnManager::ShowDragonWarning() {
+    // The fifth dragon has no picture of its own: every lookup by generation stops at the
+    // last picture there is.
+    GameManager* gm = GameManager::Instance();
+    eng::GameObject* picture = DragonWarning->Find("MergeTips/Image (1)");
+    if (gm && picture && !gm->DragonSpriteList.empty()) {
+        const int last = static_cast<int>(gm->DragonSpriteList.size()) - 1;
+        const int id = std::clamp(SaveDataCom::Instance().DragonID, 0, last);
+        if (auto* image = picture->GetComponent<eng::Image>())
+            image->sprite = eng::Resources::Load<eng::Sprite>(gm->DragonSpriteList[static_cast<size_t>(id)]);
+    }
+    DragonWarning->SetActive(true);
+}
+
 const GameLevelData* SpawnManager::FindLevel(int level) const {
     for (const GameLevelData& row : gameLevelDatas)
         if (row.game_level == level) return &row;
@@ -206,7 +222,7 @@ void SpawnManager::Update() {
             if (g) g->set_color({g->color().r, g->color().g, g->color().b, a});
         if (bannerAlpha_ <= 0) {
             bannerDone_ = true;
-            if (DragonTime && DragonWarning) DragonWarning->SetActive(true);
+            if (DragonTime && DragonWarning) ShowDragonWarning();
         }
     }
 
@@ -366,7 +382,7 @@ void SpawnManager::GiveArrow(eng::GameObject* anchor, int level, eng::GameObject
     arrow->transform()->set_localScale({1, 1, 1});
     for (eng::Graphic* g : arrow->GetComponentsInChildren<eng::Graphic>(true))
         g->set_color(GetArrowColor(level));
-    (void)anchor;
+    TestArrow::Attach(arrow, anchor);
 }
 
 namespace {

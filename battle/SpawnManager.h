@@ -87,6 +87,7 @@ public:
 
 private:
     const GameLevelData* FindLevel(int level) const;
+    void ShowDragonWarning();
     void StartVictoryDelay();
     void Place(eng::GameObject* enemy, const std::vector<int>& points);
     void GiveArrow(eng::GameObject* anchor, int level, eng::GameObject* parent);

@@ -2,6 +2,7 @@
 
 #include "battle/UIManager.h"
 #include "enemies/ZombieBase.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -98,7 +99,9 @@ void LiuDanEffect::Start() {
             if (gun == 41) attack = 89;
             if (gun == 49) attack = 140;
             if (gun == 50) attack = 200;
-            eng::Log::Info("dragon hit for " + std::to_string(static_cast<int>(attack)));
+            // The dragon shows the blast's number; its health is the record's, lowered above.
+            if (auto* dragon = go->GetComponentInParent<ZombieBase>())
+                dragon->HitEffectText(attack, false, 0.8f);
         } else if (ZombieBase* z = CountedEnemy(*c)) {
             Splash(*z, rocket);
         }
@@ -142,6 +145,11 @@ void ExplodingProjectile::FixedUpdate() {
                 body->AddForce(ForceForward * 2.0f, eng::ForceMode::Impulse);
         }
     }
+    if (LookRotation && timer >= 0.05f)
+        if (auto* body = gameObject()->GetComponent<eng::Rigidbody>()) {
+            const eng::Vec3 v = body->velocity();
+            if (glm::length(v) > 1e-4f) t->set_rotation(eng::math::LookRotation(v));
+        }
     const eng::Vec3 now = t->position();
     const float length = eng::math::Distance(previousPosition, now);
     eng::RaycastHit hit;
@@ -156,6 +164,7 @@ void ExplodingProjectile::Burst() {
     isExplode = true;
     if (stoneObj) {
         stoneObj->SetParent(nullptr, true);
+        if (auto* animator = stoneObj->GetComponent<eng::Animator>()) animator->Play("explode");
         eng::Object::Destroy(stoneObj.get(), 0.46f);
         stoneObj = {};
     }
@@ -192,14 +201,21 @@ void ExplodingProjectile::Hit() {
 // ------------------------------------------------------------------ thrown ball
 
 void MyMissile::OnEnable() {
-    if (!target) return;
+    if (!target) return;  // not aimed yet (being built, or taken from the pool): no flight
     ZombieBase* thrower = spider ? spider.get() : cylinder.get();
     damage_ = thrower ? thrower->Info.m_damage : 0;
     fromSpider_ = static_cast<bool>(spider);
     dest = target->transform()->position();
     position = transform()->position();
     velocity = MyUtil::GetParabolaInitVelocity(position, dest, gravity, hight, 0);
+    FaceAhead(eng::Time::deltaTime());
     flying_ = true;
+}
+
+// Turns the ball toward where its arc takes it next.
+void MyMissile::FaceAhead(float dt) {
+    const eng::Vec3 next = MyUtil::GetParabolaNextPosition(position, velocity, gravity, dt);
+    if (eng::math::Distance(next, position) > 1e-5f) transform()->LookAt(next);
 }
 
 void MyMissile::Update() {
@@ -208,6 +224,7 @@ void MyMissile::Update() {
     position = position + (velocity + eng::Vec3{0, gravity * dt, 0}) * dt;
     transform()->set_position(position);
     velocity.y += gravity * dt;
+    FaceAhead(dt);
     if (position.z > dest.z) return;
     flying_ = false;
     UIManager* ui = UIManager::GetInstance();

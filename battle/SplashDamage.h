@@ -88,6 +88,7 @@ public:
     float damage() const { return damage_; }
 
 private:
+    void FaceAhead(float dt);
     float damage_ = 0;  // taken at launch: the thrower may be gone when the ball lands
     bool flying_ = false;
     bool fromSpider_ = false;

@@ -2,6 +2,9 @@
 
 #include "content/art/Art.h"
 #include "content/scenes/Scenes.h"
+#include "content/templates/BattleEffects.h"
+#include "content/templates/BattleGuns.h"
+#include "content/templates/Enemies.h"
 
 namespace fen::content {
 
@@ -11,7 +14,10 @@ void RegisterAll() {
     RegisterStartScene();
     RegisterDemoPlaceholder();
     RegisterBattleScenes();
+    RegisterEnemyTemplates();  // after the battle scenes: its enemy templates take their names
     RegisterBattlePlaceholders();
+    RegisterBattleGuns();
+    RegisterBattleEffects();
 }
 
 }  // namespace fen::content

@@ -23,6 +23,7 @@ void LevelUpPanel::OnEnter() {
     if (!bowsPool && c) bowsPool = c->bowsPool;
     SetText(text_Diamond.get(), std::to_string(kPrice));
     SetData();
+    effects.Play(this, 0.3f, 0.6f);
     AdButtonShown("升级枪械免费", "解锁物品");
 }
 
@@ -93,6 +94,7 @@ void LevelUpPanel::CallBack() {
 }
 
 void LevelUpPanel::OnExit() {
+    effects.Stop();
     PanelBase::OnExit();
     // Closed from outside (every panel closed at once, the scene ending): the offer is
     // declined so the bought unit is not lost.

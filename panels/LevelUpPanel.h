@@ -11,6 +11,7 @@
 #include "foundation/EventRegistrations.h"
 #include "foundation/MergeTables.h"
 #include "foundation/PanelBase.h"
+#include "panels/PopEffects.h"
 
 namespace panels {
 
@@ -26,6 +27,8 @@ public:
     eng::Handle<eng::Image> LeftImage, RightImage;
     eng::Handle<eng::Text> text_LeftName, text_RightName, text_LeftLv, text_RightLv;
     std::shared_ptr<const CompoundInterface::BowsPool> bowsPool;
+    // The arrival sparkles, at once, after 0.3 s and after 0.6 s.
+    PopEffects effects;
 
     void Start() override;
     void OnEnter() override;

@@ -1,6 +1,7 @@
 #include "panels/PanelKit.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/ComAudio.h"
@@ -24,6 +25,11 @@ eng::Text* TextAt(eng::GameObject* root, const std::string& path) {
     if (!root) return nullptr;
     eng::GameObject* go = path.empty() ? root : root->Find(path);
     return go ? go->GetComponent<eng::Text>() : nullptr;
+}
+
+void Tint(eng::GameObject* go, const eng::Color& color) {
+    if (!go) return;
+    if (auto* img = go->GetComponent<eng::Image>()) img->set_color(color);
 }
 
 void Sound(AudioType type) {

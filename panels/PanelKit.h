@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "foundation/AudioType.h"
 #include "foundation/ComEventCenter.h"
@@ -23,6 +24,8 @@ void Shown(eng::GameObject* go, bool on);
 void SetText(eng::Text* text, const std::string& s);
 // The text of a child ("" path: the object itself); null when it has none.
 eng::Text* TextAt(eng::GameObject* root, const std::string& path);
+// Colours the picture on `go`.
+void Tint(eng::GameObject* go, const eng::Color& color);
 void Sound(AudioType type);
 void Tip(const std::string& text);
 // The running log server, or null.

@@ -26,6 +26,7 @@ void PlayerLevelPanel::OnEnter() {
         if (!text_Space) text_Space = TextAt(spaceAward.get(), "SpaceText");
     }
     SetData();
+    effects.Play(this, 0.5f, 1.0f);
     Sound(AudioType::LevelUp);
     AdButtonShown("人物升级双倍", "多倍奖励");
 }
@@ -104,6 +105,9 @@ void PlayerLevelPanel::Pay(int times) {
     }
 }
 
-void PlayerLevelPanel::OnExit() { PanelBase::OnExit(); }
+void PlayerLevelPanel::OnExit() {
+    PanelBase::OnExit();
+    effects.Stop();
+}
 
 }  // namespace panels

@@ -9,6 +9,7 @@
 #include "foundation/EventRegistrations.h"
 #include "foundation/MergeTables.h"
 #include "foundation/PanelBase.h"
+#include "panels/PopEffects.h"
 
 namespace panels {
 
@@ -23,6 +24,8 @@ public:
     int diamondNum = 0;
     double coins = 0;
     std::shared_ptr<const CompoundInterface::PlayerLevelData> PlayerLevelData;
+    // The level-up effects, at once, after 0.5 s and after 1 s.
+    PopEffects effects;
 
     void Start() override;
     void OnEnter() override;

@@ -30,11 +30,6 @@ bool BoardHasSpace() {
     return c && c->spacesManager && !c->spacesManager->GetUnoccupied().empty();
 }
 
-void Tint(eng::GameObject* go, const eng::Color& color) {
-    if (!go) return;
-    if (auto* img = go->GetComponent<eng::Image>()) img->set_color(color);
-}
-
 bool ShownChild(eng::GameObject* row, const char* path) {
     eng::GameObject* go = row ? row->Find(path) : nullptr;
     return go && go->activeSelf();

@@ -40,6 +40,7 @@ void UnlockPanel::OnEnter() {
     const CompoundInterface::Bow* row = Row(gunLevel);
     diamondNum = row ? row->diamondReward : 0;
     ShowContent();
+    effects.Play(this, 0.5f, 1.0f);
     Sound(AudioType::UnlockGun);
     AdButtonShown("解锁新枪奖励", "多倍奖励");
 }
@@ -90,6 +91,7 @@ void UnlockPanel::CallBack() {
 
 void UnlockPanel::OnExit() {
     PanelBase::OnExit();
+    effects.Stop();
     if (SaveDataCom::Instance().HaveComputeEnterGame) return;
     if (ComposeGameController* c = ComposeGameController::Instance()) c->NowStep += 1;
     if (fen::LogServerManager* logs = Logs()) logs->LogXinShouGet2Gun();

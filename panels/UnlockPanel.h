@@ -10,6 +10,7 @@
 #include "foundation/EventRegistrations.h"
 #include "foundation/MergeTables.h"
 #include "foundation/PanelBase.h"
+#include "panels/PopEffects.h"
 
 namespace panels {
 
@@ -25,6 +26,8 @@ public:
     std::shared_ptr<const CompoundInterface::BowsPool> bowsPool;
     int gunLevel = 0;
     int diamondNum = 0;
+    // The level-up effects, at once, after 0.5 s and after 1 s.
+    PopEffects effects;
 
     void Start() override;
     void OnEnter() override;

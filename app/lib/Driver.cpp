@@ -7,7 +7,9 @@
 #include <exception>
 #include <istream>
 #include <map>
+#include <optional>
 #include <ostream>
+#include <vector>
 
 #include "app/lib/Script.h"
 #include "app/lib/Services.h"
@@ -88,6 +90,61 @@ bool ParseBool(const std::string& text, bool& out, std::string& error) {
     return false;
 }
 
+// A finger's target is a scene path or a screen point "X Y" (pixels, bottom-left origin):
+// two words that both read as numbers.
+bool ReadFloat(const std::string& text, float& out) {
+    float v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
+        return false;
+    out = v;
+    return true;
+}
+
+bool IsNumberWord(const std::string& text) {
+    float v;
+    return ReadFloat(text, v);
+}
+
+struct Target {
+    std::string path;  // empty for a screen point
+    eng::Vec2 point{0, 0};
+};
+
+// Splits `args` into `count` targets (1 or 2). With one target, one word is a path and two
+// a point; with two, the number of words (2, 3 or 4) tells which of them are points.
+bool ParseTargets(const std::vector<std::string>& args, size_t count, std::vector<Target>& out,
+                  std::string& error) {
+    out.clear();
+    size_t i = 0;
+    for (size_t t = 0; t < count; ++t) {
+        const size_t wordsLeft = args.size() - i, targetsLeft = count - t;
+        // A point here when the words left need it, or when two number words lead.
+        const bool point = wordsLeft >= targetsLeft + 1 &&
+                           (wordsLeft == 2 * targetsLeft ||
+                            (IsNumberWord(args[i]) && IsNumberWord(args[i + 1]) && wordsLeft > targetsLeft));
+        Target target;
+        if (point) {
+            if (!ReadFloat(args[i], target.point.x) || !ReadFloat(args[i + 1], target.point.y)) {
+                error = "a screen point is two numbers, not " + Quote(args[i]) + " " + Quote(args[i + 1]);
+                return false;
+            }
+            i += 2;
+        } else if (i < args.size()) {
+            target.path = args[i++];
+        } else {
+            error = "missing a path or a screen point";
+            return false;
+        }
+        out.push_back(target);
+    }
+    if (i != args.size()) {
+        error = "too many words: a target is a path or a screen point X Y";
+        return false;
+    }
+    return true;
+}
+
 // Frames needed to cover `seconds` of real time.
 int64_t FramesFor(double seconds) {
     const double frames = std::ceil(seconds / Driver::kFrameSeconds - 1e-9);
@@ -163,7 +220,8 @@ struct DriverCommands {
             return false;
         }
         int64_t frames;
-        if (!RunUntil(d, timeout, [&] { return eng::SceneManager::ActiveSceneName() == name; }, frames)) {
+        if (!RunUntil(
+                d, timeout, [&] { return eng::SceneManager::ActiveSceneName() == name; }, frames)) {
             if (d.engine_.hasQuit()) {
                 e = "the game quit while waiting for scene " + Quote(name);
             } else {
@@ -184,7 +242,8 @@ struct DriverCommands {
         double timeout;
         if (!Timeout(l, timeout, e) || !NeedGame(d, e)) return false;
         int64_t frames;
-        if (!RunUntil(d, timeout, [&] { return d.FindAt(path, true) != nullptr; }, frames)) {
+        if (!RunUntil(
+                d, timeout, [&] { return d.FindAt(path, true) != nullptr; }, frames)) {
             if (d.engine_.hasQuit()) {
                 e = "the game quit while waiting for " + Quote(path);
             } else {
@@ -218,6 +277,10 @@ struct DriverCommands {
         a["activeSelf"] = go->activeSelf();
         eng::Vec3 p = go->transform()->position();
         a["position"] = json::array({p.x, p.y, p.z});
+        // Where `tap` would press it, for whatever a locator can place (UI and 3D alike).
+        if (go->activeInHierarchy())
+            if (std::optional<eng::Vec2> screen = eng::Automation::ScreenPointOf(*go))
+                a["screen"] = PointJson(*screen);
         eng::Automation::Inspect(*go, a);
         json children = json::array();
         for (eng::GameObject* c : go->children()) children.push_back(c->name());
@@ -242,9 +305,49 @@ struct DriverCommands {
         return false;
     }
 
+    // The screen points of a command's `count` targets (paths or "X Y" points).
+    static bool Points(Driver& d, const ScriptLine& l, size_t count, std::vector<eng::Vec2>& points,
+                       std::string& e) {
+        std::vector<Target> targets;
+        if (!ParseTargets(l.args, count, targets, e)) {
+            e = l.command + ": " + e;
+            return false;
+        }
+        points.clear();
+        for (const Target& t : targets) {
+            eng::Vec2 p = t.point;
+            if (!t.path.empty() && !d.PointOf(t.path, p, e)) return false;
+            points.push_back(p);
+        }
+        return true;
+    }
+
+    static bool PointArg(Driver& d, const ScriptLine& l, eng::Vec2& p, std::string& e) {
+        std::vector<eng::Vec2> points;
+        if (!Points(d, l, 1, points, e)) return false;
+        p = points[0];
+        return true;
+    }
+
+    // Moves the held finger to `to` in steps of at least the drag threshold, over at most
+    // kMaxDragMoves frames. False when the game quit meanwhile.
+    static bool Slide(Driver& d, eng::Vec2 to, int& frames) {
+        const eng::Vec2 from = d.fingerAt_;
+        const float dist = glm::length(to - from);
+        const int moves = std::clamp(static_cast<int>(dist / kDragStepPixels), 1, kMaxDragMoves);
+        for (int i = 1; i <= moves; ++i) {
+            eng::Vec2 p = i == moves ? to : from + (to - from) * (static_cast<float>(i) / moves);
+            eng::Input::FingerMove(kFingerId, p);
+            d.fingerAt_ = p;
+            ++frames;
+            if (!d.Frame()) return false;
+        }
+        return true;
+    }
+
     static bool Tap(Driver& d, const ScriptLine& l, json& a, std::string& e) {
         eng::Vec2 p;
-        if (!NeedGame(d, e) || !FingerFree(d, e) || !d.PointOf(l.args[0], p, e)) return false;
+        if (!NeedGame(d, e) || !FingerFree(d, e) || !PointArg(d, l, p, e)) return false;
         if (!Finger(d, true, p)) return NeedGame(d, e);
         json hit = HitJson(true);
         if (!Finger(d, false, p)) return NeedGame(d, e);
@@ -255,7 +358,7 @@ struct DriverCommands {
 
     static bool Press(Driver& d, const ScriptLine& l, json& a, std::string& e) {
         eng::Vec2 p;
-        if (!NeedGame(d, e) || !FingerFree(d, e) || !d.PointOf(l.args[0], p, e)) return false;
+        if (!NeedGame(d, e) || !FingerFree(d, e) || !PointArg(d, l, p, e)) return false;
         if (!Finger(d, true, p)) return NeedGame(d, e);
         a["point"] = PointJson(p);
         a["hit"] = HitJson(true);
@@ -264,7 +367,7 @@ struct DriverCommands {
 
     static bool Release(Driver& d, const ScriptLine& l, json& a, std::string& e) {
         eng::Vec2 p;
-        if (!NeedGame(d, e) || !d.PointOf(l.args[0], p, e)) return false;
+        if (!NeedGame(d, e) || !PointArg(d, l, p, e)) return false;
         if (!d.fingerHeld_) {
             e = "no finger is down; press first";
             return false;
@@ -281,22 +384,28 @@ struct DriverCommands {
         return true;
     }
 
-    static bool Drag(Driver& d, const ScriptLine& l, json& a, std::string& e) {
-        eng::Vec2 from, to;
-        if (!NeedGame(d, e) || !FingerFree(d, e) || !d.PointOf(l.args[0], from, e) || !d.PointOf(l.args[1], to, e))
+    static bool Move(Driver& d, const ScriptLine& l, json& a, std::string& e) {
+        eng::Vec2 to;
+        if (!NeedGame(d, e) || !PointArg(d, l, to, e)) return false;
+        if (!d.fingerHeld_) {
+            e = "no finger is down; press first";
             return false;
-        const float dist = glm::length(to - from);
-        const int moves = std::clamp(static_cast<int>(dist / kDragStepPixels), 1, kMaxDragMoves);
-        int frames = 0;
-        bool alive = Finger(d, true, from);
-        ++frames;
-        for (int i = 1; alive && i <= moves; ++i) {
-            eng::Vec2 p = i == moves ? to : from + (to - from) * (static_cast<float>(i) / moves);
-            eng::Input::FingerMove(kFingerId, p);
-            d.fingerAt_ = p;
-            alive = d.Frame();
-            ++frames;
         }
+        const eng::Vec2 from = d.fingerAt_;
+        int frames = 0;
+        if (!Slide(d, to, frames)) return NeedGame(d, e);
+        a["from"] = PointJson(from);
+        a["to"] = PointJson(to);
+        a["frames"] = frames;
+        return true;
+    }
+
+    static bool Drag(Driver& d, const ScriptLine& l, json& a, std::string& e) {
+        std::vector<eng::Vec2> points;
+        if (!NeedGame(d, e) || !FingerFree(d, e) || !Points(d, l, 2, points, e)) return false;
+        const eng::Vec2 from = points[0], to = points[1];
+        int frames = 1;
+        bool alive = Finger(d, true, from) && Slide(d, to, frames);
         if (alive) {
             alive = Finger(d, false, to);
             ++frames;
@@ -422,10 +531,11 @@ const std::map<std::string, DriverCommands::CommandRule>& DriverCommands::Table(
         {"until", {"until PATH [TIMEOUT]", 1, 2, false, C::Until}},
         {"scene", {"scene", 0, 0, false, C::Scene}},
         {"get", {"get PATH", 1, 1, false, C::Get}},
-        {"tap", {"tap PATH", 1, 1, false, C::Tap}},
-        {"press", {"press PATH", 1, 1, false, C::Press}},
-        {"release", {"release PATH", 1, 1, false, C::Release}},
-        {"drag", {"drag FROM TO", 2, 2, false, C::Drag}},
+        {"tap", {"tap PATH|X Y", 1, 2, false, C::Tap}},
+        {"press", {"press PATH|X Y", 1, 2, false, C::Press}},
+        {"release", {"release PATH|X Y", 1, 2, false, C::Release}},
+        {"move", {"move PATH|X Y", 1, 2, false, C::Move}},
+        {"drag", {"drag FROM TO (each PATH or X Y)", 2, 4, false, C::Drag}},
         {"key", {"key NAME", 1, 1, false, C::Key}},
         {"save", {"save", 0, 0, false, C::Save}},
         {"set-save", {"set-save JSON", 0, 0, true, C::SetSave}},
@@ -440,7 +550,8 @@ const std::map<std::string, DriverCommands::CommandRule>& DriverCommands::Table(
     return table;
 }
 
-Driver::Driver(eng::Engine& engine, std::istream& in, std::ostream& out) : engine_(engine), in_(in), out_(out) {}
+Driver::Driver(eng::Engine& engine, std::istream& in, std::ostream& out)
+    : engine_(engine), in_(in), out_(out) {}
 
 int Driver::Run() {
     std::string line;
@@ -479,11 +590,12 @@ bool Driver::RunLine(const std::string& text) {
                 error = line->command + ": " + line->wordError;
             } else if (rule.jsonRest && line->rest.empty()) {
                 error = line->command + " needs a JSON argument: " + rule.usage;
-            } else if (!rule.jsonRest && (line->args.size() < rule.minArgs || line->args.size() > rule.maxArgs)) {
+            } else if (!rule.jsonRest &&
+                       (line->args.size() < rule.minArgs || line->args.size() > rule.maxArgs)) {
                 error = line->command + " takes " +
-                        (rule.minArgs == rule.maxArgs ? std::to_string(rule.minArgs)
-                                                      : std::to_string(rule.minArgs) + " to " +
-                                                            std::to_string(rule.maxArgs)) +
+                        (rule.minArgs == rule.maxArgs
+                             ? std::to_string(rule.minArgs)
+                             : std::to_string(rule.minArgs) + " to " + std::to_string(rule.maxArgs)) +
                         (rule.maxArgs == 1 ? " argument" : " arguments") + ", got " +
                         std::to_string(line->args.size()) + ": " + rule.usage;
             } else {

@@ -10,9 +10,15 @@
 #include "battle/SpawnManager.h"
 #include "battle/SplashDamage.h"
 #include "battle/UIManager.h"
-#include "enemies/ZombieBase.h"
 #include "content/UiParts.h"
+#include "content/scenes/BattleHud.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenes/TutorialBattle.h"
+#include "content/templates/BattleEffects.h"
+#include "content/templates/BattleGuns.h"
+#include "content/templates/Enemies.h"
+#include "content/templates/Templates.h"
+#include "enemies/ZombieBase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Mesh.h"
 #include "engine/core/Object.h"
@@ -33,6 +39,7 @@
 #include "foundation/ComPanelType.h"
 #include "foundation/GameManager.h"
 #include "foundation/GetAssetData.h"
+#include "foundation/LoadSceneManager.h"
 #include "foundation/UIEventListener.h"
 
 namespace fen::content {
@@ -60,11 +67,11 @@ const std::map<std::string, Look>& Looks() {
         {"westren",
          {{0.85f, 0.65f, 0.4f, 1}, {0.75f, 0.6f, 0.35f, 1}, {0.4f, 0.55f, 0.2f, 1}, {1, 0.85f, 0.6f, 1}}},
         {"westren 1",
-         {{0.8f, 0.5f, 0.35f, 1}, {0.65f, 0.45f, 0.3f, 1}, {0.3f, 0.3f, 0.35f, 1}, {1, 0.75f, 0.55f, 1}}},
+         {{0.8f, 0.5f, 0.35f, 1}, {0.65f, 0.45f, 0.3f, 1}, {0.35f, 0.5f, 0.25f, 1}, {1, 0.75f, 0.55f, 1}}},
         {"westren 2",
          {{0.6f, 0.4f, 0.4f, 1}, {0.55f, 0.35f, 0.3f, 1}, {0.2f, 0.4f, 0.3f, 1}, {1, 0.7f, 0.7f, 1}}},
         {"newScene",
-         {{0.55f, 0.75f, 0.85f, 1}, {0.85f, 0.88f, 0.92f, 1}, {0.25f, 0.35f, 0.5f, 1}, {0.85f, 0.95f, 1, 1}}},
+         {{0.55f, 0.75f, 0.85f, 1}, {0.85f, 0.88f, 0.92f, 1}, {0.15f, 0.35f, 0.3f, 1}, {0.85f, 0.95f, 1, 1}}},
     };
     return looks;
 }
@@ -95,6 +102,70 @@ GameObject* Btn(const std::string& name, GameObject* parent, Vec2 pos, const std
     return go;
 }
 
+// ------------------------------------------------------------------ props
+
+// What stands along the field, by the family the scene name belongs to: a wood on the
+// brink, a ruined town in the "Demo_Main" scenes, a desert in the "westren" ones, a
+// snowy pinewood in "newScene". Everything keeps out of the corridor the enemies walk
+// (|x| < 10) and, far off, a ridge closes the view.
+enum class Land { Wood, Town, Desert, Snow };
+
+Land LandOf(const std::string& scene) {
+    if (scene.rfind("Demo_Main", 0) == 0) return Land::Town;
+    if (scene.rfind("westren", 0) == 0) return Land::Desert;
+    if (scene == "newScene") return Land::Snow;
+    return Land::Wood;
+}
+
+eng::Color Shade(eng::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+void BuildProps(GameObject* world, const std::string& scene, const Look& look) {
+    const Land land = LandOf(scene);
+    // The scene's own number moves its props, so that two scenes of a family differ too.
+    const float shift = static_cast<float>(scene.empty() ? 0 : scene.back() % 4) * 2.5f;
+    GameObject* props = GameObject::Create("Props", world);
+    for (int i = 0; i < 10; ++i) {
+        const float side = i % 2 ? 1.0f : -1.0f;
+        const float x = side * (12.0f + (i * 7 % 5)), z = 10.0f + i * 6.5f + shift;
+        const std::string n = "Prop" + std::to_string(i);
+        switch (land) {
+            case Land::Wood: {
+                Block(props, n + "Trunk", {x, 1.5f, z}, {0.7f, 3, 0.7f}, Shade(look.prop, 0.8f));
+                Block(props, n + "Crown", {x, 4, z}, {3, 2.6f, 3}, {0.2f, 0.45f, 0.2f, 1});
+                break;
+            }
+            case Land::Town: {
+                const float h = 6.0f + static_cast<float>(i * 5 % 7);
+                Block(props, n, {x + side * 2, h / 2, z}, {5, h, 5},
+                      Shade(look.prop, 0.7f + 0.06f * (i % 4)));
+                if (i % 3 == 0) Block(props, n + "Car", {side * 9.5f, 0.5f, z + 3}, {1.6f, 1, 3}, look.prop);
+                break;
+            }
+            case Land::Desert: {
+                if (i % 3 == 2) {
+                    Block(props, n + "Rock", {x, 0.8f, z}, {3.5f, 1.6f, 2.5f}, Shade(look.ground, 0.7f));
+                    break;
+                }
+                Block(props, n + "Cactus", {x, 2, z}, {0.8f, 4, 0.8f}, look.prop);
+                Block(props, n + "Arm", {x + 0.8f, 2.6f, z}, {0.9f, 0.5f, 0.5f}, look.prop);
+                Block(props, n + "ArmTip", {x + 1.1f, 3.2f, z}, {0.5f, 1.2f, 0.5f}, look.prop);
+                break;
+            }
+            case Land::Snow: {
+                Block(props, n + "Trunk", {x, 0.8f, z}, {0.5f, 1.6f, 0.5f}, {0.35f, 0.25f, 0.2f, 1});
+                for (int k = 0; k < 3; ++k)
+                    Block(props, n + "Tier" + std::to_string(k), {x, 2.0f + k * 1.3f, z},
+                          {3.2f - k * 0.9f, 1.2f, 3.2f - k * 0.9f}, look.prop);
+                break;
+            }
+        }
+    }
+    // The ridge on the horizon.
+    for (int i = 0; i < 5; ++i)
+        Block(props, "Ridge" + std::to_string(i), {-32.0f + i * 16, 3.0f + (i % 2) * 2.5f, 84},
+              {18, 6.0f + (i % 2) * 5, 4}, Shade(look.ground, 0.75f));
+}
+
 // ------------------------------------------------------------------ enemy templates
 
 // A ground model: the root holds the body; "Controller" receives the behaviour class.
@@ -102,13 +173,11 @@ GameObject* BuildGroundModel(GameObject* parent, eng::Color skin) {
     GameObject* root = GameObject::Create("Zombie", parent);
     GameObject* controller = GameObject::Create("Controller", root);
     GameObject* body = Block(controller, "Body", {0, 1.0f, 0}, {0.9f, 1.4f, 0.5f}, skin);
-    Block(controller, "Head", {0, 2.0f, 0}, {0.55f, 0.55f, 0.55f}, {0.55f, 0.7f, 0.45f, 1});
+    GameObject* head =
+        Block(controller, "Head", {0, 2.0f, 0}, {0.55f, 0.55f, 0.55f}, {0.55f, 0.7f, 0.45f, 1});
+    ShootableParts(body, head);
     Block(controller, "ArmL", {-0.3f, 1.3f, -0.5f}, {0.22f, 0.22f, 0.9f}, skin);
     Block(controller, "ArmR", {0.3f, 1.3f, -0.5f}, {0.22f, 0.22f, 0.9f}, skin);
-    body->set_tag("Zombie");
-    body->set_layer(eng::Layers::Charactor);
-    body->AddComponent<eng::BoxCollider>();
-    body->AddComponent<eng::Rigidbody>()->set_isKinematic(true);
     GameObject* canvas = GameObject::Create("ZombieCanvas", root);
     GameObject::Create("Arrow", canvas)->transform()->set_localPosition({0, 2.6f, 0});
     return root;
@@ -124,9 +193,8 @@ GameObject* BuildBeast(GameObject* parent, const std::string& name, Vec3 size, e
     root->set_layer(eng::Layers::Ragdoll);
     root->AddComponent<eng::BoxCollider>()->set_size(size);
     root->AddComponent<eng::Rigidbody>()->set_isKinematic(true);
-    auto* z = root->AddComponent<StandInZombie>();
-    if (boss) z->speed = 1.2f;
-    if (name == "Bat") z->speed = 3.5f;
+    root->AddComponent<StandInZombie>();
+    (void)boss;
     GameObject* canvas = GameObject::Create("Canvas", root);
     GameObject::Create("Arrow", canvas)->transform()->set_localPosition({0, size.y + 0.6f, 0});
     return root;
@@ -170,7 +238,20 @@ GameObject* BuildSettleMent(GameObject* parent) {
     GameObject* win = UI("Vectory", root, {0.5f, 0.5f}, {0, 0}, {620, 760});
     Picture(win, "Panel", eng::Color(0.25f, 0.2f, 0.1f, 0.95f), false);
     p->Vectory = win;
-    Label(win, "WinTitle", {0.5f, 1}, {0, -80}, {560, 90}, 64, "VICTORY", eng::Color(1, 0.85f, 0.2f, 1));
+    // The ribbon of two stripes slides in under the title; the glow and the crown sit on
+    // top of the panel. The panel moves and grows them in when it shows the victory.
+    p->mt = std::make_shared<eng::Material>("UI/Default");
+    p->HuangTiao1 = UI("HuangTiao1", win, {0.5f, 0.5f}, {-903, 300}, {600, 80});
+    Picture(p->HuangTiao1.get(), "ButtonRed", eng::Color::White(), false);
+    p->HuangTiao2 = UI("HuangTiao2", win, {0.5f, 0.5f}, {1138, 567}, {600, 80});
+    Picture(p->HuangTiao2.get(), "ButtonYellow", eng::Color::White(), false);
+    p->Bg = UI("Bg", win, {0.5f, 0.5f}, {0, 450}, {280, 280});
+    Picture(p->Bg.get(), "Circle", eng::Color(1, 0.9f, 0.4f, 0.4f), false);
+    p->HuangGuan = UI("HuangGuan", win, {0.5f, 0.5f}, {0, 450}, {150, 150});
+    Picture(p->HuangGuan.get(), "Star", eng::Color::White(), false);
+    p->WenZi = Label(win, "WenZi", {0.5f, 0.5f}, {0, 320}, {560, 90}, 64, "VICTORY",
+                     eng::Color(0.35f, 0.1f, 0.05f, 1))
+                   ->gameObject();
     p->VectoryLevel = Label(win, "VectoryLevel", {0.5f, 1}, {0, -180}, {560, 60}, 40, "");
     GameObject* diamond = UI("DiamondImage", win, {0.5f, 0.5f}, {-60, 40}, {70, 70});
     Picture(diamond, "Diamond", eng::Color::White(), false);
@@ -261,16 +342,6 @@ private:
     float clock_ = 0;
 };
 
-// The pause button of the HUD.
-class PauseButton : public eng::Component {
-public:
-    void Start() override {
-        UIEventListener::Get(gameObject())->OnMouseDown.Add(this, [](GameObject*) {
-            if (UIManager* ui = UIManager::GetInstance()) ui->PauseGame();
-        });
-    }
-};
-
 void BuildBattleScene(const std::string& sceneName) {
     GameManager* gm = GameManager::Instance();
     if (gm && gm->isBook) {
@@ -280,6 +351,9 @@ void BuildBattleScene(const std::string& sceneName) {
     }
     const Look& look = Looks().count(sceneName) ? Looks().at(sceneName) : Looks().at("brinkfold");
     GameObject::Create("GetAssetData")->AddComponent<GetAssetData>();
+    // The dragon warning's picture of each of the four dragons.
+    if (gm && gm->DragonSpriteList.empty())
+        for (int id = 0; id < 4; ++id) gm->DragonSpriteList.push_back("Art/Badge" + std::to_string(id));
 
     // The rig: camera and gun root.
     GameObject* rig = GameObject::Create("GameManager");
@@ -294,9 +368,8 @@ void BuildBattleScene(const std::string& sceneName) {
     camera->fieldOfView = 70;
     GameObject* gunRoot = GameObject::Create("GunRoot", cam);
     gunRoot->transform()->set_localPosition({0.5f, -0.5f, 1.2f});
-    Block(gunRoot, "Gun", {0, 0, 0.4f}, {0.18f, 0.22f, 1.0f}, {0.15f, 0.15f, 0.18f, 1});
 
-    GameObject* sun = GameObject::Create("Directional Light");
+    GameObject* sun = GameObject::Create("Directional light");
     sun->transform()->set_eulerAngles({50, -30, 0});
     auto* light = sun->AddComponent<eng::Light>();
     light->type = eng::LightType::Directional;
@@ -304,16 +377,14 @@ void BuildBattleScene(const std::string& sceneName) {
 
     // Ground, props, the defence line and the barrels.
     GameObject* world = GameObject::Create("World");
-    Block(world, "Ground", {0, -0.5f, 40}, {60, 1, 90}, look.ground);
-    for (int i = 0; i < 6; ++i) {
-        float side = i % 2 ? 1.0f : -1.0f;
-        Block(world, "Prop" + std::to_string(i), {side * (12 + i), 1.5f, 16.0f + i * 9}, {3, 3 + i % 3, 3},
-              look.prop);
-    }
+    // The ground takes the barrels' downward ray (their blast lands on it) and stops fireballs.
+    Block(world, "Ground", {0, -0.5f, 40}, {60, 1, 90}, look.ground)->AddComponent<eng::BoxCollider>();
+    BuildProps(world, sceneName, look);
     GameObject* line = Block(world, "Cordon", {0, 0.05f, 6}, {24, 0.1f, 0.6f}, {1, 0.15f, 0.1f, 1});
     line->set_layer(eng::Layers::JingJieXian);
     line->AddComponent<eng::BoxCollider>();
     line->AddComponent<Cordon>();
+    AddEnemyBattlefield(world, 6);
     for (int i = 0; i < 2; ++i) {
         GameObject* barrel =
             Block(world, "OilDrum" + std::to_string(i), {i ? 6.0f : -7.0f, 0.7f, 22.0f + 6 * i},
@@ -321,10 +392,13 @@ void BuildBattleScene(const std::string& sceneName) {
         barrel->set_tag("ExplosiveBarrel");
         barrel->set_layer(eng::Layers::OilDrum);
         barrel->AddComponent<eng::BoxCollider>();
-        barrel->AddComponent<OilDrumExplose>();
+        auto* drum = barrel->AddComponent<OilDrumExplose>();
+        drum->destroyedBarrelPrefab = "Prefabs/OilDrumBroken";
+        drum->explosionPrefab = "Prefabs/OilDrumBlast";
     }
+    // The fireballs home on this point, on the defence line, so that their sweep meets it.
     GameObject* target = GameObject::Create("Target");
-    target->transform()->set_position({0, 2, 6});
+    target->transform()->set_position({0, 0.05f, 6});
     GameObject::Create("NullTargetPoint")->transform()->set_position({0, 2, 60});
     GameObject::Create("Particle");
     GameObject::Create("BulletPool");
@@ -362,63 +436,9 @@ void BuildBattleScene(const std::string& sceneName) {
             ->set_position({-8.0f + 8 * i, 0, 30});
     driver->CylinderWay = cylinder;
 
-    // The HUD.
-    GameObject* canvasObject = eng::ui::CreateUIObject("Canvas", rig);
-    canvasObject->AddComponent<eng::Canvas>();
-    auto* ui = canvasObject->AddComponent<UIManager>();
-    for (const char* panel : {"SettleMentPanel", "PausePanel", "EndlessPanel", "MinLevelPanel"})
-        ui->PanelList.push_back(std::string("Panels/Battle/") + panel);
-    GameObject* mainUi = UI("MainUI", canvasObject, {0.5f, 0.5f}, {0, 0}, {720, 1280});
-    eng::ui::RectOf(mainUi)->Stretch();
-    GameObject* corpse = UI("Corpse", mainUi, {0.5f, 1}, {20, -70}, {300, 80});
-    GameObject* bg = UI("bg", corpse, {0.5f, 0.5f}, {0, 0}, {300, 80});
-    Picture(bg, "Panel", eng::Color(0, 0, 0, 0.5f), false);
-    GameObject* message = UI("CorpseMessage", bg, {0.5f, 0.5f}, {0, 0}, {300, 80});
-    driver->nowNumberText = Label(message, "number", {0.5f, 0.5f}, {0, 0}, {290, 70}, 40, "");
-    GameObject* hp = UI("Blood", mainUi, {0, 1}, {85, -70}, {140, 70});
-    Picture(hp, "Panel", eng::Color(0.5f, 0.05f, 0.05f, 0.7f), false);
-    ui->HpText = Label(hp, "Text", {0.5f, 0.5f}, {0, 0}, {140, 70}, 36, "100");
-    GameObject* pause = UI("btn_Pause", mainUi, {1, 1}, {-70, -70}, {90, 90});
-    Picture(pause, "ButtonBlue", eng::Color::White(), true);
-    Label(pause, "Caption", {0.5f, 0.5f}, {0, 0}, {90, 90}, 40, "II");
-    pause->AddComponent<PauseButton>();
-    GameObject* skills = UI("JiLiButtons", mainUi, {0, 0}, {100, 200}, {120, 120});
-    ui->JiLiButtons = skills;
-    GameObject* timer = UI("EndlessTimeObj", mainUi, {0.5f, 1}, {0, -150}, {240, 60});
-    Label(timer, "Text", {0.5f, 0.5f}, {0, 0}, {240, 60}, 40, "00:60");
-    timer->SetActive(false);
-    ui->EndlessTimeObj = timer;
-    GameObject* diamonds = UI("DiamandObj", mainUi, {1, 1}, {-70, -170}, {60, 60});
-    Picture(diamonds, "Diamond", eng::Color::White(), false);
-    diamonds->SetActive(false);
-    ui->DiamandObj = diamonds;
-    // The arrows wait here unseen until the HUD's off-screen markers steer them.
-    GameObject* arrows = UI("ArrowPool", mainUi, {0.5f, 0.5f}, {0, 0}, {10, 10});
-    arrows->SetActive(false);
-    ui->ArrowPool = arrows;
-    GameObject* banner = UI("LevelImage", mainUi, {0.5f, 0.5f}, {0, 250}, {560, 140});
-    driver->LevelImage = Picture(banner, "Panel", eng::Color(0, 0, 0, 1), false);
-    driver->LevelInfo = Label(banner, "LevelInfo", {0.5f, 0.5f}, {0, 0}, {540, 120}, 70, "");
-    GameObject* warning = UI("DragonWarning", mainUi, {0.5f, 0.5f}, {0, 100}, {500, 120});
-    Picture(warning, "ButtonRed", eng::Color::White(), false);
-    GameObject* tips = UI("MergeTips", warning, {0.5f, 0.5f}, {0, 0}, {500, 120});
-    Picture(UI("Image (1)", tips, {0, 0.5f}, {60, 0}, {100, 100}), "", eng::Color::White(), false);
-    Label(tips, "Text", {0.5f, 0.5f}, {40, 0}, {380, 100}, 40, "DRAGON!");
-    warning->SetActive(false);
-    driver->DragonWarning = warning;
-    GameObject* damage = UI("DamagePanel", mainUi, {0.5f, 0.5f}, {0, 0}, {720, 1280});
-    eng::ui::RectOf(damage)->Stretch();
-    Picture(damage, "", eng::Color(1, 0, 0, 0), false);
-    damage->AddComponent<PlayerDamageAnim>();
-    ui->DamagePanel = damage;
-    ui->Player = player;
-    // The panels draw and take touches above the whole HUD.
-    GameObject* popUps = eng::ui::CreateUIObject("PopUpWindows", canvasObject);
-    eng::ui::RectOf(popUps)->Stretch();
-    auto* popUpCanvas = popUps->AddComponent<eng::Canvas>();
-    popUpCanvas->overrideSorting = true;
-    popUpCanvas->sortingOrder = kPopUpSortingOrder;
-    AddChineseVersions(canvasObject);
+    BuildBattleHud(rig, player, driver);
+    AddBattleWeapons(player, rig->Find("Canvas"));
+    if (sceneName == LoadSceneManager::TutorialScene) BuildTutorialBattle(rig, player, driverObject);
 }
 
 void RegisterTemplates() {
@@ -441,6 +461,7 @@ void RegisterTemplates() {
         return BuildBeast(p, "Wolf", {0.8f, 0.9f, 1.6f}, {0.45f, 0.45f, 0.5f, 1}, false);
     });
     eng::Resources::RegisterTemplate("Prefabs/Arrow", BuildArrow);
+    RegisterProjectileTemplates();
     eng::Resources::RegisterTemplate("Panels/Battle/SettleMentPanel", BuildSettleMent);
     eng::Resources::RegisterTemplate("Panels/Battle/PausePanel", BuildPause);
     eng::Resources::RegisterTemplate("Panels/Battle/EndlessPanel", BuildEndlessBreak);
@@ -451,6 +472,7 @@ void RegisterTemplates() {
 
 void RegisterBattleScenes() {
     RegisterTemplates();
+    RegisterBattleHudTemplates([](const char* name) { BuildBattleScene(name); });
     for (const auto& [name, look] : Looks()) {
         (void)look;
         if (!eng::SceneManager::Has(name))

@@ -21,7 +21,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/scene3d/Material.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
@@ -76,6 +78,15 @@ inline GameObject* BuildResult(GameObject* parent) {
     p->VectoryLevel = eng::ui::CreateUIObject("VectoryLevel", root)->AddComponent<eng::Text>();
     p->DiamondCount = eng::ui::CreateUIObject("DiamondCount", root)->AddComponent<eng::Text>();
     p->countDownSlider = eng::ui::CreateUIObject("Slider", root)->AddComponent<eng::Slider>();
+    for (auto [h, n] : {std::pair{&p->HuangTiao1, "HuangTiao1"},
+                        {&p->HuangTiao2, "HuangTiao2"},
+                        {&p->Bg, "Bg"},
+                        {&p->HuangGuan, "HuangGuan"},
+                        {&p->WenZi, "WenZi"}})
+        *h = Button(p->Vectory.get(), n);
+    p->HuangTiao1->AddComponent<eng::Image>();
+    p->HuangTiao2->AddComponent<eng::Image>();
+    p->mt = std::make_shared<eng::Material>("UI/Default");
     return root;
 }
 template <class P>

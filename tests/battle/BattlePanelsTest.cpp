@@ -1,5 +1,8 @@
 // The battle's panels: every button of the result, pause, stage-break and minimum-level
 // panels, with and without an advert, and what each leaves for the merge screen.
+#include "engine/core/Transform.h"
+#include "platform/PlatformLog.h"
+#include "services/AppLogManager.h"
 #include "services/IronSourceManager.h"
 #include "tests/battle/BattleFixture.h"
 
@@ -32,6 +35,31 @@ protected:
         engine.StepFrames(1);
     }
     bool On(const eng::Handle<GameObject>& go) { return go && go->activeSelf(); }
+    // The analytics sink of the run, as the loading scene leaves it.
+    void WithRecords() {
+        LanguageManager::isChineseVersion = true;  // the records are kept in this version only
+        GameObject* sink = GameObject::Create("AppLogManager");
+        GameObject::DontDestroyOnLoad(sink);
+        sink->AddComponent<fen::AppLogManager>();
+        plat::PlatformLog::Clear();
+    }
+    // The battle's analytics records so far, one line each: the type and the fields but
+    // the header and the time taken.
+    static std::vector<std::string> Records() {
+        std::vector<std::string> out;
+        for (const auto& e : plat::PlatformLog::Entries()) {
+            const std::string type = e.value("type", "");
+            if (e.value("kind", "") != "record" || (type != "gt_end_play" && type != "gt_ad_button_show" &&
+                                                    type != "gt_revive" && type != "gt_guide"))
+                continue;
+            std::string line = type;
+            for (const auto& [k, v] : e["json"].items())
+                if (k != "lev" && k != "duration" && k != "code_id")
+                    line += " " + (v.is_string() ? v.get<std::string>() : v.dump());
+            out.push_back(line);
+        }
+        return out;
+    }
     std::string Scene() { return eng::SceneManager::ActiveSceneName(); }
     std::vector<int> asked;
 };
@@ -232,6 +260,125 @@ TEST_F(Panels, MinimumLevelWarning) {
     engine.StepFrames(1);
     EXPECT_EQ(Scene(), "demo");
     EXPECT_EQ(Save().TiLiCount, stamina + 1);
+}
+
+TEST_F(Panels, EveryEndOfABattleLeavesItsRecords) {
+    struct Case {
+        const char* what;
+        int level;
+        bool endless, win;
+        std::vector<std::string> records;
+    };
+    const Case cases[] = {
+        {"campaign win",
+         4,
+         false,
+         true,
+         {"gt_ad_button_show 激励视频 关卡奖励双倍 多倍奖励", "gt_end_play 闯关模式 4 success 0 no"}},
+        {"campaign loss",
+         6,
+         false,
+         false,
+         {"gt_ad_button_show 激励视频 关卡复活免费 复活", "gt_end_play 闯关模式 6 fail 0 no"}},
+        {"endless loss",
+         7,
+         true,
+         false,
+         {"gt_ad_button_show 激励视频 无尽复活免费 复活", "gt_end_play 无尽模式 0 success 0 no",
+          "gt_ad_button_show 激励视频 无尽奖励双倍 多倍奖励"}},
+    };
+    WithRecords();
+    for (const Case& c : cases) {
+        plat::PlatformLog::Clear();
+        Build(c.level, c.endless);
+        if (c.win)
+            Win();
+        else
+            Die();
+        Run(4.6);  // a loss's revive countdown runs out
+        EXPECT_EQ(Records(), c.records) << c.what;
+    }
+}
+
+TEST_F(Panels, ReviveAndTheTutorialsCollectLeaveTheirRecords) {
+    WithVideos();
+    WithRecords();
+    Build(4);
+    Die();
+    Press(Result()->movieButton);
+    CloseVideo(true);
+    EXPECT_EQ(Records().back(), "gt_revive 闯关模式 4 观看激励视频");
+    // The tutorial battle won: collecting it is the tutorial's third step.
+    Build(1);
+    Win();
+    Press(Result()->GetButton);
+    EXPECT_EQ(Records().back(), "gt_guide 3 战斗教程完成，切换到合成界面");
+}
+
+TEST_F(Panels, TheVictoryViewSlidesItsRibbonInThenGrowsGlowCrownAndTitle) {
+    Build(4);
+    Win();
+    SettleMentPanel* p = Result();
+    auto x = [](const eng::Handle<GameObject>& go) { return go->transform()->localPosition().x; };
+    EXPECT_FALSE(On(p->Bg));
+    Run(0.2);
+    EXPECT_FLOAT_EQ(x(p->HuangTiao1), -205) << "the first stripe arrives in half a time unit";
+    EXPECT_FALSE(On(p->Bg)) << "the glow waits a third of a unit after it";
+    Run(1);
+    EXPECT_LT(eng::math::Distance(p->HuangTiao2->transform()->localPosition(), {4.8f, 340, 0}), 1e-3);
+    for (auto [piece, scale] : {std::pair{&p->Bg, 0.8f}, {&p->HuangGuan, 0.8f}, {&p->WenZi, 0.7f}}) {
+        EXPECT_TRUE(On(*piece));
+        EXPECT_NEAR((*piece)->transform()->localScale().x, scale, 1e-4);
+    }
+    // The two stripes scroll their own materials, in opposite directions.
+    ASSERT_TRUE(p->isShow);
+    auto* stripe = p->HuangTiao1->GetComponent<eng::Image>();
+    EXPECT_EQ(stripe->material, p->mt1);
+    EXPECT_NE(p->mt1, p->mt);
+    EXPECT_LT(p->mt1->mainTextureOffset().x, 0);
+    EXPECT_FLOAT_EQ(p->mt2->mainTextureOffset().x, -p->mt1->mainTextureOffset().x);
+    EXPECT_EQ(p->mt->mainTextureOffset().x, 0) << "the template material stays";
+    // Leaving the view puts every piece back at its start.
+    p->OnExit();
+    EXPECT_FALSE(p->isShow);
+    EXPECT_FLOAT_EQ(x(p->HuangTiao1), -903);
+    EXPECT_FALSE(On(p->WenZi));
+    EXPECT_FLOAT_EQ(p->WenZi->transform()->localScale().x, 1.5f);
+}
+
+TEST_F(Panels, TheEndlessRewardViewAnimatesWhileTheGameIsPaused) {
+    Build(7, true);
+    Die();
+    Run(4.6);
+    SettleMentPanel* p = Result();
+    ASSERT_EQ(p->view(), SettleMentPanel::View::EndlessReward);
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0);
+    EXPECT_TRUE(p->isShow) << "the stripes scroll at once";
+    Run(1.2);
+    EXPECT_LT(eng::math::Distance(p->HuangTiao2->transform()->localPosition(), {4.8f, 340, 0}), 1e-3);
+    EXPECT_TRUE(On(p->WenZi));
+    EXPECT_NEAR(p->WenZi->transform()->localScale().x, 0.7f, 1e-4);
+}
+
+int g_superGunLessons = 0, g_shieldLessons = 0;
+
+TEST_F(Panels, ContinuingPastTheWarningStartsTheLessonItHeldBack) {
+    MinLevelPanel::SuperGunLesson() = [](UIManager&) { ++g_superGunLessons; };
+    MinLevelPanel::ShieldLesson() = [](UIManager&) { ++g_shieldLessons; };
+    struct Case {
+        int level, superGun, shield;
+    };
+    for (Case c : {Case{10, 1, 0}, Case{20, 0, 1}, Case{12, 0, 0}}) {
+        g_superGunLessons = g_shieldLessons = 0;
+        Build(c.level);
+        MonoSingleton<PanelManager>::Instance()->PushPanel(ComPanelType::MinLevelPanel);
+        auto* warn = GameObject::FindObjectOfType<MinLevelPanel>();
+        UIEventListener::Get(warn->btn_continue.get())->OnClick.Invoke(warn->btn_continue.get());
+        EXPECT_EQ(g_superGunLessons, c.superGun) << "level " << c.level;
+        EXPECT_EQ(g_shieldLessons, c.shield) << "level " << c.level;
+    }
+    MinLevelPanel::SuperGunLesson() = nullptr;
+    MinLevelPanel::ShieldLesson() = nullptr;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The level driver in a small battle scene: waves and their timings, boss levels, the
 // dragon roll, the victory and its delay, the spawn points, and the endless run.
+#include "enemies/GroundZombies.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Sprite.h"
 #include "tests/battle/BattleFixture.h"
 
 namespace battle_test {
@@ -57,7 +60,7 @@ TEST_F(LevelDriver, AnUnknownBehaviourClassFallsBackAndStillCounts) {
     driver->zombieTypeName["A"] = "NoSuchZombie";
     ZombieBase* z = driver->CreateZombie("A", 1);
     ASSERT_NE(z, nullptr);
-    EXPECT_NE(dynamic_cast<StandInZombie*>(z), nullptr);
+    EXPECT_NE(dynamic_cast<Normal_Walk_Zombie*>(z), nullptr);
     EXPECT_EQ(z->gameObject()->name(), "Controller");
     EXPECT_EQ(z->PrefabName, "Walker");
 }
@@ -117,6 +120,33 @@ TEST_F(LevelDriver, TheVictoryWaitsForTheDragonAndNeverOpensIntoANewScene) {
     eng::SceneManager::LoadScene("demo");
     Run(3);
     EXPECT_EQ(TopPanel(), "") << "the delay died with its scene";
+}
+
+TEST_F(LevelDriver, TheDragonWarningFollowsTheBannerWithItsGenerationsPicture) {
+    for (int id = 0; id < 4; ++id)
+        eng::Resources::Register<eng::Sprite>("Test/Dragon" + std::to_string(id), [id] {
+            auto s = std::make_shared<eng::Sprite>();
+            s->name = "dragon " + std::to_string(id);
+            return s;
+        });
+    // The fifth dragon has no picture of its own: it shows the last one.
+    for (auto [dragon, shown] : {std::pair{1, "dragon 1"}, {4, "dragon 3"}}) {
+        record.DragonID = dragon;
+        Build(3);
+        Gm().DragonSpriteList = {"Test/Dragon0", "Test/Dragon1", "Test/Dragon2", "Test/Dragon3"};
+        GameObject* warning = GameObject::Create("DragonWarning");
+        auto* picture = GameObject::Create("Image (1)", GameObject::Create("MergeTips", warning))
+                            ->AddComponent<eng::Image>();
+        warning->SetActive(false);
+        driver->DragonWarning = warning;
+        driver->DragonTime = true;
+        Run(1);
+        EXPECT_FALSE(warning->activeSelf()) << "the banner still fades";
+        Run(1.2);
+        EXPECT_TRUE(warning->activeSelf());
+        ASSERT_TRUE(picture->sprite) << "dragon " << dragon;
+        EXPECT_EQ(picture->sprite->name, shown);
+    }
 }
 
 struct RollCase {
@@ -218,7 +248,9 @@ TEST_F(EndlessRun, TheTimerStopsTheRowsAndTheBreakWaitsForAClearField) {
     EXPECT_EQ(TopPanel(), "");
     KillAll();
     Run(1);
-    EXPECT_EQ(TopPanel(), "EndlessPanel");
+    EXPECT_EQ(TopPanel(), "") << "the corpses still lie on the field";
+    Run(3.5);  // a corpse is cleared 4 s after the death
+    ASSERT_EQ(TopPanel(), "EndlessPanel");
     const int kills = driver->nowNum;
     // Continue: the next stage, and the count goes on.
     Press(GameObject::FindObjectOfType<EndlessPanel>()->continueButton);

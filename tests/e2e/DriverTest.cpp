@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/lib/Driver.h"
 #include "engine/core/Automation.h"
@@ -210,15 +209,68 @@ TEST_F(DriverTest, PressHoldsTheFingerUntilReleaseSlidesItToItsTarget) {
     EXPECT_EQ(f[1].frame, f[0].frame + 4);
 }
 
+TEST_F(DriverTest, ScreenPointsAndMoveSteerTheFingerAsPathsDo) {
+    uint64_t first = engine->frameCount + 1;
+    Result r = Drive("press 100 100\nmove Canvas/To\nframes 2\nmove 120.5 100\nrelease 120.5 100\n");
+    ASSERT_EQ(r.status, 0) << r.lines[1];
+    EXPECT_EQ(r.answers[0]["point"], json::parse("[100.0,100.0]"));
+    EXPECT_EQ(r.answers[1]["from"], json::parse("[100.0,100.0]"));
+    EXPECT_EQ(r.answers[1]["to"], json::parse("[400.0,500.0]"));
+    auto f = FingersFrom(first);
+    ASSERT_GE(f.size(), 5u);
+    EXPECT_EQ(f.front().phase, eng::TouchPhase::Began);
+    EXPECT_EQ(f.front().position, eng::Vec2(100, 100));
+    // The held finger slides over several frames in steps a drag notices, one a frame.
+    const size_t slide = r.answers[1]["frames"].get<size_t>();
+    ASSERT_GT(slide, 1u);
+    for (size_t i = 1; i <= slide; ++i) {
+        EXPECT_EQ(f[i].phase, eng::TouchPhase::Moved) << i;
+        EXPECT_EQ(f[i].frame, f[i - 1].frame + 1) << i;
+        EXPECT_GE(glm::length(f[i].position - f[i - 1].position), 10.0f) << i;
+    }
+    EXPECT_EQ(f[slide].position, eng::Vec2(400, 500));
+    // It stays down through `frames`, goes back, and lifts where it already is.
+    EXPECT_EQ(f.back().phase, eng::TouchPhase::Ended);
+    EXPECT_EQ(f.back().position, eng::Vec2(120.5f, 100));
+    EXPECT_EQ(f[f.size() - 2].position, eng::Vec2(120.5f, 100));
+    EXPECT_EQ(f[slide + 1].frame, f[slide].frame + 3);
+}
+
+TEST_F(DriverTest, DragAndTapTakeAPathOrAPointForEachEnd) {
+    const std::vector<std::string> drags = {"drag Canvas/From Canvas/To", "drag 100 100 Canvas/To",
+                                            "drag Canvas/From 400 500", "drag 100 100 400 500"};
+    std::string script;
+    for (const auto& line : drags) script += line + "\n";
+    Result r = Drive(script + "tap 360 200\nscene\n");
+    ASSERT_EQ(r.status, 0);
+    for (size_t i = 0; i < drags.size(); ++i) {
+        EXPECT_EQ(r.answers[i]["from"], json::parse("[100.0,100.0]")) << drags[i];
+        EXPECT_EQ(r.answers[i]["to"], json::parse("[400.0,500.0]")) << drags[i];
+    }
+    EXPECT_EQ(r.answers[4]["point"], json::parse("[360.0,200.0]"));
+    EXPECT_EQ(r.answers[5]["scene"], "game") << "a point taps whatever lies under it";
+}
+
+TEST_F(DriverTest, GetAnswersTheScreenPointTapWouldPress) {
+    Result r = Drive(
+        "get \"Canvas/Play Button\"\nget Canvas/Offscreen\nget Canvas/Hidden\ntap \"Canvas/Play Button\"\n");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.answers[0]["screen"], r.answers[3]["point"]);
+    EXPECT_FALSE(r.answers[1].contains("screen")) << "no locator places it";
+    EXPECT_FALSE(r.answers[2].contains("screen")) << "tap refuses an inactive object";
+}
+
 TEST_F(DriverTest, GetReportsActivityWorldPositionInspectedFieldsAndChildren) {
-    Result r = Drive("get \"Canvas/Play Button\"\nget Canvas/Play Button/Glow\nget \"Canvas/Play Button/Glow\"\n");
+    Result r =
+        Drive("get \"Canvas/Play Button\"\nget Canvas/Play Button/Glow\nget \"Canvas/Play Button/Glow\"\n");
     ASSERT_EQ(r.answers.size(), 3u);
     const json& button = r.answers[0];
     EXPECT_EQ(button["active"], true);
     EXPECT_EQ(button["position"], json::parse("[3.0,4.0,5.0]"));
     EXPECT_EQ(button["text"], "Play");
     EXPECT_EQ(button["children"], json::parse(R"(["Icon","Glow"])"));
-    EXPECT_EQ(r.answers[1]["error"], "get takes 1 argument, got 2: get PATH") << "unquoted blanks split words";
+    EXPECT_EQ(r.answers[1]["error"], "get takes 1 argument, got 2: get PATH")
+        << "unquoted blanks split words";
     EXPECT_EQ(r.answers[2]["active"], false) << "inactive objects can still be read";
     EXPECT_EQ(r.answers[2]["children"], json::array());
 }
@@ -240,8 +292,9 @@ TEST_F(DriverTest, PathsReachKeptAliveObjectsAndPreferTheActiveOfTwins) {
 
 TEST_F(DriverTest, UntilSceneWaitsForTheLoadAndFailsAfterItsTimeout) {
     uint64_t before = engine->frameCount;
-    Result r = Drive("until-scene menu\ntap \"Canvas/Play Button\"\nuntil-scene game\nuntil-scene never 0.5\n"
-                     "until-scene nowhere\nscene\n");
+    Result r = Drive(
+        "until-scene menu\ntap \"Canvas/Play Button\"\nuntil-scene game\nuntil-scene never 0.5\n"
+        "until-scene nowhere\nscene\n");
     ASSERT_EQ(r.answers.size(), 6u);
     EXPECT_EQ(r.answers[0], json::parse(R"({"ok":true,"scene":"menu","frames":0})"));
     EXPECT_EQ(r.answers[2], json::parse(R"({"ok":true,"scene":"game","frames":0})"));
@@ -313,9 +366,16 @@ TEST_F(DriverTest, ErrorsNameWhatIsWrongAndTheRunGoesOn) {
         {"get \"Canvas/Play Button", "get: unclosed quote at column 1"},
         {"tap Canvas/Nothing", "no object at \"Canvas/Nothing\""},
         {"tap Canvas/Hidden", "\"Canvas/Hidden\" is not active"},
-        {"tap Canvas/Offscreen", "no screen point for \"Canvas/Offscreen\" (neither the UI nor a camera shows it)"},
+        {"tap Canvas/Offscreen",
+         "no screen point for \"Canvas/Offscreen\" (neither the UI nor a camera shows it)"},
         {"drag Canvas/From Canvas/Nothing", "no object at \"Canvas/Nothing\""},
-        {"drag Canvas/From", "drag takes 2 arguments, got 1: drag FROM TO"},
+        {"drag Canvas/From", "drag takes 2 to 4 arguments, got 1: drag FROM TO (each PATH or X Y)"},
+        {"drag 1 2 3 4 5", "drag takes 2 to 4 arguments, got 5: drag FROM TO (each PATH or X Y)"},
+        {"drag Canvas/From 400 far", "drag: a screen point is two numbers, not \"400\" \"far\""},
+        {"tap 10 abc", "tap: a screen point is two numbers, not \"10\" \"abc\""},
+        {"tap 10 inf", "tap: a screen point is two numbers, not \"10\" \"inf\""},
+        {"move Canvas/To", "no finger is down; press first"},
+        {"move 10 10", "no finger is down; press first"},
         {"release Canvas/To", "no finger is down; press first"},
         {"focus maybe", "expected true or false, not \"maybe\""},
         {"timescale 2", "timescale takes 0 arguments, got 1: timescale"},
@@ -329,8 +389,9 @@ TEST_F(DriverTest, ErrorsNameWhatIsWrongAndTheRunGoesOn) {
          "set-save refused: the JSON text is 1048594 bytes, more than the limit of 1048576"},
         {"events", "no analytics or attribution records in this build"},
         {"screenshot /tmp/never.png", "screenshots need the desktop backend; this run is headless"},
-        {"clock tomorrow", "\"tomorrow\" is not an ISO 8601 date-time; write e.g. 2024-05-01T08:30:00 or "
-                           "2024-05-01T08:30:00+08:00"},
+        {"clock tomorrow",
+         "\"tomorrow\" is not an ISO 8601 date-time; write e.g. 2024-05-01T08:30:00 or "
+         "2024-05-01T08:30:00+08:00"},
         {"clock +x", "the clock step must be a number, not \"x\""},
     };
     std::string script;
@@ -345,7 +406,8 @@ TEST_F(DriverTest, ErrorsNameWhatIsWrongAndTheRunGoesOn) {
 }
 
 TEST_F(DriverTest, FingerHeldByPressBlocksOtherTouchesUntilReleased) {
-    Result r = Drive("press Canvas/From\ntap Canvas/To\ndrag Canvas/From Canvas/To\nrelease Canvas/From\ntap Canvas/To\n");
+    Result r = Drive(
+        "press Canvas/From\ntap Canvas/To\ndrag Canvas/From Canvas/To\nrelease Canvas/From\ntap Canvas/To\n");
     ASSERT_EQ(r.answers.size(), 5u);
     EXPECT_EQ(r.answers[1]["error"], "a finger is still down from press; release it first");
     EXPECT_EQ(r.answers[2]["error"], "a finger is still down from press; release it first");
@@ -372,11 +434,12 @@ TEST_F(DriverTest, SaveAndSetSaveGoThroughTheRegisteredRecord) {
 
 TEST_F(DriverTest, UnknownNamesGoToCommandsTheGameAdds) {
     std::vector<std::string> seen;
-    eng::Automation::AddCommand("link", [&](const std::vector<std::string>& args, json& answer, std::string&) {
-        seen = args;
-        answer["opened"] = true;
-        return true;
-    });
+    eng::Automation::AddCommand("link",
+                                [&](const std::vector<std::string>& args, json& answer, std::string&) {
+                                    seen = args;
+                                    answer["opened"] = true;
+                                    return true;
+                                });
     eng::Automation::AddCommand("explode", [](const std::vector<std::string>&, json&, std::string&) -> bool {
         throw std::runtime_error("boom");
     });
@@ -388,8 +451,9 @@ TEST_F(DriverTest, UnknownNamesGoToCommandsTheGameAdds) {
 }
 
 TEST_F(DriverTest, ClockIsSetOrAdvancedAndThenRunsWithRealTime) {
-    Result r = Drive("clock 2024-02-28T23:59:30+08:00\nclock +60\nclock +-86400\nframes 60\nclock +0\n"
-                     "clock +1e300\n");
+    Result r = Drive(
+        "clock 2024-02-28T23:59:30+08:00\nclock +60\nclock +-86400\nframes 60\nclock +0\n"
+        "clock +1e300\n");
     EXPECT_EQ(r.answers[0]["clock"], "2024-02-28T23:59:30.0000000+08:00") << "the written zone becomes local";
     EXPECT_EQ(r.answers[1]["clock"], "2024-02-29T00:00:30.0000000+08:00");
     EXPECT_EQ(r.answers[2]["clock"], "2024-02-28T00:00:30.0000000+08:00");

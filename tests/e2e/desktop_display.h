@@ -1,8 +1,9 @@
 #pragma once
-#include <sstream>
-#include <fstream>
-#include <filesystem>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 // A private virtual display for desktop tests: starts Xvfb on a free display number,
 // points DISPLAY at it, and stops that one server again.
 #include <fcntl.h>
@@ -54,8 +55,8 @@ public:
                 dup2(devnull, 2);
             }
             std::string fd = std::to_string(fds[1]);
-            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1400x24", "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
+            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1400x24", "-nolisten",
+                  "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -176,15 +177,28 @@ struct WindowRunTest : ::testing::Test {
         std::error_code ec;
         if (!dir.empty() && !std::getenv("FEN_DESKTOP_SHOTS")) std::filesystem::remove_all(dir, ec);
     }
+    // The binary's own exit status, read from a file: xvfb-run's status also reports its
+    // own troubles (a display number taken by a parallel run, a failed clean-up of its
+    // folder). A run whose display never came up is tried again.
     int Run(const std::string& script, std::vector<std::string>& answers, const std::string& extraArgs = "") {
         std::ofstream(dir / "script.txt") << script;
+        const std::filesystem::path statusFile = dir / "status.txt";
         std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
-                          "xvfb-run -a -s '-screen 0 " + screen + "' '" + FEN_BINARY + "' --drive script.txt" +
-                          " --data-dir data" + extraArgs + " > answers.txt 2> log.txt";
-        int status = std::system(cmd.c_str());
+                          "xvfb-run -a -s '-screen 0 " + screen +
+                          "' sh -c '\"$0\" \"$@\"; echo $? > status.txt' '" + FEN_BINARY +
+                          "' --drive script.txt" + " --data-dir data" + extraArgs +
+                          " > answers.txt 2> log.txt";
+        int code = -1;
+        for (int attempt = 0; attempt < 3 && code < 0; ++attempt) {
+            std::error_code ec;
+            std::filesystem::remove(statusFile, ec);
+            std::system(cmd.c_str());
+            std::ifstream status(statusFile);
+            if (!(status >> code)) code = -1;
+        }
         std::ifstream in(dir / "answers.txt");
         for (std::string line; std::getline(in, line);) answers.push_back(line);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return code;
     }
     std::string Log() {
         std::ifstream in(dir / "log.txt");

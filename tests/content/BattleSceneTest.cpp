@@ -1,0 +1,163 @@
+// The real battlefield with its own templates: every battle scene name builds the pieces
+// the battle code finds by path and looks unlike the others; the dragon's fireball of
+// each generation flies from the sky to the defence line and burns the player by its
+// generation; the lobbed balls come from the pool and land on the player; a barrel's
+// blast leaves its remains and its flash on the ground.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "battle/BattleModule.h"
+#include "battle/SpawnManager.h"
+#include "battle/SplashDamage.h"
+#include "battle/UIManager.h"
+#include "content/Content.h"
+#include "enemies/EnemiesModule.h"
+#include "enemies/ZombieBase.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/scene3d/Camera.h"
+#include "engine/scene3d/Material.h"
+#include "engine/scene3d/Renderer.h"
+#include "foundation/FoundationModule.h"
+#include "foundation/GameManager.h"
+#include "foundation/ObjectPool.h"
+#include "foundation/PanelManager.h"
+#include "foundation/SaveDataCom.h"
+#include "services/ServicesModule.h"
+
+namespace {
+
+using eng::GameObject;
+
+class BattleScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterFoundation();
+        fen::RegisterServices();
+        RegisterBattle();
+        RegisterEnemies();
+        fen::content::RegisterAll();
+        record = SaveDataCom::GetDefaultSaveData();
+        record.NowLevel = 5;
+        record.HaveComputeEnterGame = true;
+        GameObject* root = GameObject::Create("GameRoot");
+        GameObject::DontDestroyOnLoad(root);
+        root->AddComponent<GameManager>();
+        GameObject* panels = GameObject::Create("PanelManager");
+        GameObject::DontDestroyOnLoad(panels);
+        panels->AddComponent<PanelManager>();
+    }
+    void TearDown() override { SaveDataCom::ResetInstanceForTests(); }
+
+    void Load(const std::string& scene) {
+        SaveDataCom::SetInstance(record);
+        eng::SceneManager::LoadScene(scene);
+        engine.StepFrames(3);
+        ui = UIManager::GetInstance();
+        ASSERT_NE(ui, nullptr);
+        // A still battle: no waves.
+        SpawnManager::instance()->StopAllCoroutines();
+    }
+    void Run(double seconds) { engine.StepFrames(static_cast<int>(seconds * 60 + 0.5)); }
+    float Hp() { return GameManager::Instance()->PlayerHp(); }
+    eng::Color ColorOf(const std::string& path) {
+        GameObject* go = GameObject::FindByPath(path);
+        return go ? go->GetComponent<eng::MeshRenderer>()->sharedMaterial()->color() : eng::Color{};
+    }
+
+    eng::Engine engine;
+    SaveDataCom record;
+    UIManager* ui = nullptr;
+};
+
+TEST_F(BattleScene, EverySceneHoldsThePiecesAndLooksItsOwn) {
+    const char* scenes[] = {"brinkfold", "Demo_Main 1", "Demo_Main 2", "Demo_Main 3",
+                            "westren",   "westren 1",   "westren 2",   "newScene"};
+    const char* pieces[] = {"GameManager/Player/Main Camera/GunRoot",
+                            "GameManager/SpawnManager/InitPos5",
+                            "GameManager/Canvas/MainUI/Corpse/bg/CorpseMessage/number",
+                            "GameManager/Canvas/PopUpWindows",
+                            "World/Cordon",
+                            "World/OilDrum0",
+                            "World/DragonWay",
+                            "World/CylinderWay",
+                            "Target",
+                            "NullTargetPoint",
+                            "Particle",
+                            "BulletPool"};
+    std::set<std::string> looks;
+    for (const char* scene : scenes) {
+        Load(scene);
+        for (const char* piece : pieces)
+            EXPECT_NE(GameObject::FindByPath(piece), nullptr) << scene << ": " << piece;
+        const auto* cam =
+            GameObject::FindByPath("GameManager/Player/Main Camera")->GetComponent<eng::Camera>();
+        const eng::Color ground = ColorOf("World/Ground"), sky = cam->backgroundColor;
+        looks.insert(std::to_string(ground.r) + std::to_string(ground.g) + std::to_string(sky.r) +
+                     std::to_string(sky.b));
+    }
+    EXPECT_EQ(looks.size(), std::size(scenes)) << "no two scenes share their ground and sky";
+}
+
+TEST_F(BattleScene, EachDragonsFireballBurnsTheLineByItsGeneration) {
+    struct Case {
+        int dragon;
+        bool shield;
+        float hpAfter;
+    };
+    for (Case c : {Case{0, false, 90}, Case{3, false, 60}, Case{4, false, 50}, Case{2, true, 100}}) {
+        record.DragonID = c.dragon;
+        Load("brinkfold");
+        ui->isDefense = c.shield;
+        GameObject* ball = eng::Instantiate("Prefabs/DragonFire" + std::to_string(c.dragon));
+        ASSERT_NE(ball, nullptr) << "dragon " << c.dragon;
+        ball->transform()->set_position({0, 14, 40});
+        auto* fire = ball->GetComponent<ExplodingProjectile>();
+        fire->ForceForward = {0, 0, -1};
+        eng::Handle<ExplodingProjectile> flying(fire);
+        Run(12);
+        EXPECT_FALSE(flying) << "dragon " << c.dragon << ": burst at the line";
+        EXPECT_FLOAT_EQ(Hp(), c.hpAfter) << "dragon " << c.dragon;
+    }
+}
+
+TEST_F(BattleScene, APooledBallLandsOnThePlayerWithItsThrowersDamage) {
+    Load("brinkfold");
+    for (const char* name : {"SpiderPrison", "CylinderPrison"}) {
+        GameManager::Instance()->set_PlayerHp(100);
+        auto* thrower = GameObject::Create("Thrower")->AddComponent<ZombieBase>();
+        engine.StepFrames(1);
+        thrower->Info.m_damage = 7;
+        GameObject* ball = ObjectPool::Instance()->GetObj(name);
+        ASSERT_NE(ball, nullptr) << name;
+        auto* missile = ball->GetComponent<MyMissile>();
+        ASSERT_FALSE(missile->enabled()) << name << ": taking it from the pool does not launch it";
+        ball->transform()->set_position({3, 1, 30});
+        missile->target = GameObject::FindWithTag("MainCamera");
+        (std::string(name) == "SpiderPrison" ? missile->spider : missile->cylinder) = thrower;
+        missile->set_enabled(true);
+        Run(8);
+        EXPECT_FLOAT_EQ(Hp(), 93) << name;
+        EXPECT_FALSE(ball->activeSelf()) << name << ": back in the pool";
+        EXPECT_EQ(ObjectPool::Instance()->GetObj(name), ball) << name << ": handed out again";
+        ObjectPool::Instance()->RecycleObj(ball);
+    }
+}
+
+TEST_F(BattleScene, ABarrelBlastLeavesItsRemainsAndItsFlashOnTheGround) {
+    Load("brinkfold");
+    GameObject* drum = GameObject::FindByPath("World/OilDrum0");
+    drum->GetComponent<OilDrumExplose>()->explode = true;
+    Run(0.3);
+    EXPECT_EQ(GameObject::FindByPath("World/OilDrum0"), nullptr);
+    EXPECT_NE(GameObject::FindByName("OilDrumBroken(Clone)"), nullptr);
+    EXPECT_NE(GameObject::FindByName("OilDrumBlast(Clone)"), nullptr) << "the downward ray met the ground";
+    Run(1);
+    EXPECT_EQ(GameObject::FindByName("OilDrumBlast(Clone)"), nullptr) << "the flash fades and goes";
+}
+
+}  // namespace
