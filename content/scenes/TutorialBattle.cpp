@@ -27,14 +27,8 @@ using eng::Color;
 using eng::GameObject;
 using eng::Vec3;
 
-// The tutorial zombie class by its name; until it exists, a walker that stands still.
-void AddGuideBehaviour(GameObject* controller) {
-    if (eng::ComponentRegistry::Has("GuideZombie")) {
-        AddZombieBehaviour(*controller, "GuideZombie");
-        return;
-    }
-    controller->AddComponent<StandInZombie>()->speed = 0;
-}
+// The tutorial zombie class, by its name.
+void AddGuideBehaviour(GameObject* controller) { AddZombieBehaviour(*controller, "GuideZombie"); }
 
 // The practice and lesson zombie: the first ground model with the tutorial behaviour.
 GameObject* BuildGuideZombie(GameObject* parent) {

@@ -623,10 +623,10 @@ protected:
         root->SetParent(SpawnManager::instance()->InitPos[0].get(), false);
         root->transform()->set_position({x, 0, z});
         auto* e = root->AddComponent<StandInZombie>();
-        e->speed = 0;
         e->PrefabName = name;
         engine.StepFrames(1);
         e->Info.m_hp = hp;
+        e->Info.m_moveSpeed = 0;
         return e;
     }
 };
