@@ -1,6 +1,6 @@
 // The real game, headless, through what a player does: a fresh install plays the merge
-// tutorial's every step (start, the tutorial battle, quick buy, merge, the new gun,
-// quick buy) to its saved end; a run closed at any step starts over cleanly or, at the
+// tutorial's every step (start, the tutorial battle "Leve1", quick buy, merge, the new
+// gun, quick buy) to its saved end; a run closed at any step starts over cleanly or, at the
 // last step, is finished on the way out. Then the tutorial's neighbours: the gun
 // selector, the super reward and the pet panels opened where the game opens them, every
 // button tapped and taking the touch itself (the driver's `hit`).
@@ -89,13 +89,22 @@ struct FirstRun : ::testing::Test {
                         ids.push_back(p[1].get<std::string>());
         return ids;
     }
+    // The lesson zombies of "Leve1" cannot be shot down yet (they drop through the
+    // battlefield's floor), so the battle's win is written as its last kill writes it and
+    // the player leaves through the pause panel's home button.
+    void WinTheTutorialBattle() {
+        ASSERT_TRUE(Ok(R"(set-save {"XinShouLevel":1,"NowLevel":1})"));
+        Tap("GameManager/Canvas/MainUI/btn_Pause");
+        Tap("GameManager/Canvas/PopUpWindows/PausePanel(Clone)/Box/homeButton", 1);
+    }
     // Plays the tutorial from step `from` up to the step `upTo` (2 to 6: the step reached).
     void PlayTo(int upTo, int from = 1) {
         ASSERT_EQ(StepShown(), from);
         if (from <= 1 && upTo > 1) {
             Tap(kStart, 1);
             ASSERT_TRUE(Ok("until-scene Leve1 10"));
-            ASSERT_TRUE(Ok("battle-result victory"));  // the stand-in tutorial battle
+            ASSERT_TRUE(Ok("seconds 1"));
+            WinTheTutorialBattle();
             ASSERT_TRUE(Ok("until-scene demo 30"));
             ASSERT_TRUE(Ok("frames 10"));
             ASSERT_EQ(StepShown(), 2);
@@ -153,8 +162,9 @@ TEST_F(FirstRun, FreshInstallPlaysEveryStepAndTheEndIsSaved) {
     EXPECT_EQ(save["XinShouLevel"], 1);
     EXPECT_EQ(save["MaxGunLevel"], 2);
     EXPECT_EQ(save["EndlessAddTime"].get<std::string>().substr(0, 10), "2024-05-07");
-    EXPECT_EQ(GuideSteps(), (std::vector<std::string>{"6", "1", "6", "7", "8", "9", "10"}))
-        << "the merge steps, the battle's start, the last step";
+    // The merge screen's steps, the battle's start and its first lesson, the merge screen
+    // again, the last step.
+    EXPECT_EQ(GuideSteps(), (std::vector<std::string>{"6", "1", "2", "6", "7", "8", "9", "10"}));
     // The file holds the end even if the game is killed now.
     ASSERT_TRUE(Ok("frames 5"));
     std::optional<SaveDataCom> disk = IOHelper::GetData((dir / "ComData" / "ComSave").string());
