@@ -168,9 +168,10 @@ TEST_F(BossesDrive, TheZombieBookOpensFromTheMergeScreenListsTheKindsMetAndGoesH
     GameProcess game(
         {"--data-dir", dir.string(), "--seed", "5", "--language", "en", "--clock", "2024-05-06T12:00:00Z"});
     ASSERT_EQ(game.Ask("until-scene start")["ok"], true);
-    ASSERT_EQ(game.Ask(R"(set-save {"NowLevel":12,"XinShouLevel":1,"HaveComputeEnterGame":true,)"
-                       R"("BookZombieKillCount":{"ZombieA":3,"Butcher":0}})")["ok"],
-              true);
+    ASSERT_EQ(
+        game.Ask(R"(set-save {"NowLevel":12,"XinShouLevel":1,"HaveComputeEnterGame":true,"SignPetWolfDay":3,)"
+                 R"("BookZombieKillCount":{"ZombieA":3,"Butcher":0}})")["ok"],
+        true);
     ASSERT_EQ(game.Ask("until-scene demo 120")["ok"], true);
     ASSERT_EQ(game.Ask("frames 10")["ok"], true);
     ASSERT_EQ(game.Ask("tap Canvas/Compose/UI/Buttons/btn_Book")["ok"], true);
