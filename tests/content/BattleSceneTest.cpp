@@ -43,7 +43,7 @@ protected:
         RegisterEnemies();
         fen::content::RegisterAll();
         record = SaveDataCom::GetDefaultSaveData();
-        record.NowLevel = 5;
+        record.NowLevel = 8;  // a barrel level: the HUD shows the scene's barrels
         record.HaveComputeEnterGame = true;
         battle_test::CreateRunLongObjects();
     }
