@@ -23,6 +23,7 @@ std::string IntoBattle(int level, const std::string& scene, const std::string& s
     return "set-save {\"NowLevel\":" + std::to_string(level) +
            ",\"HaveDragonAppear\":true}\n"
            "frames 5\n"
+           "panels close\n"  // the merge screen's own offers would cover the start button
            "tap Canvas/Start/btn_Start\n"
            "until-scene \"" +
            scene +
