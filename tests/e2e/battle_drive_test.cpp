@@ -34,6 +34,8 @@ protected:
             true);
         ASSERT_EQ(game.Ask("until-scene demo 120")["ok"], true);
         ASSERT_EQ(game.Ask("frames 10")["ok"], true);
+        // The merge screen's own offers (the daily pet) would cover the start button.
+        ASSERT_EQ(game.Ask("panels close")["ok"], true);
         auto tap = game.Ask("tap Canvas/Start/btn_Start");
         ASSERT_EQ(tap["ok"], true) << tap.dump();
         auto battle = game.Ask("until-scene brinkfold 10");

@@ -17,11 +17,13 @@ struct DesktopBattleTest : desktop_test::WindowRunTest {
     void SetUp() override { StartIn("fen_desktop_battle"); }
 };
 
-// From the merge screen into the battle of `level`, which is scene `scene`.
+// From the merge screen into the battle of `level`, which is scene `scene` (not a level
+// that opens with the gun assembly, whose panel would cover the field).
 std::string IntoBattle(int level, const std::string& scene, const std::string& shot) {
     return "set-save {\"NowLevel\":" + std::to_string(level) +
            ",\"HaveDragonAppear\":true}\n"
            "frames 5\n"
+           "panels close\n"  // the merge screen's own offers would cover the start button
            "tap Canvas/Start/btn_Start\n"
            "until-scene \"" +
            scene +
@@ -52,7 +54,7 @@ TEST_F(DesktopBattleTest, ACampaignBattleShowsItsFieldEnemiesHudAndKillCounter) 
         "\"TiLiCount\":50}\n"
         "until-scene demo 120\n"
         "frames 10\n" +
-        IntoBattle(61, "brinkfold", "wood.png") + IntoBattle(11, "westren", "desert.png") + "quit\n";
+        IntoBattle(62, "brinkfold", "wood.png") + IntoBattle(15, "westren", "desert.png") + "quit\n";
     ASSERT_EQ(Run(script, answers, " --seed 5 --language en"), 0) << Log();
     std::vector<nlohmann::json> texts, enemies;
     for (const std::string& line : answers) {
