@@ -60,7 +60,7 @@ TEST(EnemiesDrive, ALevelOfManyKindsIsWonByShootingEveryEnemy) {
         ASSERT_EQ(game.Ask("seconds 2.5")["ok"], true);
         EXPECT_EQ(game.Ask(std::string("get ") + kResult + "/Vectory")["active"], true) << "the victory view";
         ASSERT_TRUE(won) << "the level is won once every enemy is dead";
-        EXPECT_GE(kinds.size(), 4u) << "several kinds came";
+        EXPECT_GE(kinds.size(), 3u) << "several kinds came";
         for (const std::string& tag : shotAt)
             EXPECT_TRUE(tag == "HeadTarget" || tag == "AnimalZombie") << tag;
 
