@@ -9,18 +9,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
-#include "app/lib/App.h"
 #include "battle/SpawnManager.h"
-#include "battle/UIManager.h"
+#include "bench/BattleSetup.h"
 #include "enemies/ZombieBase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/core/Scene.h"
-#include "foundation/GameManager.h"
-#include "foundation/PanelManager.h"
 #include "foundation/SaveDataCom.h"
 
 namespace {
@@ -51,41 +48,16 @@ struct PhaseClock {
     }
 };
 
-const char* const kLetters[] = {"A", "B", "C", "D", "E", "F", "J", "K", "I", "H", "G"};
-
-ZombieBase* Spawn(SpawnManager& driver, int n) {
-    const std::string letter = kLetters[n % std::size(kLetters)];
-    const int level = 1 + n % 10;
-    if (letter == "I" || letter == "H" || letter == "G") return driver.CreateConstZombie(letter, level);
-    return driver.CreateRandomModelZombie(letter, level);
-}
-
 void BM_BattleFrame(benchmark::State& state) {
     eng::Log::SetQuiet(true);
     eng::Engine engine;
-    fen::RegisterGame();
-    SaveDataCom record = SaveDataCom::GetDefaultSaveData();
-    record.NowLevel = 25;
-    SaveDataCom::SetInstance(record);
-    eng::GameObject* root = eng::GameObject::Create("GameRoot");
-    eng::GameObject::DontDestroyOnLoad(root);
-    root->AddComponent<GameManager>();
-    eng::GameObject* panels = eng::GameObject::Create("PanelManager");
-    eng::GameObject::DontDestroyOnLoad(panels);
-    panels->AddComponent<PanelManager>();
-    eng::SceneManager::LoadScene("brinkfold");
-    engine.StepFrames(3);
-    SpawnManager* driver = SpawnManager::instance();
-    UIManager* ui = UIManager::GetInstance();
-    if (!driver || !ui) {
-        state.SkipWithError("no battle scene");
+    std::vector<eng::Handle<ZombieBase>> alive;
+    if (std::string missing = bench::StartCrowdedBattle(engine, &alive); !missing.empty()) {
+        state.SkipWithError(missing.c_str());
         return;
     }
-    ui->isDefense = true;  // the crowd strikes, the player stays alive
-    driver->StopAllCoroutines();
-    std::vector<eng::Handle<ZombieBase>> alive;
-    int made = 0;
-    for (; made < 60; ++made) alive.emplace_back(Spawn(*driver, made));
+    SpawnManager* driver = SpawnManager::instance();
+    int made = static_cast<int>(alive.size());
     engine.StepFrames(60 * 20);  // the crowd walks in; the first reach the line
     PhaseClock phases;
     phases.Install(engine);
@@ -96,7 +68,7 @@ void BM_BattleFrame(benchmark::State& state) {
             for (auto& h : alive)
                 if (ZombieBase* z = h.get(); z && z->state != ZombieBase::ZombieState::Die) {
                     z->Info.m_hp = 0;
-                    h = Spawn(*driver, made++);
+                    h = bench::SpawnMixed(*driver, made++);
                     break;
                 }
         }
