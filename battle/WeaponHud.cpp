@@ -1,5 +1,6 @@
 #include "battle/WeaponHud.h"
 
+#include "battle/BattleHudParts.h"
 #include "battle/UIManager.h"
 #include "foundation/SaveDataCom.h"
 
@@ -66,8 +67,9 @@ void WeaponHud::SetJvJiAim(bool on) {
         ui->SetJvJiAim(on);
         return;
     }
-    if (eng::GameObject* overlay = HudPart("JvJiAim"); overlay && overlay->activeSelf() != on)
-        overlay->SetActive(on);
+    UIManager* hud = Ui();
+    eng::GameObject* overlay = hud ? battle::HudChild(hud, "JvJiAim") : nullptr;
+    if (overlay && overlay->activeSelf() != on) overlay->SetActive(on);
 }
 
 bool WeaponHud::isClickJiLi() const {

@@ -150,7 +150,9 @@ public:
     void Start() final;
     void Update() final;
 
-    // The last floating number asked of the emitter (kept also without one).
+    // Where the floating numbers go when the battle installs a sink; without one the
+    // enemy asks its own emitter. The last request is kept either way.
+    static std::function<void(ZombieBase&, const ShootTextRequest&)>& ShootTextSink();
     ShootTextRequest lastShootText;
 
 protected:
