@@ -47,6 +47,11 @@ protected:
         record.SignPetWolfDay = 3;
         plat::Attribution::Clear();
     }
+    // The stand-in scenes the battle fixture registered must not outlive these tests.
+    void TearDown() override {
+        BattleTest::TearDown();
+        eng::SceneManager::Clear();
+    }
 
     // The real battlefield at `level`, after its first frames; `quiet` stops the waves.
     void Enter(int level, bool endless = false, bool quiet = true) {
