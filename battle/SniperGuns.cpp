@@ -5,6 +5,7 @@
 #include "battle/GunBehaviour.h"
 #include "battle/PetWolfMagic.h"
 #include "battle/Sniper.h"
+#include "battle/UIManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Automation.h"
 #include "engine/core/Input.h"
@@ -20,7 +21,6 @@
 #include "foundation/SaveDataCom.h"
 #include "foundation/ShooterTables.h"
 #include "services/AppLogManager.h"
-#include "services/LogServerManager.h"
 
 namespace {
 
@@ -316,6 +316,22 @@ void RegisterWeapons() {
     static bool inspected = false;  // the automation hooks outlive engines
     if (inspected) return;
     inspected = true;
+    // `super-gun true|false`: the super-gun skill on or off, as the HUD's skill sets it.
+    eng::Automation::AddCommand(
+        "super-gun", [](const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
+            UIManager* ui = UIManager::GetInstance();
+            if (args.size() != 1 || (args[0] != "true" && args[0] != "false")) {
+                error = "super-gun takes true or false";
+                return false;
+            }
+            if (!ui) {
+                error = "super-gun: no battle HUD in this scene";
+                return false;
+            }
+            ui->isClickJiLi = args[0] == "true";
+            answer["superGun"] = ui->isClickJiLi;
+            return true;
+        });
     // What a script can read of the weapon controller: `get GameManager/Player`.
     eng::Automation::AddInspector([](eng::GameObject& go, nlohmann::json& out) {
         Sniper* s = go.GetComponent<Sniper>();

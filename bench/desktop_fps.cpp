@@ -1,10 +1,12 @@
 // Frames per second of the desktop renderer under the software rasteriser (Mesa's
-// llvmpipe on a virtual display): 60 animated composite models, 200 UI images and 50
-// texts in the 720 x 1280 frame. Both rows draw the same picture: BM_GameFrame runs the
-// whole engine frame, BM_DesktopFrame hands the renderer the draw data the engine made
-// for the same frames, recorded beforehand, so the gap between them is the engine's own
-// work. The run ends by comparing a frame of each row. Starts its own Xvfb when no
-// display is set.
+// llvmpipe with 4 rasteriser threads on a virtual display), in the 720 x 1280 frame.
+// BM_BattleFrame is the campaign battle itself: the battle scene with 60 live enemies,
+// its HUD and physics, each frame run and drawn whole; the goal is 60 frames a second.
+// The other two rows draw a fixed picture of 60 animated composite models, 200 UI images
+// and 50 texts: BM_GameFrame runs the whole engine frame, BM_DesktopFrame hands the
+// renderer the draw data the engine made for the same frames, recorded beforehand, so
+// the gap between them is the engine's own work. The run ends by comparing a frame of
+// each of those rows. Starts its own Xvfb when no display is set.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <signal.h>
@@ -19,13 +21,16 @@
 #include <string>
 #include <vector>
 
+#include "bench/BattleSetup.h"
 #include "content/art/Art.h"
 #include "content/art/Models.h"
+#include "enemies/ZombieBase.h"
 #include "engine/backends/sdl/DesktopBackend.h"
 #include "engine/backends/sdl/Renderer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/scene3d/Camera.h"
 #include "engine/scene3d/RenderSystem.h"
@@ -36,6 +41,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "foundation/SaveDataCom.h"
 
 using namespace eng;
 using namespace eng::sdl;
@@ -88,6 +94,23 @@ std::unique_ptr<Backend> OpenWindow(benchmark::State& state) {
     auto backend = CreateDesktopBackend(o);
     if (!backend) state.SkipWithError("no OpenGL window");
     return backend;
+}
+
+// The window, handed to the engine; null (the row skipped) without one.
+DesktopBackend* OpenWindowFor(Engine& engine, benchmark::State& state) {
+    auto backend = OpenWindow(state);
+    if (!backend) return nullptr;
+    auto* desktop = static_cast<DesktopBackend*>(backend.get());
+    engine.SetBackend(std::move(backend));
+    return desktop;
+}
+
+// Frames a second and what the renderer drew in the last one.
+void FrameCounters(benchmark::State& state, DesktopBackend& desktop) {
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["triangles"] = desktop.renderer().stats().triangles;
+    state.counters["drawCalls"] = desktop.renderer().stats().drawCalls;
 }
 
 // The picture, built from the engine's own objects: composite models under a camera,
@@ -147,6 +170,29 @@ void SetTexts(const std::vector<Text*>& texts, int frame) {
                                  : "合成 " + std::to_string(i * 37));
 }
 
+// The campaign battle at level 25 in "brinkfold", its waves replaced by 60 enemies at
+// once, the shield up so that the crowd at the line cannot end the battle.
+void BM_BattleFrame(benchmark::State& state) {
+    Log::SetQuiet(true);
+    Engine engine;
+    DesktopBackend* desktop = OpenWindowFor(engine, state);
+    if (!desktop) return;
+    if (std::string missing = bench::StartCrowdedBattle(engine); !missing.empty()) {
+        state.SkipWithError(missing.c_str());
+        return;
+    }
+    int live = 0;
+    for (auto _ : state) {
+        engine.Step(1.0 / 60);
+        glFinish();
+        live = static_cast<int>(GameObject::FindObjectsOfType<ZombieBase>().size());
+    }
+    FrameCounters(state, *desktop);
+    state.counters["enemies"] = live;
+    SaveDataCom::ResetInstanceForTests();
+}
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
 // One frame of each row, kept for the comparison at the end.
 std::vector<uint8_t> g_gamePixels, g_plainPixels;
 constexpr int kComparedFrame = 5;
@@ -160,10 +206,8 @@ std::vector<uint8_t> ReadPixels(DesktopBackend& desktop) {
 void BM_GameFrame(benchmark::State& state) {
     Log::SetQuiet(true);
     Engine engine;
-    auto backend = OpenWindow(state);
-    if (!backend) return;
-    auto* desktop = static_cast<DesktopBackend*>(backend.get());
-    engine.SetBackend(std::move(backend));
+    DesktopBackend* desktop = OpenWindowFor(engine, state);
+    if (!desktop) return;
     std::vector<Text*> texts = BuildScene();
     int frame = 0;
     for (auto _ : state) {
@@ -172,10 +216,7 @@ void BM_GameFrame(benchmark::State& state) {
         glFinish();
         if (frame == kComparedFrame && g_gamePixels.empty()) g_gamePixels = ReadPixels(*desktop);
     }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["triangles"] = desktop->renderer().stats().triangles;
-    state.counters["drawCalls"] = desktop->renderer().stats().drawCalls;
+    FrameCounters(state, *desktop);
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
@@ -265,10 +306,8 @@ void BM_DesktopFrame(benchmark::State& state) {
     Log::SetQuiet(true);
     const std::vector<PlainFrame> frames = RecordFrames();
     Engine engine;  // empty: its own layers draw nothing
-    auto backend = OpenWindow(state);
-    if (!backend) return;
-    auto* desktop = static_cast<DesktopBackend*>(backend.get());
-    engine.SetBackend(std::move(backend));
+    DesktopBackend* desktop = OpenWindowFor(engine, state);
+    if (!desktop) return;
     size_t index = 0;
     desktop->AddDrawer(0, [&](sdl::Renderer& r, Engine&) {
         const PlainFrame& f = frames[index % frames.size()];
@@ -283,10 +322,7 @@ void BM_DesktopFrame(benchmark::State& state) {
         glFinish();
         if (++index == kComparedFrame && g_plainPixels.empty()) g_plainPixels = ReadPixels(*desktop);
     }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["triangles"] = desktop->renderer().stats().triangles;
-    state.counters["drawCalls"] = desktop->renderer().stats().drawCalls;
+    FrameCounters(state, *desktop);
 }
 BENCHMARK(BM_DesktopFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
@@ -311,6 +347,9 @@ void ReportSamePicture() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The software rasteriser's threads, as the frame-rate goal is stated; a caller may
+    // set its own count.
+    setenv("LP_NUM_THREADS", "4", 0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

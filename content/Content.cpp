@@ -2,6 +2,7 @@
 
 #include "content/art/Art.h"
 #include "content/scenes/Scenes.h"
+#include "content/templates/BattleEffects.h"
 #include "content/templates/BattleGuns.h"
 #include "content/templates/Enemies.h"
 
@@ -16,6 +17,7 @@ void RegisterAll() {
     RegisterEnemyTemplates();  // after the battle scenes: its enemy templates take their names
     RegisterBattlePlaceholders();
     RegisterBattleGuns();
+    RegisterBattleEffects();
 }
 
 }  // namespace fen::content

@@ -12,6 +12,7 @@
 #include "content/UiParts.h"
 #include "content/scenes/Scenes.h"
 #include "content/scenes/TutorialBattle.h"
+#include "content/templates/BattleEffects.h"
 #include "content/templates/PetWolf.h"
 #include "engine/core/Mesh.h"
 #include "engine/core/Object.h"
@@ -315,6 +316,7 @@ void BuildBattleHud(GameObject* rig, GameObject* player, SpawnManager* driver) {
     auto* popUpCanvas = popUps->AddComponent<eng::Canvas>();
     popUpCanvas->overrideSorting = true;
     popUpCanvas->sortingOrder = kPopUpSortingOrder;
+    AddGunAssemblyPanel(canvasObject);
     AddChineseVersions(canvasObject);
 }
 

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <string>
 
+#include "battle/RenderHelpers.h"
+#include "battle/ShootText.h"
 #include "battle/SplashDamage.h"
 #include "content/UiParts.h"
 #include "content/art/Models.h"
@@ -26,6 +28,7 @@
 #include "engine/packages/Puppet.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene3d/Material.h"
 #include "engine/scene3d/ParticleSystem.h"
@@ -250,7 +253,8 @@ public:
                 if (n == "Jump") offset.y = 0.55f * std::abs(std::sin(phase * 6.2831853f));
                 break;
         }
-        transform()->set_localPosition(rest_ + offset);
+        // A canopy and a balloon rise off on their own once let go: they only sway here.
+        if (kind != Kind::Canopy && kind != Kind::Balloon) transform()->set_localPosition(rest_ + offset);
         transform()->set_localRotation(euler == Vec3(0) ? restRot_ : restRot_ * eng::math::FromEuler(euler));
     }
 
@@ -359,6 +363,7 @@ GameObject* BuildGround(GameObject* parent, const std::string& name, const Look&
     cap->set_radius(0.35f * look.bulk);
     cap->set_height(1.9f * look.bulk);
     body->AddComponent<ZombieRagdoll>();
+    body->AddComponent<ShootTextProController>();
     m->Controller = body;
     GameObject* aim = GameObject::Create("AimArea", body);
     aim->transform()->set_localPosition({0, 1.6f * look.bulk, 0});
@@ -371,6 +376,7 @@ GameObject* BuildGround(GameObject* parent, const std::string& name, const Look&
         eng::BuildCompositeModel("Figure", art::ZombieParts("Normal_Walk_Zombie", look.clothes), model);
     figure->transform()->set_localScale(Vec3(look.bulk));
     figure->AddComponent<StatePose>();
+    render_helpers::CastShadow(*body);
     for (const char* part : {"Body", "ArmL", "ArmR", "LegL", "LegR"})
         Muscle(figure->Find(part), "Target", false);
     Muscle(figure->Find("Head"), "HeadTarget", true);
@@ -442,6 +448,7 @@ GameObject* BuildGround(GameObject* parent, const std::string& name, const Look&
     pogoCap->set_height(1.2f);
     pogoCap->set_enabled(false);
     pogo->AddComponent<eng::Rigidbody>()->set_isKinematic(true);
+    pogo->set_layer(eng::Layers::Ragdoll);
     pogo->SetActive(false);
 
     m->ZombieCanvas = InfoCanvas(root, "ZombieCanvas", 2.3f);
@@ -468,6 +475,7 @@ GameObject* BuildCreature(GameObject* parent, const std::string& name, const std
     GameObject* aim = GameObject::Create("AimArea", root);
     aim->transform()->set_localPosition({0, boxY, 0});
     InfoCanvas(root, "Canvas", canvasY);
+    root->AddComponent<ShootTextProController>()->isBat = name == "Bat";
     root->AddComponent<Kind>();
     return root;
 }
@@ -549,14 +557,21 @@ void RegisterEnemyTemplates() {
 void AddEnemyBattlefield(GameObject* world, float lineZ) {
     GameObject* floor = GameObject::Create("Floor", world);
     floor->set_layer(eng::Layers::Floor);
-    floor->transform()->set_position({0, -0.5f, 40});
-    floor->AddComponent<eng::BoxCollider>()->set_size({80, 1, 120});
+    floor->transform()->set_position({0, -5, 40});
+    floor->AddComponent<eng::BoxCollider>()->set_size({80, 10, 120});  // thick: nothing sinks through
     // The barrier the walkers run into: as wide as the field, taller than any zombie.
     GameObject* line = GameObject::Create("HitCollider", world);
     line->set_layer(eng::Layers::JingJieXian);
-    line->transform()->set_position({0, 1.5f, lineZ + 0.3f});
-    line->AddComponent<eng::BoxCollider>()->set_size({40, 3, 0.4f});
+    line->transform()->set_position({0, 2, lineZ - 1.2f});
+    line->AddComponent<eng::BoxCollider>()->set_size({40, 4, 3});
     line->AddComponent<HitCollider>();
+    // Limbs, shields and creatures are shot at, not pushed about: nothing on the layer
+    // "Ragdoll" collides with the walking bodies or with itself, only with the floor and
+    // the scenery (a dead body's limbs fall through each other onto the ground).
+    eng::Physics::IgnoreLayerCollision(eng::Layers::Ragdoll, eng::Layers::Ragdoll);
+    eng::Physics::IgnoreLayerCollision(eng::Layers::Ragdoll, eng::Layers::Charactor);
+    // The walkers crowd the line without shoving each other over it or into the ground.
+    eng::Physics::IgnoreLayerCollision(eng::Layers::Charactor, eng::Layers::Charactor);
 }
 
 }  // namespace fen::content

@@ -9,6 +9,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/backends/sdl/ShaderEffects.h"
 #include "engine/backends/sdl/TextEngine.h"
 #include "engine/core/Log.h"
 
@@ -61,6 +62,9 @@ void main() {
     oColor = c;
 })";
 
+// Lit per vertex: with directional lights only, a flat face gets the same light at each
+// of its corners as at each of its pixels, and the software rasteriser spends most of a
+// battle frame shading pixels.
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -68,43 +72,41 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec2 vUv;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
-    vUv = aUv;
-    gl_Position = uViewProj * w;
-})";
-
-const char* kMeshFs = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
-in vec2 vUv;
-uniform vec4 uColor;
-uniform vec4 uEmission;
-uniform sampler2D uTex;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
 uniform int uLightCount;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform int uUnlit;
-out vec4 oColor;
+out vec3 vLight;
+out vec2 vUv;
 void main() {
-    vec4 base = texture(uTex, vUv) * uColor;
-    vec3 lit = base.rgb;
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vUv = aUv;
+    vLight = vec3(1.0);
     if (uUnlit == 0) {
-        vec3 n = normalize(vNormal);
+        vec3 n = normalize(uNormalMat * aNormal);
         // Lit from both sides: meshes built in either winding look the same.
-        if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;
+        if (dot(n, uCameraPos - w.xyz) < 0.0) n = -n;
         vec3 sum = uAmbient;
         for (int i = 0; i < uLightCount; ++i) sum += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
-        lit = base.rgb * sum;
+        vLight = sum;
     }
-    oColor = vec4(lit + uEmission.rgb * uEmission.a, base.a);
+    gl_Position = uViewProj * w;
+})";
+
+const char* kMeshFs = R"(#version 330 core
+in vec3 vLight;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec4 uEmission;
+uniform sampler2D uTex;
+uniform int uTextured;
+out vec4 oColor;
+void main() {
+    vec4 base = uColor;
+    if (uTextured != 0) base *= texture(uTex, vUv);
+    oColor = vec4(base.rgb * vLight + uEmission.rgb * uEmission.a, base.a);
 })";
 
 const char* kWorldVs = R"(#version 330 core
@@ -278,6 +280,7 @@ struct Renderer::Impl {
 
     // Uniform names are string literals, so their addresses identify them.
     std::map<std::pair<GLuint, const char*>, GLint> locations;
+    bool meshPassSet = false;  // the mesh program holds this camera pass's uniforms
     GLint Loc(GLuint program, const char* name) {
         auto key = std::make_pair(program, name);
         auto it = locations.find(key);
@@ -448,6 +451,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
 }
 
 Renderer::~Renderer() {
+    effects_.reset();  // its GL objects go while the context is still current
     Impl& m = *impl_;
     for (auto& [k, t] : m.textures)
         if (t.id) glDeleteTextures(1, &t.id);
@@ -532,6 +536,7 @@ void Renderer::BeginCamera(const CameraPass& cam) {
     if (bits) glClear(bits);
     glDisable(GL_SCISSOR_TEST);
     m.camera = cam;
+    m.meshPassSet = false;
     m.viewProj = cam.projection * cam.view;
     Mat4 inv = glm::inverse(cam.view);
     m.cameraPos = Vec3(inv[3]);
@@ -589,30 +594,36 @@ void Renderer::DrawMesh(const MeshDraw& d) {
     if (c.broken) return;
     GLuint p = m.meshProgram;
     glUseProgram(p);
+    // What stays the same for the whole camera pass is given once, at its first mesh.
+    if (!m.meshPassSet) {
+        m.meshPassSet = true;
+        glUniformMatrix4fv(m.Loc(p, "uViewProj"), 1, GL_FALSE, &m.viewProj[0][0]);
+        glUniform3f(m.Loc(p, "uCameraPos"), m.cameraPos.x, m.cameraPos.y, m.cameraPos.z);
+        int count = std::min<int>(4, static_cast<int>(m.camera.lights.size()));
+        float dirs[12] = {}, cols[12] = {};
+        for (int i = 0; i < count; ++i) {
+            const auto& l = m.camera.lights[i];
+            Vec3 dir = math::Normalize(l.direction);
+            dirs[i * 3] = dir.x, dirs[i * 3 + 1] = dir.y, dirs[i * 3 + 2] = dir.z;
+            cols[i * 3] = l.color.r * l.intensity, cols[i * 3 + 1] = l.color.g * l.intensity,
+                     cols[i * 3 + 2] = l.color.b * l.intensity;
+        }
+        glUniform3fv(m.Loc(p, "uLightDir"), 4, dirs);
+        glUniform3fv(m.Loc(p, "uLightColor"), 4, cols);
+        glUniform1i(m.Loc(p, "uLightCount"), count);
+        glUniform3f(m.Loc(p, "uAmbient"), m.camera.ambient.r, m.camera.ambient.g, m.camera.ambient.b);
+        glUniform1i(m.Loc(p, "uTex"), 0);
+    }
     glUniformMatrix4fv(m.Loc(p, "uModel"), 1, GL_FALSE, &d.model[0][0]);
-    glUniformMatrix4fv(m.Loc(p, "uViewProj"), 1, GL_FALSE, &m.viewProj[0][0]);
     glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
     glUniformMatrix3fv(m.Loc(p, "uNormalMat"), 1, GL_FALSE, &normalMat[0][0]);
     glUniform4f(m.Loc(p, "uColor"), d.color.r, d.color.g, d.color.b, d.color.a);
     glUniform4f(m.Loc(p, "uEmission"), d.emission.r, d.emission.g, d.emission.b, d.emission.a);
-    glUniform3f(m.Loc(p, "uCameraPos"), m.cameraPos.x, m.cameraPos.y, m.cameraPos.z);
     glUniform1i(m.Loc(p, "uUnlit"), d.unlit ? 1 : 0);
-    int count = std::min<int>(4, static_cast<int>(m.camera.lights.size()));
-    float dirs[12] = {}, cols[12] = {};
-    for (int i = 0; i < count; ++i) {
-        const auto& l = m.camera.lights[i];
-        Vec3 dir = math::Normalize(l.direction);
-        dirs[i * 3] = dir.x, dirs[i * 3 + 1] = dir.y, dirs[i * 3 + 2] = dir.z;
-        cols[i * 3] = l.color.r * l.intensity, cols[i * 3 + 1] = l.color.g * l.intensity,
-                 cols[i * 3 + 2] = l.color.b * l.intensity;
-    }
-    glUniform3fv(m.Loc(p, "uLightDir"), 4, dirs);
-    glUniform3fv(m.Loc(p, "uLightColor"), 4, cols);
-    glUniform1i(m.Loc(p, "uLightCount"), count);
-    glUniform3f(m.Loc(p, "uAmbient"), m.camera.ambient.r, m.camera.ambient.g, m.camera.ambient.b);
-    glUniform1i(m.Loc(p, "uTex"), 0);
+    const GLuint texture = m.TextureOf(d.texture);
+    glUniform1i(m.Loc(p, "uTextured"), texture != m.white ? 1 : 0);  // the white texture samples as none
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m.TextureOf(d.texture));
+    glBindTexture(GL_TEXTURE_2D, texture);
     glDisable(GL_CULL_FACE);
     if (d.color.a < 1) {
         glEnable(GL_BLEND);
@@ -872,6 +883,25 @@ void Renderer::DrawPass(const FullScreenPass& pass) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
     ++stats_.triangles;
+}
+
+void Renderer::DrawCustom(const std::function<void(const CustomContext&)>& fn) {
+    Impl& m = *impl_;
+    m.FlushUi();
+    CustomContext c;
+    c.inCamera = m.inCamera;
+    c.view = m.camera.view;
+    c.projection = m.camera.projection;
+    c.targetWidth = m.targetWidth;
+    c.targetHeight = m.targetHeight;
+    c.texture = [&m](const TextureView& v) { return static_cast<unsigned>(m.TextureOf(v)); };
+    fn(c);
+    ++stats_.drawCalls;
+}
+
+ShaderEffects& Renderer::effects() {
+    if (!effects_) effects_ = std::make_unique<ShaderEffects>();
+    return *effects_;
 }
 
 void Renderer::ReleaseTarget(int id) {

@@ -7,6 +7,7 @@
 // draws in the order they should appear, EndFrame. UI draws use canvas pixels with a
 // bottom-left origin.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,6 +146,17 @@ struct FrameStats {
     int textureUploads = 0;
 };
 
+class ShaderEffects;
+
+// What a custom GL pass may know: the bound target's size, inside a camera pass its
+// matrices, and the GL texture of a view. A custom pass sets every GL state it relies on.
+struct CustomContext {
+    bool inCamera = false;
+    Mat4 view{1.0f}, projection{1.0f};
+    int targetWidth = 0, targetHeight = 0;
+    std::function<unsigned(const TextureView&)> texture;
+};
+
 class Renderer {
 public:
     static constexpr int kLogicalWidth = 720;
@@ -193,9 +205,15 @@ public:
 
     const FrameStats& stats() const { return stats_; }
 
+    // Runs a pass of its own GL drawing in the current order (after what was drawn so far).
+    void DrawCustom(const std::function<void(const CustomContext&)>& fn);
+    // The game's own shader effects (shadows, light sweep, shine), made on first use.
+    ShaderEffects& effects();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<ShaderEffects> effects_;
     FrameStats stats_;
 };
 

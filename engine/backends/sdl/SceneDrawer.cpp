@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/backends/sdl/Renderer.h"
+#include "engine/backends/sdl/ShaderEffects.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/scene3d/Camera.h"
@@ -43,6 +44,21 @@ TextureView ViewOf(const std::shared_ptr<Texture>& t) {
 }
 
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+// The planar shadow a mesh's material asks for, drawn after the camera's meshes.
+void AddShadow(Renderer& r, const DrawItem& item, const Material& mat) {
+    ShadowDraw shadow;
+    if (!ShaderEffects::ShadowOf(mat, shadow)) return;
+    const Mesh& m = *item.mesh;
+    shadow.positions = m.vertices;
+    shadow.indices.reserve(m.triangles.size());
+    for (int i : m.triangles) {
+        if (i < 0 || static_cast<size_t>(i) >= m.vertices.size()) return;
+        shadow.indices.push_back(static_cast<uint32_t>(i));
+    }
+    shadow.model = item.world;
+    r.effects().AddShadow(std::move(shadow));
+}
 
 }  // namespace
 
@@ -152,6 +168,7 @@ void SceneDrawer::DrawCamera(Renderer& r, Camera& cam) {
                 d.unlit = Contains(shader, "Unlit") || additive;
                 if (item.tinted) d.emission = item.tint;
                 r.DrawMesh(d);
+                if (mat) AddShadow(r, item, *mat);
                 break;
             }
             case DrawItem::Kind::Particles: {
@@ -206,6 +223,7 @@ void SceneDrawer::DrawCamera(Renderer& r, Camera& cam) {
             }
         }
     }
+    r.effects().DrawShadows(r);
     r.EndCamera();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/backends/sdl/Renderer.h"
+#include "engine/backends/sdl/ShaderEffects.h"
 #include "engine/scene3d/Camera.h"
 #include "engine/scene3d/Material.h"
 #include "engine/ui/DrawList.h"
@@ -74,6 +75,18 @@ void KeepAspect(Vec2 (&c)[4], float spriteAspect) {
     }
 }
 
+// The light sweep and the shine an image's material asks for, over the image.
+void DrawImageEffects(Renderer& r, const ImageDraw& d, const Material& m) {
+    SweepDraw sweep;
+    bool any = ShaderEffects::SweepOf(m, sweep) || ShaderEffects::ShineOf(m, sweep);
+    if (!any) return;
+    std::copy(std::begin(d.corners), std::end(d.corners), sweep.corners);
+    sweep.mask = d.texture;
+    sweep.uvRect = d.uvRect;
+    if (!(d.color.a > 0)) return;
+    r.effects().DrawSweep(r, sweep);
+}
+
 void DrawImageItem(Renderer& r, const ui::DrawItem& it, const Image& img, const Shadow* shadow) {
     ImageDraw d;
     std::copy(it.corners.begin(), it.corners.end(), d.corners);
@@ -105,6 +118,7 @@ void DrawImageItem(Renderer& r, const ui::DrawItem& it, const Image& img, const 
         r.DrawImage(sd);
     }
     r.DrawImage(d);
+    if (img.material) DrawImageEffects(r, d, *img.material);
 }
 
 // The text's runs and placement as the renderer takes them.
@@ -201,6 +215,11 @@ bool Project(ui::DrawItem& it) {
 void DrawUi(Renderer& r) {
     for (auto it : ui::CollectDrawList()) {
         if (!it.graphic || !it.canvas) continue;
+        // A fully transparent picture (a resting damage flash, a faded banner) shows
+        // nothing, and a full-screen blend is dear on a software rasteriser. (A text's
+        // coloured runs carry their own alpha, so texts are drawn whatever theirs.)
+        if (it.color.a <= 0 && (dynamic_cast<Image*>(it.graphic) || dynamic_cast<RawImage*>(it.graphic)))
+            continue;
         // World-space canvases sit in the 3D scene: drawn over it where their camera sees them.
         if (it.canvas->rootCanvas() && it.canvas->rootCanvas()->renderMode == RenderMode::WorldSpace) {
             if (dynamic_cast<MeshGraphic*>(it.graphic) || !Project(it)) continue;

@@ -1,0 +1,283 @@
+#include "engine/backends/sdl/ShaderEffects.h"
+
+#include <epoxy/gl.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "engine/scene3d/Material.h"
+
+namespace eng::sdl {
+
+namespace {
+
+// Each vertex is moved along the light onto the shadow plane; the shadow darkens what lies
+// below and fades with the distance from the model's foot.
+const char* kShadowVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform vec4 uDir;
+uniform vec4 uPlane;
+uniform vec4 uWorldPos;
+out float vDistance;
+void main() {
+    vec3 world = (uModel * vec4(aPos, 1.0)).xyz;
+    vec3 light = normalize(uDir.xyz);
+    float towards = dot(uPlane.xyz, light);
+    // A light that grazes the plane would throw the shadow to infinity.
+    towards = min(towards, -0.05);
+    float along = (uPlane.w - dot(uPlane.xyz, world)) / towards;
+    vec3 onPlane = world + light * max(along, 0.0);
+    onPlane -= uPlane.xyz * dot(uPlane.xyz, onPlane) - uPlane.xyz * uPlane.w;
+    vDistance = distance(onPlane, uWorldPos.xyz);
+    gl_Position = uViewProj * vec4(onPlane, 1.0);
+})";
+
+const char* kShadowFs = R"(#version 330 core
+in float vDistance;
+uniform vec4 uFade;
+out vec4 oColor;
+void main() {
+    // uFade: (start, reach, strength, -): full strength up to `start` from the foot, gone
+    // at three times `reach`.
+    float fade = 1.0 - smoothstep(uFade.x, uFade.x + uFade.y * 3.0, vDistance);
+    oColor = vec4(0.0, 0.0, 0.0, uFade.z * fade);
+})";
+
+const char* kSweepVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uProj;
+out vec2 vLocal;
+out vec2 vUv;
+void main() {
+    vLocal = aLocal;
+    vUv = aUv;
+    gl_Position = uProj * vec4(aPos, 0.0, 1.0);
+})";
+
+// Two slanted stripes, a broad one and a thin one `uLength` behind it, cross the image as
+// uMoveTime runs from 0 to 1; outside 0..1 they lie beyond its edges. The shine is the
+// same quad lit evenly.
+const char* kSweepFs = R"(#version 330 core
+in vec2 vLocal;
+in vec2 vUv;
+uniform sampler2D uMask;
+uniform vec4 uColor;
+uniform float uPower;
+uniform float uLarge;
+uniform float uLittle;
+uniform float uSkew;
+uniform float uLength;
+uniform float uMoveTime;
+uniform int uShine;
+out vec4 oColor;
+void main() {
+    float mask = texture(uMask, vUv).a;
+    float light;
+    if (uShine != 0) {
+        light = 1.0;
+    } else {
+        float x = vLocal.x + uSkew * (vLocal.y - 0.5);
+        float centre = mix(-0.35 - uLength, 1.35 + uLength, uMoveTime);
+        float broad = exp(-pow(x - centre, 2.0) / max(uLarge, 1e-6));
+        float thin = exp(-pow(x - centre + uLength, 2.0) / max(uLittle, 1e-7));
+        light = (broad + thin) * uPower * 2.0;
+    }
+    float a = clamp(light * uColor.a * mask, 0.0, 1.0);
+    oColor = vec4(uColor.rgb * a, a);
+})";
+
+unsigned Compile(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        glDeleteShader(s);
+        throw std::runtime_error(std::string("effect shader does not compile: ") + log);
+    }
+    return s;
+}
+
+unsigned Program(const char* vs, const char* fs) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        glDeleteProgram(p);
+        throw std::runtime_error("effect shader program does not link");
+    }
+    return p;
+}
+
+GLint Loc(unsigned p, const char* name) { return glGetUniformLocation(p, name); }
+
+}  // namespace
+
+ShaderEffects::ShaderEffects() {
+    shadowProgram_ = Program(kShadowVs, kShadowFs);
+    sweepProgram_ = Program(kSweepVs, kSweepFs);
+    GLuint vao = 0, bufs[2] = {0, 0};
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(2, bufs);
+    vao_ = vao;
+    vbo_ = bufs[0];
+    ebo_ = bufs[1];
+}
+
+ShaderEffects::~ShaderEffects() {
+    GLuint vao = vao_, bufs[2] = {vbo_, ebo_};
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(2, bufs);
+    glDeleteProgram(shadowProgram_);
+    glDeleteProgram(sweepProgram_);
+}
+
+bool ShaderEffects::ShadowOf(const Material& m, ShadowDraw& out) {
+    if (!m.HasProperty("_ShadowProjDir") || !m.HasProperty("_ShadowPlane")) return false;
+    out.direction = m.GetVector("_ShadowProjDir");
+    // A zero direction is the death flag: no shadow.
+    if (glm::length(Vec3(out.direction)) < 1e-6f) return false;
+    out.plane = m.GetVector("_ShadowPlane");
+    out.worldPos = m.GetVector("_WorldPos");
+    if (m.HasProperty("_ShadowFadeParams")) out.fade = m.GetVector("_ShadowFadeParams");
+    return true;
+}
+
+bool ShaderEffects::SweepOf(const Material& m, SweepDraw& out) {
+    if (!m.HasProperty("_MoveTime") || !m.HasProperty("_FlowlightColor")) return false;
+    out.color = m.GetColor("_FlowlightColor");
+    out.power = m.GetFloat("_Power");
+    out.largeWidth = m.GetFloat("_LargeWidth");
+    out.littleWidth = m.GetFloat("_LittleWidth");
+    out.skew = m.GetFloat("_SkewRadio");
+    out.length = m.GetFloat("_Lengthlitandlar");
+    out.moveTime = m.GetFloat("_MoveTime");
+    out.shine = false;
+    return out.color.a > 0 && out.power > 0;
+}
+
+bool ShaderEffects::ShineOf(const Material& m, SweepDraw& out) {
+    if (!m.HasProperty("_TintColor")) return false;
+    Color c = m.GetColor("_TintColor");
+    if (c.a <= 0 || (c.r <= 0 && c.g <= 0 && c.b <= 0)) return false;
+    out.color = c;
+    out.shine = true;
+    return true;
+}
+
+void ShaderEffects::DrawShadows(Renderer& r) {
+    if (shadows_.empty()) return;
+    std::vector<ShadowDraw> shadows;
+    shadows.swap(shadows_);
+    r.DrawCustom([&](const CustomContext& c) {
+        if (!c.inCamera) return;
+        glUseProgram(shadowProgram_);
+        Mat4 viewProj = c.projection * c.view;
+        glUniformMatrix4fv(Loc(shadowProgram_, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        // Each pixel is darkened once, however many shadow triangles cover it (overlapping
+        // parts, and the front and back faces of every part).
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1, -1);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glBindVertexArray(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+        for (GLuint i = 1; i < 4; ++i) glDisableVertexAttribArray(i);
+        for (const ShadowDraw& d : shadows) {
+            if (d.positions.empty() || d.indices.empty()) continue;
+            glUniformMatrix4fv(Loc(shadowProgram_, "uModel"), 1, GL_FALSE, &d.model[0][0]);
+            glUniform4fv(Loc(shadowProgram_, "uDir"), 1, &d.direction[0]);
+            glUniform4fv(Loc(shadowProgram_, "uPlane"), 1, &d.plane[0]);
+            glUniform4fv(Loc(shadowProgram_, "uWorldPos"), 1, &d.worldPos[0]);
+            glUniform4fv(Loc(shadowProgram_, "uFade"), 1, &d.fade[0]);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.positions.size() * sizeof(Vec3)),
+                         d.positions.data(), GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)), d.indices.data(),
+                         GL_STREAM_DRAW);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indices.size()), GL_UNSIGNED_INT, nullptr);
+            ++shadowsDrawn_;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_STENCIL_TEST);
+        glDepthMask(GL_TRUE);
+        glBindVertexArray(0);
+    });
+}
+
+void ShaderEffects::DrawSweep(Renderer& r, const SweepDraw& d) {
+    r.DrawCustom([&](const CustomContext& c) {
+        glUseProgram(sweepProgram_);
+        Mat4 proj = glm::ortho(0.0f, static_cast<float>(c.targetWidth), 0.0f,
+                               static_cast<float>(c.targetHeight), -1.0f, 1.0f);
+        glUniformMatrix4fv(Loc(sweepProgram_, "uProj"), 1, GL_FALSE, &proj[0][0]);
+        glUniform4f(Loc(sweepProgram_, "uColor"), d.color.r, d.color.g, d.color.b, d.color.a);
+        glUniform1f(Loc(sweepProgram_, "uPower"), d.power);
+        glUniform1f(Loc(sweepProgram_, "uLarge"), d.largeWidth);
+        glUniform1f(Loc(sweepProgram_, "uLittle"), d.littleWidth);
+        glUniform1f(Loc(sweepProgram_, "uSkew"), d.skew);
+        glUniform1f(Loc(sweepProgram_, "uLength"), d.length);
+        glUniform1f(Loc(sweepProgram_, "uMoveTime"), d.moveTime);
+        glUniform1i(Loc(sweepProgram_, "uShine"), d.shine ? 1 : 0);
+        glUniform1i(Loc(sweepProgram_, "uMask"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, c.texture ? c.texture(d.mask) : 0);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        // Light adds to what is drawn.
+        glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+        const Vec2 local[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        float v[4 * 6];
+        for (int i = 0; i < 4; ++i) {
+            Vec2 uv{d.uvRect.x + local[i].x * d.uvRect.z, d.uvRect.y + local[i].y * d.uvRect.w};
+            float* p = v + i * 6;
+            p[0] = d.corners[i].x, p[1] = d.corners[i].y, p[2] = local[i].x, p[3] = local[i].y, p[4] = uv.x,
+            p[5] = uv.y;
+        }
+        const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+        glBindVertexArray(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof idx, idx, GL_STREAM_DRAW);
+        const GLsizei stride = 6 * sizeof(float);
+        for (GLuint i = 0; i < 3; ++i) {
+            glEnableVertexAttribArray(i);
+            glVertexAttribPointer(i, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(i * 2 * sizeof(float)));
+        }
+        glDisableVertexAttribArray(3);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(0);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    });
+}
+
+}  // namespace eng::sdl

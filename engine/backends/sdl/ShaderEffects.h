@@ -1,0 +1,65 @@
+#pragma once
+// The game's own shader effects on the desktop, drawn from the material properties the
+// game writes: planar shadows ("_ShadowProjDir", "_ShadowPlane", "_WorldPos",
+// "_ShadowFadeParams"), the light sweep of an image ("_FlowlightColor", "_Power",
+// "_LargeWidth", "_LittleWidth", "_SkewRadio", "_Lengthlitandlar", "_MoveTime") and the
+// shine of an image ("_TintColor"). Each is a GLSL program of its own; the renderer owns
+// one ShaderEffects and its GL objects.
+#include <cstdint>
+#include <vector>
+
+#include "engine/backends/sdl/Renderer.h"
+#include "engine/core/Math.h"
+
+namespace eng {
+class Material;
+}
+
+namespace eng::sdl {
+
+// A planar shadow asked for by a material: the mesh's positions in model space.
+struct ShadowDraw {
+    std::vector<Vec3> positions;
+    std::vector<uint32_t> indices;
+    Mat4 model{1.0f};
+    Vec4 direction{0, 0, 0, 0}, plane{0, 1, 0, 0}, worldPos{0, 0, 0, 0}, fade{0, 1.5f, 0.7f, 0};
+};
+
+// The sweep (or shine) over an image's quad.
+struct SweepDraw {
+    Vec2 corners[4];   // bottom-left, top-left, top-right, bottom-right, canvas pixels
+    TextureView mask;  // the image's sprite: the sweep stays inside its opaque part
+    Vec4 uvRect{0, 0, 1, 1};
+    Color color;
+    float power = 0, largeWidth = 0, littleWidth = 0, skew = 0, length = 0, moveTime = 0;
+    bool shine = false;  // a flat glow of `color` instead of the moving stripes
+};
+
+class ShaderEffects {
+public:
+    ShaderEffects();
+    ~ShaderEffects();
+    ShaderEffects(const ShaderEffects&) = delete;
+    ShaderEffects& operator=(const ShaderEffects&) = delete;
+
+    // A shadow when `m` asks for one (a non-zero projection direction); false otherwise.
+    static bool ShadowOf(const Material& m, ShadowDraw& out);
+    // The sweep of a material while its stripe can be seen; false otherwise.
+    static bool SweepOf(const Material& m, SweepDraw& out);
+    static bool ShineOf(const Material& m, SweepDraw& out);
+
+    // Shadows are gathered while a camera's meshes draw and drawn after them.
+    void AddShadow(ShadowDraw d) { shadows_.push_back(std::move(d)); }
+    void DrawShadows(Renderer& r);
+    void DrawSweep(Renderer& r, const SweepDraw& d);
+
+    size_t shadowsDrawn() const { return shadowsDrawn_; }
+
+private:
+    unsigned shadowProgram_ = 0, sweepProgram_ = 0;
+    unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
+    std::vector<ShadowDraw> shadows_;
+    size_t shadowsDrawn_ = 0;
+};
+
+}  // namespace eng::sdl
