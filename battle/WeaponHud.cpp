@@ -62,12 +62,7 @@ void WeaponHud::ShowLianSha(int level) {
 }
 
 void WeaponHud::SetJvJiAim(bool on) {
-    if (UIManager* ui = Ui(); ui && ui->JvJiAim) {
-        ui->SetJvJiAim(on);
-        return;
-    }
-    if (eng::GameObject* overlay = HudPart("JvJiAim"); overlay && overlay->activeSelf() != on)
-        overlay->SetActive(on);
+    if (UIManager* ui = Ui()) ui->SetJvJiAim(on);
 }
 
 bool WeaponHud::isClickJiLi() const {

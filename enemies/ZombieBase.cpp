@@ -70,6 +70,11 @@ eng::Transform* CameraTransform() {
 
 }  // namespace
 
+std::function<void(ZombieBase&, const ShootTextRequest&)>& ZombieBase::ShootTextSink() {
+    static std::function<void(ZombieBase&, const ShootTextRequest&)> sink;
+    return sink;
+}
+
 eng::Vec3 ZombieBase::CameraPosition() {
     eng::Transform* t = CameraTransform();
     return t ? t->position() : eng::Vec3{0, 0, 0};
@@ -375,6 +380,7 @@ void ZombieBase::HitEffectText(float damage, bool isHead, float scale) {
     r.color = isHead ? eng::Color{1, 0, 0, 1} : eng::Color::White();
     r.scale = scale;
     lastShootText = r;
+    if (auto& sink = ShootTextSink()) sink(*this, r);
     ShootTextProController* emitter = shootTextProController.get();
     if (!emitter) return;
     emitter->textMoveType = r.rightParabola ? TextMoveType::RightParabola : TextMoveType::LeftParabola;

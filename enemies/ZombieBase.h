@@ -151,6 +151,9 @@ public:
     void Update() final;
 
     // The last floating number asked of the emitter (kept also without one).
+    // Where each enemy's floating numbers go; the damage-number emitter of the battle
+    // installs it. Without one the request is only kept in lastShootText.
+    static std::function<void(ZombieBase&, const ShootTextRequest&)>& ShootTextSink();
     ShootTextRequest lastShootText;
 
 protected:

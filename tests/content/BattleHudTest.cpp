@@ -57,16 +57,7 @@ protected:
     void Enter(int level, bool endless = false, bool quiet = true) {
         record.NowLevel = level;
         SaveDataCom::SetInstance(record);
-        if (!GameManager::Instance()) {
-            GameObject* root = GameObject::Create("GameRoot");
-            GameObject::DontDestroyOnLoad(root);
-            root->AddComponent<GameManager>();
-            GameObject* pm = GameObject::Create("PanelManager");
-            GameObject::DontDestroyOnLoad(pm);
-            pm->AddComponent<PanelManager>();
-            GameObject::Create("Audio", root)->AddComponent<ComAudio>();
-            engine.StepFrames(1);
-        }
+        RunLongObjects();
         Gm().isWuJin = endless;
         eng::SceneManager::LoadScene("brinkfold");
         engine.StepFrames(2);
@@ -74,6 +65,18 @@ protected:
         ASSERT_NE(ui, nullptr);
         if (quiet)
             if (SpawnManager* d = SpawnManager::instance()) d->StopAllCoroutines();
+    }
+    // The objects the loading scene leaves for the whole run, once.
+    void RunLongObjects() {
+        if (GameManager::Instance()) return;
+        GameObject* root = GameObject::Create("GameRoot");
+        GameObject::DontDestroyOnLoad(root);
+        root->AddComponent<GameManager>();
+        GameObject* pm = GameObject::Create("PanelManager");
+        GameObject::DontDestroyOnLoad(pm);
+        pm->AddComponent<PanelManager>();
+        GameObject::Create("Audio", root)->AddComponent<ComAudio>();
+        engine.StepFrames(1);
     }
     GameObject* Hud(const std::string& path) {
         return GameObject::FindByPath("GameManager/Canvas/MainUI/" + path);
@@ -737,15 +740,7 @@ protected:
         record.XinShouLevel = xinShou;
         record.NowLevel = nowLevel;
         SaveDataCom::SetInstance(record);
-        if (!GameManager::Instance()) {
-            GameObject* root = GameObject::Create("GameRoot");
-            GameObject::DontDestroyOnLoad(root);
-            root->AddComponent<GameManager>();
-            GameObject* pm = GameObject::Create("PanelManager");
-            GameObject::DontDestroyOnLoad(pm);
-            pm->AddComponent<PanelManager>();
-            engine.StepFrames(1);
-        }
+        RunLongObjects();
         eng::SceneManager::LoadScene("Leve1");
         engine.StepFrames(3);
         lesson = GameObject::FindObjectOfType<XinShouLevel>();
