@@ -29,7 +29,7 @@
 namespace {
 
 fen::LogServerManager* Log() { return &fen::LogServerManager::Instance(); }
-float Hp(const eng::Handle<ZombieBase>& z) { return z ? z->Info.m_hp : 1; }
+float Hp(const eng::Handle<ZombieBase>& z) { return z && z->started() ? z->Info.m_hp : 1; }
 void Show(const eng::Handle<eng::GameObject>& go, bool on) {
     if (go) go->SetActive(on);
 }
@@ -413,7 +413,8 @@ void TutorialForLevel2::TipStep() {
 }
 
 void TutorialForLevel2::Update() {
-    if (Guai && zombiebase && zombiebase->Info.m_hp <= 0 && isDie) {
+    // A zombie reads its health on its first frame: before that it is not dead.
+    if (Guai && zombiebase && zombiebase->started() && zombiebase->Info.m_hp <= 0 && isDie) {
         isDie = false;
         eng::Object::Destroy(Guai.get());
         StartCoroutine(ResetLater(), "ResetLater");

@@ -251,8 +251,9 @@ void BuildBattleHud(GameObject* rig, GameObject* player, SpawnManager* driver) {
     // The magazine: rounds left over its size.
     GameObject* bullets = UI("Bullet", mainUi, {1, 0}, {-120, 250}, {200, 70});
     Picture(bullets, "Panel", Color(0, 0, 0, 0.45f), false);
-    ui->CurrentBulletCount = Label(bullets, "CurrentBulletCount", {0, 0.5f}, {55, 0}, {100, 60}, 44, "30");
-    ui->AllBulletCount = Label(bullets, "AllBulletCount", {1, 0.5f}, {-50, 0}, {100, 60}, 30, "/30");
+    ui->CurrentBulletCount =
+        Label(bullets, "CurrentBulletCount", {0.5f, 0.5f}, {-38, 0}, {110, 60}, 44, "30");
+    ui->AllBulletCount = Label(bullets, "AllBulletCount", {0.5f, 0.5f}, {52, -5}, {90, 50}, 30, "/30");
     ui->ReloadBullet =
         HudButton("ReloadBullet", mainUi, {1, 0}, {-120, 150}, {190, 80}, "ButtonBlue", "RELOAD", 30);
     // Pause and vibration.

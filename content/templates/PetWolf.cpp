@@ -75,14 +75,15 @@ void RegisterPetWolfTemplates() {
 void BuildPetWolves(GameObject* player) {
     if (!player) return;
     GameObject* way = GameObject::Create("PetWolfWay", player);
-    const eng::Vec3 homes[2] = {{-2.5f, 0, 5}, {2.5f, 0, 5}};
+    // Beside and behind the player, out of the view until they run out.
+    const eng::Vec3 homes[2] = {{-3, 0, -1.5f}, {3, 0, -1.5f}};
     const char* templates[2] = {"Prefabs/PetWolf", "Prefabs/SpPetWolf"};
     for (int i = 0; i < 2; ++i) {
         GameObject* home = GameObject::Create("Home" + std::to_string(i), way);
         home->transform()->set_position(homes[i]);
         if (GameObject* wolf = eng::Instantiate(templates[i])) {
             wolf->transform()->set_position(homes[i]);
-            wolf->transform()->set_eulerAngles({0, 180, 0});
+            wolf->transform()->set_eulerAngles({0, 0, 0});
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleTutorials.h"
 #include "battle/HitPopUps.h"
 #include "battle/PetWolfMagic.h"
 #include "battle/Sniper.h"
@@ -46,21 +47,17 @@ protected:
         record.SignPetWolfDay = 3;
         plat::Attribution::Clear();
     }
+    // The stand-in scenes the battle fixture registered must not outlive these tests.
+    void TearDown() override {
+        BattleTest::TearDown();
+        eng::SceneManager::Clear();
+    }
 
     // The real battlefield at `level`, after its first frames; `quiet` stops the waves.
     void Enter(int level, bool endless = false, bool quiet = true) {
         record.NowLevel = level;
         SaveDataCom::SetInstance(record);
-        if (!GameManager::Instance()) {
-            GameObject* root = GameObject::Create("GameRoot");
-            GameObject::DontDestroyOnLoad(root);
-            root->AddComponent<GameManager>();
-            GameObject* pm = GameObject::Create("PanelManager");
-            GameObject::DontDestroyOnLoad(pm);
-            pm->AddComponent<PanelManager>();
-            GameObject::Create("Audio", root)->AddComponent<ComAudio>();
-            engine.StepFrames(1);
-        }
+        RunLongObjects();
         Gm().isWuJin = endless;
         eng::SceneManager::LoadScene("brinkfold");
         engine.StepFrames(2);
@@ -68,6 +65,18 @@ protected:
         ASSERT_NE(ui, nullptr);
         if (quiet)
             if (SpawnManager* d = SpawnManager::instance()) d->StopAllCoroutines();
+    }
+    // The objects the loading scene leaves for the whole run, once.
+    void RunLongObjects() {
+        if (GameManager::Instance()) return;
+        GameObject* root = GameObject::Create("GameRoot");
+        GameObject::DontDestroyOnLoad(root);
+        root->AddComponent<GameManager>();
+        GameObject* pm = GameObject::Create("PanelManager");
+        GameObject::DontDestroyOnLoad(pm);
+        pm->AddComponent<PanelManager>();
+        GameObject::Create("Audio", root)->AddComponent<ComAudio>();
+        engine.StepFrames(1);
     }
     GameObject* Hud(const std::string& path) {
         return GameObject::FindByPath("GameManager/Canvas/MainUI/" + path);
@@ -716,6 +725,122 @@ TEST_F(PetWolf, WithoutALevelDriverTheWolfIdles) {
     battle::SummonPet();
     Run(2);
     EXPECT_EQ(wolf->m_state, PetWolfMagic::PetWolfMagicState::Idle);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ tutorial battle
+
+namespace {
+
+class TutorialBattle : public HudBattle {
+protected:
+    void EnterLesson(int nowLevel = 0, int xinShou = 0) {
+        record.HaveComputeEnterGame = false;
+        record.XinShouLevel = xinShou;
+        record.NowLevel = nowLevel;
+        SaveDataCom::SetInstance(record);
+        RunLongObjects();
+        eng::SceneManager::LoadScene("Leve1");
+        engine.StepFrames(3);
+        lesson = GameObject::FindObjectOfType<XinShouLevel>();
+        hand = TutorialPanelForZhanDou::GetInstance();
+        swipe = TutorialForLevel2::GetInstance();
+        ASSERT_TRUE(lesson && swipe);
+        // The lessons are driven here, not by the rig's gun firing at what it meets.
+        if (auto* s = GameObject::FindObjectOfType<Sniper>()) s->set_enabled(false);
+    }
+    ZombieBase* Zombie(int i) {
+        GameObject* g = GameObject::FindByPath("World/LessonZombies/Guai" + std::to_string(i));
+        return g ? g->GetComponentInChildren<ZombieBase>() : nullptr;
+    }
+    void Kill(int i) {
+        ZombieBase* z = Zombie(i);
+        ASSERT_NE(z, nullptr) << "zombie " << i;
+        z->Info.m_hp = 0;
+        engine.StepFrames(1);
+    }
+    XinShouLevel* lesson = nullptr;
+    TutorialPanelForZhanDou* hand = nullptr;
+    TutorialForLevel2* swipe = nullptr;
+};
+
+TEST_F(TutorialBattle, ThreeZombiesOneAfterAnotherThenTheLessonIsWon) {
+    EnterLesson();
+    EXPECT_EQ(SpawnManager::instance(), nullptr) << "no waves in the lesson";
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(hand->TargetIndex, 1);
+    Run(0.5);  // zombie 1 walks in
+    Kill(1);
+    EXPECT_EQ(hand->TargetIndex, 2) << "the hand moves on at once";
+    Run(0.7);
+    EXPECT_EQ(Zombie(2), nullptr) << "zombie 2 waits 0.8 s";
+    Run(0.3);
+    ASSERT_NE(Zombie(2), nullptr);
+    Run(0.5);
+    Kill(2);
+    Run(1.1);
+    EXPECT_EQ(hand->TargetIndex, 3);
+    Run(0.5);
+    Kill(3);
+    EXPECT_EQ(hand->TargetIndex, 4);
+    EXPECT_TRUE(hand->Cool->activeSelf());
+    EXPECT_FALSE(hand->Step1Obj->activeSelf());
+    EXPECT_EQ(Save().NowLevel, 1);
+    EXPECT_EQ(Save().XinShouLevel, 1);
+    EXPECT_TRUE(Gm().IsVictory);
+    Run(1.9);
+    EXPECT_EQ(Asked(ComPanelType::SettleMentPanel), 0);
+    Run(0.2);
+    EXPECT_EQ(Asked(ComPanelType::SettleMentPanel), 1) << "the result 2 s after the third kill";
+}
+
+TEST_F(TutorialBattle, WinningTheLessonAgainNeverSkipsACampaignLevel) {
+    EnterLesson(3, 1);
+    EXPECT_FALSE(hand && hand->gameObject()->activeSelf()) << "a won lesson hides its hand";
+    for (int i = 1; i <= 3; ++i) {
+        Run(1);
+        Kill(i);
+    }
+    EXPECT_EQ(Save().NowLevel, 3);
+}
+
+TEST_F(TutorialBattle, TheHandHidesUnderAFingerAndStartsOverWhenItIsLifted) {
+    EnterLesson();
+    Run(0.5);
+    const int cycles = hand->cycles;
+    hand->FingerState(false);
+    EXPECT_FALSE(hand->Finger1->activeSelf());
+    EXPECT_EQ(hand->Finger1->transform()->localScale().x, 0.6f);
+    hand->FingerState(true);
+    EXPECT_TRUE(hand->Finger1->activeSelf());
+    EXPECT_EQ(hand->cycles, cycles + 1) << "the demonstration starts again from the crosshair";
+    hand->FingerState(true);
+    EXPECT_EQ(hand->cycles, cycles + 1) << "once per lift";
+}
+
+TEST_F(TutorialBattle, ThePracticeZombieComesBackUntilTheLessonIsLeft) {
+    EnterLesson();
+    bool faked = false;
+    TutorialForLevel2::TouchOnScreen() = [&](bool on) { faked = on; };
+    Run(1.2);
+    EXPECT_TRUE(faked) << "the ring step acts as a finger on the screen";
+    ASSERT_TRUE(swipe->Guai);
+    ASSERT_TRUE(swipe->zombiebase);
+    swipe->zombiebase->Info.m_hp = 0;
+    engine.StepFrames(2);
+    EXPECT_FALSE(swipe->Guai) << "removed once dead";
+    Run(1.1);
+    EXPECT_TRUE(swipe->Guai) << "a new one a second later";
+    EXPECT_EQ(swipe->practiceZombies, 2);
+    swipe->StartGame();
+    engine.StepFrames(2);
+    EXPECT_FALSE(swipe->Guai);
+    EXPECT_FALSE(faked);
+    Run(6);
+    EXPECT_FALSE(faked) << "after the start the demonstration fakes no finger";
+    EXPECT_EQ(swipe->practiceZombies, 2);
+    TutorialForLevel2::TouchOnScreen() = nullptr;
 }
 
 }  // namespace

@@ -89,10 +89,18 @@ struct FirstRun : ::testing::Test {
                         ids.push_back(p[1].get<std::string>());
         return ids;
     }
-    // The lesson zombies of "Leve1" cannot be shot down yet (they drop through the
-    // battlefield's floor), so the battle's win is written as its last kill writes it and
-    // the player leaves through the pause panel's home button.
+    // The first lesson zombie of "Leve1" is shot down (its guide step goes out); the
+    // battle's win is then written as its last kill writes it and the player leaves
+    // through the pause panel's home button.
     void WinTheTutorialBattle() {
+        ASSERT_TRUE(Ok("until World/LessonZombies/Guai1/XinShouGuai 10"));
+        ASSERT_TRUE(Ok("seconds 1"));
+        ASSERT_TRUE(Ok("enemies"));
+        const nlohmann::json roster = last["enemies"];
+        for (const auto& e : roster)
+            if (e["path"] == "World/LessonZombies/Guai1/XinShouGuai/Controller")
+                ASSERT_TRUE(Ok("shoot-enemy " + std::to_string(e["index"].get<int>()) + " body 100"));
+        ASSERT_TRUE(Ok("frames 5"));
         ASSERT_TRUE(Ok(R"(set-save {"XinShouLevel":1,"NowLevel":1})"));
         Tap("GameManager/Canvas/MainUI/btn_Pause");
         Tap("GameManager/Canvas/PopUpWindows/PausePanel(Clone)/Box/homeButton", 1);
