@@ -2,6 +2,7 @@
 // magazine and its reload, the kill-streak badges and the pet summons.
 #include <algorithm>
 
+#include "battle/GunAssembly.h"
 #include "battle/GunBehaviour.h"
 #include "battle/PetWolfMagic.h"
 #include "battle/Sniper.h"
@@ -294,6 +295,13 @@ void RegisterWeapons() {
     static bool inspected = false;  // the automation hooks outlive engines
     if (inspected) return;
     inspected = true;
+    // The gun-assembly opening hands its finished gun to the controller on the rig.
+    gun_assembly::ShowGunHook() = [](eng::GameObject* rig, int gunId) {
+        Sniper* s = rig ? rig->GetComponent<Sniper>() : nullptr;
+        if (!s) return false;
+        s->ShowGun(gunId);
+        return true;
+    };
     // `super-gun true|false`: the super-gun skill on or off, as the HUD's skill sets it.
     eng::Automation::AddCommand(
         "super-gun", [](const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {

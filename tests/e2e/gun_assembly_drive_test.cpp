@@ -13,7 +13,7 @@
 namespace {
 
 constexpr const char* kPanel = "GameManager/Canvas/ComposeGunPanel";
-constexpr const char* kGun = "\"GameManager/Player/Main Camera/GunRoot/Gun\"";
+constexpr const char* kGunRoot = "\"GameManager/Player/Main Camera/GunRoot\"";
 
 class GunAssemblyDrive : public ::testing::Test {
 protected:
@@ -44,6 +44,18 @@ protected:
         return a["active"] == true;
     }
 
+    // A gun under the gun holder is switched on (the player's own or the assembled one).
+    bool GunInHand(GameProcess& game) {
+        auto root = game.Ask(std::string("get ") + kGunRoot);
+        EXPECT_EQ(root["ok"], true) << root.dump();
+        for (const auto& name : root["children"]) {
+            auto gun =
+                game.Ask("get \"GameManager/Player/Main Camera/GunRoot/" + name.get<std::string>() + "\"");
+            if (gun["active"] == true) return true;
+        }
+        return false;
+    }
+
     std::filesystem::path dir;
 };
 
@@ -56,7 +68,7 @@ TEST_F(GunAssemblyDrive, LevelElevenOpensWithThePuzzleAndLevelTwelveDoesNot) {
     ASSERT_TRUE(Active(game, kPanel)) << "level 11 opens with the assembly";
     EXPECT_TRUE(Active(game, set));
     EXPECT_FALSE(Active(game, std::string(kPanel) + "/BG/ak"));
-    EXPECT_FALSE(Active(game, kGun)) << "the gun waits for the assembly";
+    EXPECT_FALSE(GunInHand(game)) << "the gun waits for the assembly";
 
     // The barrel first refuses to go on: its scope is not on yet.
     auto early = game.Ask("drag " + set + "/Barrel " + set + "/Body/Place_Barrel");
@@ -75,7 +87,7 @@ TEST_F(GunAssemblyDrive, LevelElevenOpensWithThePuzzleAndLevelTwelveDoesNot) {
     }
     ASSERT_EQ(game.Ask("seconds 2")["ok"], true);
     EXPECT_FALSE(Active(game, kPanel)) << "the finished gun leaves the panel";
-    EXPECT_TRUE(Active(game, kGun)) << "a gun is in hand";
+    EXPECT_TRUE(GunInHand(game)) << "a gun is in hand";
 
     // Won and home: the merge screen clears the flag, so level 12 opens normally.
     ASSERT_EQ(game.Ask("battle-result victory")["ok"], true);
@@ -84,7 +96,7 @@ TEST_F(GunAssemblyDrive, LevelElevenOpensWithThePuzzleAndLevelTwelveDoesNot) {
     ASSERT_EQ(home["ok"], true) << home.dump();
     StartLevel(game, 12);
     EXPECT_FALSE(Active(game, kPanel));
-    EXPECT_TRUE(Active(game, kGun));
+    EXPECT_TRUE(GunInHand(game));
     EXPECT_EQ(game.Quit(), 0);
 }
 
