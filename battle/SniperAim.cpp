@@ -9,6 +9,7 @@
 #include "battle/Sniper.h"
 #include "battle/SpawnManager.h"
 #include "battle/SplashDamage.h"
+#include "enemies/BookManager.h"
 #include "battle/UIManager.h"
 #include "enemies/ZombieBase.h"
 #include "engine/core/Engine.h"
@@ -42,6 +43,8 @@ void Sniper::Awake() {
     eng::GameObject* parent = gameObject()->parent();
     eng::GameObject* book = eng::Instantiate("Prefabs/BookManager");
     if (book && parent) book->transform()->set_position(parent->transform()->position());
+    if (auto* pages = book ? book->GetComponent<BookManager>() : nullptr)
+        pages->m_spawn_manager = parent ? parent->GetComponentInChildren<SpawnManager>(true) : nullptr;
     if (parent) parent->SetActive(false);
 }
 

@@ -223,9 +223,31 @@ void Sniper::ShowLianSha(int count) {
     hud_.ShowLianSha(badge);
 }
 
-void Sniper::SummonPet() { battle::SummonPet(); }
+void Sniper::SummonPet() {
+    fen::LogServerManager::Instance().LogSummonPet();
+    if (!PetWolfObj) return;
+    PetWolfObj->SetActive(true);
+    if (auto* pet = PetWolfObj->GetComponent<PetWolfMagic>()) {
+        pet->PetType = PetWolfMagic::PetWolfMagicType::NormalSigned;
+        pet->SetSpaw();
+    }
+}
 
-void Sniper::SummonSpPet() { battle::SummonSpPet(); }
+void Sniper::SummonSpPet() {
+    fen::LogServerManager::Instance().LogSummonSpPet();
+    SaveDataCom& save = SaveDataCom::Instance();
+    const bool home = save.SpPetUseState != 0;
+    save.SpPetUseState = home ? 0 : 1;
+    if (!PetSpWolfObj) return;
+    PetSpWolfObj->SetActive(true);
+    if (auto* pet = PetSpWolfObj->GetComponent<PetWolfMagic>()) {
+        pet->PetType = PetWolfMagic::PetWolfMagicType::SpStore;
+        if (home)
+            pet->SetBackHome();
+        else
+            pet->SetSpaw();
+    }
+}
 
 void Sniper::Reload() {
     if (!Is(weapon::kRocket)) hud_.SetAimerColor(false, true);
