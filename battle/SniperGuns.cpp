@@ -2,7 +2,6 @@
 // magazine and its reload, the kill-streak badges and the pet summons.
 #include <algorithm>
 
-#include "battle/GunAssembly.h"
 #include "battle/GunBehaviour.h"
 #include "battle/PetWolfMagic.h"
 #include "battle/Sniper.h"
@@ -22,6 +21,7 @@
 #include "foundation/SaveDataCom.h"
 #include "foundation/ShooterTables.h"
 #include "services/AppLogManager.h"
+#include "services/LogServerManager.h"
 
 namespace {
 
@@ -317,13 +317,6 @@ void RegisterWeapons() {
     static bool inspected = false;  // the automation hooks outlive engines
     if (inspected) return;
     inspected = true;
-    // The gun-assembly opening hands its finished gun to the controller on the rig.
-    gun_assembly::ShowGunHook() = [](eng::GameObject* rig, int gunId) {
-        Sniper* s = rig ? rig->GetComponent<Sniper>() : nullptr;
-        if (!s) return false;
-        s->ShowGun(gunId);
-        return true;
-    };
     // `super-gun true|false`: the super-gun skill on or off, as the HUD's skill sets it.
     eng::Automation::AddCommand(
         "super-gun", [](const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
