@@ -433,8 +433,8 @@ void RegisterTemplates() {
 
 void RegisterBattleScenes() {
     RegisterTemplates();
-    RegisterBattleHudTemplates([](const char* name) { BuildBattleScene(name); });
     RegisterBossTemplates();
+    RegisterBattleHudTemplates([](const char* name) { BuildBattleScene(name); });
     for (const auto& [name, look] : Looks()) {
         (void)look;
         if (!eng::SceneManager::Has(name))

@@ -96,7 +96,7 @@ GameObject* InfoCanvas(GameObject* root, float height) {
     slider->set_value(1);
     Label(info, "Level", {0.5f, 0.5f}, {0, 18}, {220, 28}, 22, "BOSS");
     info->SetActive(false);
-    GameObject* arrow = UI("Arrow", canvasObject, {0.5f, 0.5f}, {0, 40}, {30, 30});
+    GameObject* arrow = UI("Arrow", canvasObject, {0.5f, 0.5f}, {0, 40}, {12, 12});
     Picture(arrow, "Circle", eng::Color(1, 1, 1, 0), false);
     return canvasObject;
 }
@@ -285,14 +285,14 @@ GameObject* BuildDragon(GameObject* parent) {
     for (int i = 0; i < kDragonIds; ++i)
         dragon->matList.push_back(Coloured("Dragon" + std::to_string(i), kDragonSkins[i]));
     GameObject* model = eng::BuildCompositeModel("Model", art::CreatureParts("Dragon"), root);
-    model->transform()->set_localScale(Vec3(1.4f));
+    model->transform()->set_localScale(Vec3(2.6f));
     GameObject* body = model->child(0);
     body->set_tag("Dragon");
     body->set_layer(eng::Layers::Ragdoll);
     body->AddComponent<eng::BoxCollider>();
     body->AddComponent<eng::Rigidbody>()->set_isKinematic(true);
     GameObject* muzzle = GameObject::Create("DragonFire", root);
-    muzzle->transform()->set_localPosition({0, 4.8f, 3.6f});
+    muzzle->transform()->set_localPosition({0, 9, 6.5f});
     root->AddComponent<InitDragonFire>()->DragonFire = muzzle;
     return root;
 }
@@ -342,7 +342,7 @@ GameObject* BuildBook(GameObject* parent) {
     auto* book = root->AddComponent<BookManager>();
     GameObject* cam = GameObject::Create("Book Camera", root);
     cam->set_tag("MainCamera");
-    cam->transform()->set_localPosition({0, 3.2f, -9});
+    cam->transform()->set_localPosition({0, 3.6f, -11});
     cam->transform()->set_localEulerAngles({8, 0, 0});
     auto* camera = cam->AddComponent<eng::Camera>();
     camera->clearFlags = eng::CameraClearFlags::SolidColor;
@@ -374,9 +374,9 @@ GameObject* BuildBook(GameObject* parent) {
     area->AddComponent<Clickable>();
     GameObject* info = UI("GroupInfo", canvasObject, {0.5f, 0}, {0, 260}, {600, 180});
     Picture(info, "Panel", eng::Color(0.1f, 0.1f, 0.15f, 0.85f), false);
-    book->KillMessage = Label(info, "KillMessage", {0.5f, 1}, {0, -50}, {580, 70}, 44, "");
-    book->KillNum = Label(info, "KillNum", {0.5f, 0}, {0, 50}, {580, 70}, 52, "", {1, 0.85f, 0.2f, 1});
-    GameObject* lock = UI("GroupLock", info, {0.5f, 0}, {0, 50}, {580, 70});
+    book->KillMessage = Label(info, "KillMessage", {0.5f, 1}, {0, -15}, {580, 70}, 44, "");
+    book->KillNum = Label(info, "KillNum", {0.5f, 0}, {0, 15}, {580, 70}, 52, "", {1, 0.85f, 0.2f, 1});
+    GameObject* lock = UI("GroupLock", info, {0.5f, 0}, {0, 15}, {580, 70});
     Label(lock, "Text", {0.5f, 0.5f}, {0, 0}, {580, 70}, 44, "LOCKED", {0.7f, 0.7f, 0.75f, 1});
     book->GroupInfo = info;
     book->GroupLock = lock;
@@ -385,7 +385,7 @@ GameObject* BuildBook(GameObject* parent) {
     book->RightButton =
         BookButton(canvasObject, "RightButton", {1, 0.5f}, {-80, 60}, {120, 160}, "ButtonBlue", ">");
     book->BackHome = BookButton(canvasObject, "BackHome", {0, 1}, {110, -80}, {180, 90}, "ButtonRed", "HOME");
-    Label(canvasObject, "Title", {0.5f, 1}, {0, -80}, {420, 80}, 52, "ZOMBIE BOOK");
+    Label(canvasObject, "Title", {0.5f, 1}, {0, -190}, {420, 80}, 52, "ZOMBIE BOOK");
     return root;
 }
 
@@ -394,7 +394,7 @@ GameObject* BuildBook(GameObject* parent) {
 GameObject* BuildDragonObject(GameObject* world, SpawnManager& driver) {
     // The way: the fly-in's start (0), approach (1), landing (2) and exit (3).
     GameObject* way = GameObject::Create("DragonWay", world);
-    const Vec3 points[] = {{-34, 20, 70}, {-14, 14, 48}, {0, 0.2f, 30}, {36, 22, 70}};
+    const Vec3 points[] = {{-34, 24, 70}, {-14, 16, 44}, {0, 0.2f, 26}, {36, 26, 70}};
     for (int i = 0; i < 4; ++i)
         GameObject::Create("Point" + std::to_string(i), way)->transform()->set_position(points[i]);
     driver.DragonWay = way;

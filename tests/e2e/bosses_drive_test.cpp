@@ -27,16 +27,21 @@ protected:
     // The merge screen of a campaign at `level`, the tutorials done, then its battle.
     void StartBattle(GameProcess& game, int level, const std::string& extra = "") {
         ASSERT_EQ(game.Ask("until-scene start")["ok"], true);
-        ASSERT_EQ(game.Ask(R"(set-save {"NowLevel":)" + std::to_string(level) +
-                           R"(,"XinShouLevel":1,"HaveComputeEnterGame":true,"MaxGunLevel":3,"SelectGun":3)" +
-                           extra + "}")["ok"],
-                  true);
+        ASSERT_EQ(
+            game.Ask(
+                R"(set-save {"NowLevel":)" + std::to_string(level) +
+                R"(,"XinShouLevel":1,"HaveComputeEnterGame":true,"SignPetWolfDay":3,"MaxGunLevel":10,"SelectGun":10)" +
+                extra + "}")["ok"],
+            true);
         ASSERT_EQ(game.Ask("until-scene demo 120")["ok"], true);
         ASSERT_EQ(game.Ask("frames 10")["ok"], true);
         auto tap = game.Ask("tap Canvas/Start/btn_Start");
         ASSERT_EQ(tap["ok"], true) << tap.dump();
         ASSERT_EQ(game.Ask("until GameManager/SpawnManager 10")["ok"], true);
         ASSERT_EQ(game.Ask("seconds 1")["ok"], true);
+        // Level 10 holds the battle for its super-gun lesson until the button is pressed.
+        if (level == 10) ASSERT_EQ(game.Ask("tap GameManager/Canvas/MainUI/JiLiPanel/JiLiBtn")["ok"], true);
+        EXPECT_EQ(game.Ask("timescale")["timescale"], 1.0) << "the battle runs";
     }
     json Enemies(GameProcess& game) { return game.Ask("enemies")["enemies"]; }
     static bool IsBoss(const json& e) {
@@ -52,7 +57,8 @@ protected:
                 continue;
             }
             if (e["state"] == 3 || e["hp"].get<double>() <= 0) continue;
-            auto shot = game.Ask("shoot-enemy " + std::to_string(e["index"].get<int>()) + " body 100000");
+            // A shield takes body shots; the head is open.
+            auto shot = game.Ask("shoot-enemy " + std::to_string(e["index"].get<int>()) + " head 100000");
             EXPECT_EQ(shot["ok"], true) << shot.dump();
         }
         return boss;
@@ -124,8 +130,8 @@ TEST_F(BossesDrive, TheDragonOfANewBlockHoldsTheVictoryUntilItFallsAndPaysOnTheM
     GameProcess game(
         {"--data-dir", dir.string(), "--seed", "5", "--language", "en", "--clock", "2024-05-06T12:00:00Z"});
     // Level 29 of a block without a dragon yet: the roll is certain. Its health is low
-    // enough for three shots of gun 3.
-    StartBattle(game, 29, R"(,"DragonHP":9,"DiamondNum":5)");
+    // enough for three shots of gun 10.
+    StartBattle(game, 29, R"(,"DragonHP":30,"DiamondNum":5)");
     auto dragon = game.Ask("get World/Dragon");
     ASSERT_EQ(dragon["active"], true) << dragon.dump();
     EXPECT_EQ(game.Ask("save")["save"]["HaveDragonAppear"], true);
@@ -155,6 +161,46 @@ TEST_F(BossesDrive, TheDragonOfANewBlockHoldsTheVictoryUntilItFallsAndPaysOnTheM
     save = game.Ask("save")["save"];
     EXPECT_EQ(save["HaveGetDragonReward"], true);
     EXPECT_GE(save["DiamondNum"].get<int>(), 5 + 500) << "the dragon's 500 diamonds, with the level's";
+    EXPECT_EQ(game.Quit(), 0);
+}
+
+TEST_F(BossesDrive, TheZombieBookOpensFromTheMergeScreenListsTheKindsMetAndGoesHome) {
+    GameProcess game(
+        {"--data-dir", dir.string(), "--seed", "5", "--language", "en", "--clock", "2024-05-06T12:00:00Z"});
+    ASSERT_EQ(game.Ask("until-scene start")["ok"], true);
+    ASSERT_EQ(game.Ask(R"(set-save {"NowLevel":12,"XinShouLevel":1,"HaveComputeEnterGame":true,)"
+                       R"("BookZombieKillCount":{"ZombieA":3,"Butcher":0}})")["ok"],
+              true);
+    ASSERT_EQ(game.Ask("until-scene demo 120")["ok"], true);
+    ASSERT_EQ(game.Ask("frames 10")["ok"], true);
+    ASSERT_EQ(game.Ask("tap Canvas/Compose/UI/Buttons/btn_Book")["ok"], true);
+    const std::string book = "BookManager(Clone)/BookCanvas/";
+    ASSERT_EQ(game.Ask("until " + book + "GroupInfo 10")["ok"], true);
+    auto scene = game.Ask("scene")["scene"].get<std::string>();
+    EXPECT_EQ(scene.substr(0, 7), "westren") << scene;
+    EXPECT_EQ(game.Ask("get GameManager")["active"], false) << "no battle runs";
+    auto text = [&](const std::string& path) {
+        auto a = game.Ask("get " + book + path);
+        return a.contains("text") ? a["text"].get<std::string>() : "";
+    };
+    EXPECT_EQ(text("GroupInfo/KillMessage"), "Nomal Zombie.001");
+    EXPECT_EQ(text("GroupInfo/KillNum"), "00003");
+    // Next: a kind never met shows the lock.
+    ASSERT_EQ(game.Ask("tap " + book + "RightButton")["ok"], true);
+    ASSERT_EQ(game.Ask("seconds 1")["ok"], true);
+    EXPECT_EQ(text("GroupInfo/KillMessage"), "Nomal Zombie.002");
+    EXPECT_EQ(game.Ask("get " + book + "GroupInfo/GroupLock")["active"], true);
+    EXPECT_EQ(game.Ask("get " + book + "GroupInfo/KillNum")["active"], false);
+    // Back past the first: the last dragon, then a drag on the model area spins it.
+    ASSERT_EQ(game.Ask("tap " + book + "LeftButton")["ok"], true);
+    ASSERT_EQ(game.Ask("seconds 1")["ok"], true);
+    ASSERT_EQ(game.Ask("tap " + book + "LeftButton")["ok"], true);
+    ASSERT_EQ(game.Ask("seconds 1")["ok"], true);
+    EXPECT_EQ(text("GroupInfo/KillMessage"), "Invading dragons.004");
+    auto drag = game.Ask("drag " + book + "ModelArea " + book + "RightButton");
+    EXPECT_EQ(drag["ok"], true) << drag.dump();
+    ASSERT_EQ(game.Ask("tap " + book + "BackHome")["ok"], true);
+    ASSERT_EQ(game.Ask("until-scene demo 10")["ok"], true);
     EXPECT_EQ(game.Quit(), 0);
 }
 
