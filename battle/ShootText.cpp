@@ -74,6 +74,9 @@ void ShowHitNumber(eng::GameObject& enemy, float damage, bool isHead, float scal
 }
 
 void InstallBattleEffects() {
+    ZombieBase::ShootTextSink() = [](ZombieBase& enemy, const ShootTextRequest& r) {
+        ShowHitText(*enemy.gameObject(), r.content, r.color, r.scale, r.rightParabola);
+    };
     gun_assembly::ShowGunHook() = [](eng::GameObject* rig, int id) {
         Sniper* sniper = rig ? rig->GetComponent<Sniper>() : nullptr;
         if (!sniper) return false;
