@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/AutoFirePos.h"
+#include "battle/BattleTutorials.h"
 #include "battle/GunBehaviour.h"
 #include "battle/Sniper.h"
 #include "battle/SpawnManager.h"
@@ -77,6 +78,8 @@ void Sniper::OnApplicationFocus(bool focus) {
 }
 
 void Sniper::Update() {
+    // Without a gun (its template is missing, logged at set-up) there is nothing to aim.
+    if (!gunBehaviour) return;
     const float dt = eng::Time::deltaTime();
     // 1. The super gun comes and goes with the HUD's skill.
     const bool jiLi = hud_.isClickJiLi();
@@ -120,7 +123,11 @@ void Sniper::Update() {
     GameManager* gm = GameManager::Instance();
     const float hp = gm ? gm->PlayerHp() : 100;
     // 7. A resting finger aims and fires.
+    const bool lesson = SaveDataCom::Instance().NowLevel == 0;
+    TutorialPanelForZhanDou* tutorial = lesson ? TutorialPanelForZhanDou::GetInstance() : nullptr;
     if (touchOnScreen) {
+        // The lesson's hint hand hides while a finger rests.
+        if (tutorial) tutorial->FingerState(false);
         MoveView();
         if (isClickChangeBullet) return;
         if (hud_.isAutoFire()) {
@@ -150,7 +157,10 @@ void Sniper::Update() {
         FireHuoJianTong();
     }
     // 9. The lift reset.
-    if (isInit) TaiQi();
+    if (isInit) {
+        TaiQi();
+        if (tutorial) tutorial->FingerState(true);
+    }
 }
 
 void Sniper::OnTouchPanelDown(eng::GameObject*) {

@@ -62,6 +62,8 @@ TEST_F(WeaponsDrive, AHeldFingerTurnsOntoAZombieAndTheRifleKillsIt) {
         true);
     ASSERT_EQ(game.Ask("until-scene demo 120")["ok"], true);
     ASSERT_EQ(game.Ask("frames 10")["ok"], true);
+    ASSERT_EQ(game.Ask("panels close")["ok"], true);  // whatever the merge screen offered first
+    ASSERT_EQ(game.Ask("frames 30")["ok"], true);
     ASSERT_EQ(game.Ask("tap Canvas/Start/btn_Start")["ok"], true);
     ASSERT_EQ(game.Ask("until-scene \"Demo_Main 1\" 10")["ok"], true);
     ASSERT_EQ(game.Ask("seconds 4")["ok"], true);
