@@ -197,10 +197,10 @@ void Sniper::MoveView() {
             oldMousePosition = newMousePosition = AsVec3(a.position);
         else if (b.phase == TouchPhase::Began)
             oldMousePosition1 = newMousePosition1 = AsVec3(b.position);
-        if (a.phase == TouchPhase::Moved)
-            newMousePosition = AsVec3(a.position);
-        else if (b.phase == TouchPhase::Moved)
-            newMousePosition1 = AsVec3(b.position);
+        // Both moved positions are read, so two fingers moving together cancel out and
+        // only a single moving finger turns the view.
+        if (a.phase == TouchPhase::Moved) newMousePosition = AsVec3(a.position);
+        if (b.phase == TouchPhase::Moved) newMousePosition1 = AsVec3(b.position);
         const bool firstMoved = newMousePosition != oldMousePosition;
         const bool secondMoved = newMousePosition1 != oldMousePosition1;
         if (firstMoved && !secondMoved) TurnStep(oldMousePosition, newMousePosition);

@@ -10,7 +10,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/packages/Puppet.h"
@@ -19,8 +18,6 @@
 #include "engine/scene3d/ParticleSystem.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/tween/Tweens.h"
-#include "foundation/AudioType.h"
-#include "foundation/ComAudio.h"
 #include "foundation/ObjectPool.h"
 #include "foundation/SaveDataCom.h"
 #include "services/AppLogManager.h"
@@ -37,17 +34,9 @@ eng::GameObject* HitBody(const eng::RaycastHit& hit) {
     return hit.gameObject();
 }
 
-// The enemy of a ground model's body part: the ZombieBase on the part or above it, or on
-// the "Controller" child of the model that holds the part.
-ZombieBase* EnemyOf(eng::GameObject* body) {
-    for (eng::GameObject* at = body; at; at = at->parent()) {
-        if (auto* z = at->GetComponent<ZombieBase>()) return z;
-        for (eng::GameObject* c : at->children())
-            if (c->name() == "Controller")
-                if (auto* z = c->GetComponent<ZombieBase>()) return z;
-    }
-    return nullptr;
-}
+// The enemy of a ground model's body part: the ZombieBase on the Controller of the
+// model's ZombieManager.
+ZombieBase* EnemyOf(eng::GameObject* body) { return ZombieManager::EnemyOf(body); }
 
 bool Dead(const ZombieBase* z) { return z->state == ZombieBase::ZombieState::Die || z->dead(); }
 
@@ -284,11 +273,10 @@ bool Sniper::Resolve(const eng::Ray& r, const eng::RaycastHit& hit, eng::GameObj
         return true;
     }
     if (body->CompareTag("Ragdoll")) {
-        if (ZombieBase* enemy = EnemyOf(body))
-            if (ComAudio* audio = ComAudio::instance())
-                audio->PlaySound(
-                    eng::Random::Range(0, 2) == 0 ? AudioType::RagdollHit1 : AudioType::RagdollHit2,
-                    enemy->gameObject()->GetComponent<eng::AudioSource>());
+        // A shield belongs to the zombie that carries it: the model's enemy, or one above.
+        ZombieBase* enemy = EnemyOf(body);
+        if (!enemy) enemy = body->GetComponentInParent<ZombieBase>();
+        if (enemy) enemy->PlayHitRagdollSound();
         HitDunPaiEffect(r, hit);
         return false;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/LevelString.h"
+#include "battle/HitPopUps.h"
 #include "battle/UIManager.h"
 #include "enemies/ZombieBase.h"
 #include "engine/core/Engine.h"
@@ -381,7 +382,7 @@ void SpawnManager::GiveArrow(eng::GameObject* anchor, int level, eng::GameObject
     arrow->transform()->set_localScale({1, 1, 1});
     for (eng::Graphic* g : arrow->GetComponentsInChildren<eng::Graphic>(true))
         g->set_color(GetArrowColor(level));
-    (void)anchor;
+    TestArrow::Attach(arrow, anchor);
 }
 
 namespace {

@@ -75,11 +75,6 @@ void OilDrumExplose::Blast() {
 
 // ------------------------------------------------------------------ grenade and rocket
 
-LiuDanEffect::DamageNumber& LiuDanEffect::DragonDamageNumber() {
-    static DamageNumber show = nullptr;
-    return show;
-}
-
 void LiuDanEffect::Start() {
     const int gun = SaveDataCom::Instance().SelectGun;
     const bool rocket = gun == 50;
@@ -104,7 +99,9 @@ void LiuDanEffect::Start() {
             if (gun == 41) attack = 89;
             if (gun == 49) attack = 140;
             if (gun == 50) attack = 200;
-            if (DragonDamageNumber()) DragonDamageNumber()(*go, attack);
+            // The dragon shows the blast's number; its health is the record's, lowered above.
+            if (auto* dragon = go->GetComponentInParent<ZombieBase>())
+                dragon->HitEffectText(attack, false, 0.8f);
         } else if (ZombieBase* z = CountedEnemy(*c)) {
             Splash(*z, rocket);
         }
@@ -211,7 +208,14 @@ void MyMissile::OnEnable() {
     dest = target->transform()->position();
     position = transform()->position();
     velocity = MyUtil::GetParabolaInitVelocity(position, dest, gravity, hight, 0);
+    FaceAhead(eng::Time::deltaTime());
     flying_ = true;
+}
+
+// Turns the ball toward where its arc takes it next.
+void MyMissile::FaceAhead(float dt) {
+    const eng::Vec3 next = MyUtil::GetParabolaNextPosition(position, velocity, gravity, dt);
+    if (eng::math::Distance(next, position) > 1e-5f) transform()->LookAt(next);
 }
 
 void MyMissile::Update() {
@@ -220,6 +224,7 @@ void MyMissile::Update() {
     position = position + (velocity + eng::Vec3{0, gravity * dt, 0}) * dt;
     transform()->set_position(position);
     velocity.y += gravity * dt;
+    FaceAhead(dt);
     if (position.z > dest.z) return;
     flying_ = false;
     UIManager* ui = UIManager::GetInstance();

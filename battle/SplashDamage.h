@@ -38,10 +38,6 @@ private:
 
 class LiuDanEffect : public eng::Component {
 public:
-    // Shows the blast's damage number over the dragon; the dragon's code names it once.
-    using DamageNumber = void (*)(eng::GameObject& dragon, float damage);
-    static DamageNumber& DragonDamageNumber();
-
     void Start() override;
     float attack = 0;
     float explosionR = 4;
@@ -92,6 +88,7 @@ public:
     float damage() const { return damage_; }
 
 private:
+    void FaceAhead(float dt);
     float damage_ = 0;  // taken at launch: the thrower may be gone when the ball lands
     bool flying_ = false;
     bool fromSpider_ = false;

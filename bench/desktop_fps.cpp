@@ -1,10 +1,12 @@
 // Frames per second of the desktop renderer under the software rasteriser (Mesa's
-// llvmpipe on a virtual display): 60 animated composite models, 200 UI images and 50
-// texts in the 720 x 1280 frame. Both rows draw the same picture: BM_GameFrame runs the
-// whole engine frame, BM_DesktopFrame hands the renderer the draw data the engine made
-// for the same frames, recorded beforehand, so the gap between them is the engine's own
-// work. The run ends by comparing a frame of each row. Starts its own Xvfb when no
-// display is set.
+// llvmpipe with 4 rasteriser threads on a virtual display), in the 720 x 1280 frame.
+// BM_BattleFrame is the campaign battle itself: the battle scene with 60 live enemies,
+// its HUD and physics, each frame run and drawn whole; the goal is 60 frames a second.
+// The other two rows draw a fixed picture of 60 animated composite models, 200 UI images
+// and 50 texts: BM_GameFrame runs the whole engine frame, BM_DesktopFrame hands the
+// renderer the draw data the engine made for the same frames, recorded beforehand, so
+// the gap between them is the engine's own work. The run ends by comparing a frame of
+// each of those rows. Starts its own Xvfb when no display is set.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <signal.h>
@@ -19,13 +21,18 @@
 #include <string>
 #include <vector>
 
+#include "app/lib/App.h"
+#include "battle/SpawnManager.h"
+#include "battle/UIManager.h"
 #include "content/art/Art.h"
 #include "content/art/Models.h"
+#include "enemies/ZombieBase.h"
 #include "engine/backends/sdl/DesktopBackend.h"
 #include "engine/backends/sdl/Renderer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/scene3d/Camera.h"
 #include "engine/scene3d/RenderSystem.h"
@@ -36,6 +43,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "foundation/GameManager.h"
+#include "foundation/PanelManager.h"
+#include "foundation/SaveDataCom.h"
 
 using namespace eng;
 using namespace eng::sdl;
@@ -146,6 +156,52 @@ void SetTexts(const std::vector<Text*>& texts, int frame) {
         texts[i]->set_text(i % 2 ? "Lv <color=#F2C94C>" + std::to_string(frame % 50 + 1) + "</color>"
                                  : "合成 " + std::to_string(i * 37));
 }
+
+// The campaign battle at level 25 in "brinkfold", its waves replaced by 60 enemies at
+// once, the shield up so that the crowd at the line cannot end the battle.
+void BM_BattleFrame(benchmark::State& state) {
+    Log::SetQuiet(true);
+    Engine engine;
+    auto backend = OpenWindow(state);
+    if (!backend) return;
+    auto* desktop = static_cast<DesktopBackend*>(backend.get());
+    engine.SetBackend(std::move(backend));
+    fen::RegisterGame();
+    SaveDataCom record = SaveDataCom::GetDefaultSaveData();
+    record.NowLevel = 25;
+    SaveDataCom::SetInstance(record);
+    GameObject* root = GameObject::Create("GameRoot");
+    GameObject::DontDestroyOnLoad(root);
+    root->AddComponent<GameManager>();
+    GameObject* panels = GameObject::Create("PanelManager");
+    GameObject::DontDestroyOnLoad(panels);
+    panels->AddComponent<PanelManager>();
+    SceneManager::LoadScene("brinkfold");
+    engine.StepFrames(3);
+    SpawnManager* driver = SpawnManager::instance();
+    UIManager* ui = UIManager::GetInstance();
+    if (!driver || !ui) {
+        state.SkipWithError("no battle scene");
+        return;
+    }
+    ui->isDefense = true;
+    driver->StopAllCoroutines();
+    for (int i = 0; i < 60; ++i) driver->CreateZombie("A", 1 + i % 10);
+    engine.StepFrames(2);
+    int live = 0;
+    for (auto _ : state) {
+        engine.Step(1.0 / 60);
+        glFinish();
+        live = static_cast<int>(GameObject::FindObjectsOfType<ZombieBase>().size());
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["enemies"] = live;
+    state.counters["triangles"] = desktop->renderer().stats().triangles;
+    state.counters["drawCalls"] = desktop->renderer().stats().drawCalls;
+    SaveDataCom::ResetInstanceForTests();
+}
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // One frame of each row, kept for the comparison at the end.
 std::vector<uint8_t> g_gamePixels, g_plainPixels;
@@ -311,6 +367,9 @@ void ReportSamePicture() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The software rasteriser's threads, as the frame-rate goal is stated; a caller may
+    // set its own count.
+    setenv("LP_NUM_THREADS", "4", 0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

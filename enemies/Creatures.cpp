@@ -1,5 +1,6 @@
 #include "enemies/Creatures.h"
 
+#include "battle/ShootText.h"
 #include "battle/SpawnManager.h"
 #include "battle/UIManager.h"
 #include "enemies/InitDragonFire.h"
@@ -30,6 +31,7 @@ float Animal_Base_Zombie::CameraDistance() const {
 
 void Animal_Base_Zombie::InitAnimal() {
     Ani = GetComponent<eng::Animator>();
+    shootTextProController = GetComponent<ShootTextProController>();
     if (UIManager* ui = UIManager::GetInstance()) {
         MainUI = ui->gameObject();
         damage_Image = ui->DamagePanel;

@@ -70,11 +70,6 @@ eng::Transform* CameraTransform() {
 
 }  // namespace
 
-std::function<void(ZombieBase&, const ShootTextRequest&)>& ZombieBase::ShootTextSink() {
-    static std::function<void(ZombieBase&, const ShootTextRequest&)> sink;
-    return sink;
-}
-
 eng::Vec3 ZombieBase::CameraPosition() {
     eng::Transform* t = CameraTransform();
     return t ? t->position() : eng::Vec3{0, 0, 0};
@@ -83,7 +78,6 @@ eng::Vec3 ZombieBase::CameraPosition() {
 // ------------------------------------------------------------------ the frame
 
 void ZombieBase::Start() {
-    render_helpers::CastShadow(*gameObject());
     OnFirstFrame();
     started_ = true;
 }
@@ -224,6 +218,7 @@ void ZombieBase::Init() {
 }
 
 void ZombieBase::Wire(bool scalePuppet) {
+    shootTextProController = GetComponent<ShootTextProController>();
     if (UIManager* ui = UIManager::GetInstance()) {
         MainUI = ui->gameObject();
         damage_Image = ui->DamagePanel;
@@ -380,7 +375,12 @@ void ZombieBase::HitEffectText(float damage, bool isHead, float scale) {
     r.color = isHead ? eng::Color{1, 0, 0, 1} : eng::Color::White();
     r.scale = scale;
     lastShootText = r;
-    if (auto& sink = ShootTextSink()) sink(*this, r);
+    ShootTextProController* emitter = shootTextProController.get();
+    if (!emitter) return;
+    emitter->textMoveType = r.rightParabola ? TextMoveType::RightParabola : TextMoveType::LeftParabola;
+    emitter->set_DelayMoveTime(0);
+    emitter->textAnimationType = TextAnimationType::Burst;
+    emitter->CreatShootText(r.content, transform(), r.color, r.scale);
 }
 
 void ZombieBase::PlayHitRagdollSound() {
@@ -419,7 +419,8 @@ eng::Routine ZombieBase::AniDie() {
         if (GameManager* gm = GameManager::Instance()) gm->EndlessDiamondReward += 1;
     }
     co_await eng::WaitForSeconds(3.5f);
-    render_helpers::HideShadow(*gameObject());
+    if (eng::GameObject* body = manager && manager->Controller ? manager->Controller.get() : nullptr)
+        render_helpers::HideShadow(*body);
     eng::Object::Destroy(Body(), 0.5f);
     SetCollider(false);
 }

@@ -29,6 +29,7 @@ class Slider;
 class Transform;
 }  // namespace eng
 class ZombieManager;
+class ShootTextProController;
 
 // The live stats of one enemy.
 struct ZombieData {
@@ -86,6 +87,7 @@ public:
     // The canvas the level driver found on the template; used when the template has no
     // ZombieManager to name one.
     eng::Handle<eng::GameObject> canvas;
+    eng::Handle<ShootTextProController> shootTextProController;
 
     // Seven colours by level band (SpawnManager::GetArrowColor picks one).
     static const eng::Color levelColor[7];
@@ -148,9 +150,7 @@ public:
     void Start() final;
     void Update() final;
 
-    // Where each enemy's floating numbers go; the damage-number emitter of the battle
-    // installs it. Without one the request is only kept in lastShootText.
-    static std::function<void(ZombieBase&, const ShootTextRequest&)>& ShootTextSink();
+    // The last floating number asked of the emitter (kept also without one).
     ShootTextRequest lastShootText;
 
 protected:

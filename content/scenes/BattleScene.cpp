@@ -13,6 +13,7 @@
 #include "content/UiParts.h"
 #include "content/scenes/BattleHud.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenes/TutorialBattle.h"
 #include "content/templates/BattleEffects.h"
 #include "content/templates/BattleGuns.h"
 #include "content/templates/Enemies.h"
@@ -38,6 +39,7 @@
 #include "foundation/ComPanelType.h"
 #include "foundation/GameManager.h"
 #include "foundation/GetAssetData.h"
+#include "foundation/LoadSceneManager.h"
 #include "foundation/UIEventListener.h"
 
 namespace fen::content {
@@ -65,11 +67,11 @@ const std::map<std::string, Look>& Looks() {
         {"westren",
          {{0.85f, 0.65f, 0.4f, 1}, {0.75f, 0.6f, 0.35f, 1}, {0.4f, 0.55f, 0.2f, 1}, {1, 0.85f, 0.6f, 1}}},
         {"westren 1",
-         {{0.8f, 0.5f, 0.35f, 1}, {0.65f, 0.45f, 0.3f, 1}, {0.3f, 0.3f, 0.35f, 1}, {1, 0.75f, 0.55f, 1}}},
+         {{0.8f, 0.5f, 0.35f, 1}, {0.65f, 0.45f, 0.3f, 1}, {0.35f, 0.5f, 0.25f, 1}, {1, 0.75f, 0.55f, 1}}},
         {"westren 2",
          {{0.6f, 0.4f, 0.4f, 1}, {0.55f, 0.35f, 0.3f, 1}, {0.2f, 0.4f, 0.3f, 1}, {1, 0.7f, 0.7f, 1}}},
         {"newScene",
-         {{0.55f, 0.75f, 0.85f, 1}, {0.85f, 0.88f, 0.92f, 1}, {0.25f, 0.35f, 0.5f, 1}, {0.85f, 0.95f, 1, 1}}},
+         {{0.55f, 0.75f, 0.85f, 1}, {0.85f, 0.88f, 0.92f, 1}, {0.15f, 0.35f, 0.3f, 1}, {0.85f, 0.95f, 1, 1}}},
     };
     return looks;
 }
@@ -98,6 +100,70 @@ GameObject* Btn(const std::string& name, GameObject* parent, Vec2 pos, const std
     Picture(go, art, eng::Color::White(), true);
     Label(go, "Caption", {0.5f, 0.5f}, {0, 0}, {240, 90}, 30, caption);
     return go;
+}
+
+// ------------------------------------------------------------------ props
+
+// What stands along the field, by the family the scene name belongs to: a wood on the
+// brink, a ruined town in the "Demo_Main" scenes, a desert in the "westren" ones, a
+// snowy pinewood in "newScene". Everything keeps out of the corridor the enemies walk
+// (|x| < 10) and, far off, a ridge closes the view.
+enum class Land { Wood, Town, Desert, Snow };
+
+Land LandOf(const std::string& scene) {
+    if (scene.rfind("Demo_Main", 0) == 0) return Land::Town;
+    if (scene.rfind("westren", 0) == 0) return Land::Desert;
+    if (scene == "newScene") return Land::Snow;
+    return Land::Wood;
+}
+
+eng::Color Shade(eng::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+void BuildProps(GameObject* world, const std::string& scene, const Look& look) {
+    const Land land = LandOf(scene);
+    // The scene's own number moves its props, so that two scenes of a family differ too.
+    const float shift = static_cast<float>(scene.empty() ? 0 : scene.back() % 4) * 2.5f;
+    GameObject* props = GameObject::Create("Props", world);
+    for (int i = 0; i < 10; ++i) {
+        const float side = i % 2 ? 1.0f : -1.0f;
+        const float x = side * (12.0f + (i * 7 % 5)), z = 10.0f + i * 6.5f + shift;
+        const std::string n = "Prop" + std::to_string(i);
+        switch (land) {
+            case Land::Wood: {
+                Block(props, n + "Trunk", {x, 1.5f, z}, {0.7f, 3, 0.7f}, Shade(look.prop, 0.8f));
+                Block(props, n + "Crown", {x, 4, z}, {3, 2.6f, 3}, {0.2f, 0.45f, 0.2f, 1});
+                break;
+            }
+            case Land::Town: {
+                const float h = 6.0f + static_cast<float>(i * 5 % 7);
+                Block(props, n, {x + side * 2, h / 2, z}, {5, h, 5},
+                      Shade(look.prop, 0.7f + 0.06f * (i % 4)));
+                if (i % 3 == 0) Block(props, n + "Car", {side * 9.5f, 0.5f, z + 3}, {1.6f, 1, 3}, look.prop);
+                break;
+            }
+            case Land::Desert: {
+                if (i % 3 == 2) {
+                    Block(props, n + "Rock", {x, 0.8f, z}, {3.5f, 1.6f, 2.5f}, Shade(look.ground, 0.7f));
+                    break;
+                }
+                Block(props, n + "Cactus", {x, 2, z}, {0.8f, 4, 0.8f}, look.prop);
+                Block(props, n + "Arm", {x + 0.8f, 2.6f, z}, {0.9f, 0.5f, 0.5f}, look.prop);
+                Block(props, n + "ArmTip", {x + 1.1f, 3.2f, z}, {0.5f, 1.2f, 0.5f}, look.prop);
+                break;
+            }
+            case Land::Snow: {
+                Block(props, n + "Trunk", {x, 0.8f, z}, {0.5f, 1.6f, 0.5f}, {0.35f, 0.25f, 0.2f, 1});
+                for (int k = 0; k < 3; ++k)
+                    Block(props, n + "Tier" + std::to_string(k), {x, 2.0f + k * 1.3f, z},
+                          {3.2f - k * 0.9f, 1.2f, 3.2f - k * 0.9f}, look.prop);
+                break;
+            }
+        }
+    }
+    // The ridge on the horizon.
+    for (int i = 0; i < 5; ++i)
+        Block(props, "Ridge" + std::to_string(i), {-32.0f + i * 16, 3.0f + (i % 2) * 2.5f, 84},
+              {18, 6.0f + (i % 2) * 5, 4}, Shade(look.ground, 0.75f));
 }
 
 // ------------------------------------------------------------------ enemy templates
@@ -175,17 +241,17 @@ GameObject* BuildSettleMent(GameObject* parent) {
     // The ribbon of two stripes slides in under the title; the glow and the crown sit on
     // top of the panel. The panel moves and grows them in when it shows the victory.
     p->mt = std::make_shared<eng::Material>("UI/Default");
-    p->HuangTiao1 = UI("HuangTiao1", win, {0.5f, 0.5f}, {-903, 300}, {420, 70});
-    Picture(p->HuangTiao1.get(), "ButtonYellow", eng::Color::White(), false);
-    p->HuangTiao2 = UI("HuangTiao2", win, {0.5f, 0.5f}, {1138, 567}, {420, 70});
-    Picture(p->HuangTiao2.get(), "ButtonYellow", eng::Color(1, 0.9f, 0.6f, 1), false);
-    p->Bg = UI("Bg", win, {0.5f, 0.5f}, {0, 430}, {300, 300});
-    Picture(p->Bg.get(), "Circle", eng::Color(1, 0.9f, 0.4f, 0.45f), false);
-    p->HuangGuan = UI("HuangGuan", win, {0.5f, 0.5f}, {0, 430}, {150, 150});
+    p->HuangTiao1 = UI("HuangTiao1", win, {0.5f, 0.5f}, {-903, 300}, {600, 80});
+    Picture(p->HuangTiao1.get(), "ButtonRed", eng::Color::White(), false);
+    p->HuangTiao2 = UI("HuangTiao2", win, {0.5f, 0.5f}, {1138, 567}, {600, 80});
+    Picture(p->HuangTiao2.get(), "ButtonYellow", eng::Color::White(), false);
+    p->Bg = UI("Bg", win, {0.5f, 0.5f}, {0, 450}, {280, 280});
+    Picture(p->Bg.get(), "Circle", eng::Color(1, 0.9f, 0.4f, 0.4f), false);
+    p->HuangGuan = UI("HuangGuan", win, {0.5f, 0.5f}, {0, 450}, {150, 150});
     Picture(p->HuangGuan.get(), "Star", eng::Color::White(), false);
-    p->WenZi =
-        Label(win, "WenZi", {0.5f, 0.5f}, {0, 310}, {560, 90}, 64, "VICTORY", eng::Color(1, 0.85f, 0.2f, 1))
-            ->gameObject();
+    p->WenZi = Label(win, "WenZi", {0.5f, 0.5f}, {0, 320}, {560, 90}, 64, "VICTORY",
+                     eng::Color(0.35f, 0.1f, 0.05f, 1))
+                   ->gameObject();
     p->VectoryLevel = Label(win, "VectoryLevel", {0.5f, 1}, {0, -180}, {560, 60}, 40, "");
     GameObject* diamond = UI("DiamondImage", win, {0.5f, 0.5f}, {-60, 40}, {70, 70});
     Picture(diamond, "Diamond", eng::Color::White(), false);
@@ -313,11 +379,7 @@ void BuildBattleScene(const std::string& sceneName) {
     GameObject* world = GameObject::Create("World");
     // The ground takes the barrels' downward ray (their blast lands on it) and stops fireballs.
     Block(world, "Ground", {0, -0.5f, 40}, {60, 1, 90}, look.ground)->AddComponent<eng::BoxCollider>();
-    for (int i = 0; i < 6; ++i) {
-        float side = i % 2 ? 1.0f : -1.0f;
-        Block(world, "Prop" + std::to_string(i), {side * (12 + i), 1.5f, 16.0f + i * 9}, {3, 3 + i % 3, 3},
-              look.prop);
-    }
+    BuildProps(world, sceneName, look);
     GameObject* line = Block(world, "Cordon", {0, 0.05f, 6}, {24, 0.1f, 0.6f}, {1, 0.15f, 0.1f, 1});
     line->set_layer(eng::Layers::JingJieXian);
     line->AddComponent<eng::BoxCollider>();
@@ -376,7 +438,7 @@ void BuildBattleScene(const std::string& sceneName) {
 
     BuildBattleHud(rig, player, driver);
     AddBattleWeapons(player, rig->Find("Canvas"));
-    AddGunAssemblyPanel(rig->Find("Canvas"));
+    if (sceneName == LoadSceneManager::TutorialScene) BuildTutorialBattle(rig, player, driverObject);
 }
 
 void RegisterTemplates() {
@@ -410,6 +472,7 @@ void RegisterTemplates() {
 
 void RegisterBattleScenes() {
     RegisterTemplates();
+    RegisterBattleHudTemplates([](const char* name) { BuildBattleScene(name); });
     for (const auto& [name, look] : Looks()) {
         (void)look;
         if (!eng::SceneManager::Has(name))

@@ -313,10 +313,13 @@ void AddBattleWeapons(GameObject* player, GameObject* canvas) {
     if (GameObject* root = player->Find("Main Camera/GunRoot"))
         root->transform()->set_localPosition({0.3f, -0.32f, 0.6f});
     auto* sniper = player->AddComponent<Sniper>();
-    const uint32_t enemies = (1u << Layers::Charactor) | (1u << Layers::Ragdoll) | (1u << Layers::OilDrum);
-    sniper->CanFirelayer = enemies;
-    sniper->layer = enemies | 1u;  // scenery stops a shot
-    sniper->HuoJianTongFireLayer = enemies | 1u;
+    // Shots meet the enemies' limbs, creatures, shields, the dragon and its fireballs
+    // (Ragdoll) and the barrels; the bodies' own capsules (Charactor) let them through.
+    const uint32_t targets = (1u << Layers::Ragdoll) | (1u << Layers::OilDrum);
+    const uint32_t scenery = (1u << Layers::Default) | (1u << Layers::Floor);
+    sniper->CanFirelayer = targets;
+    sniper->layer = targets | scenery;
+    sniper->HuoJianTongFireLayer = targets | scenery;
     sniper->Yup = 25;
     sniper->Ydown = -20;
     sniper->Xleft = -35;

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <string>
 
+#include "battle/RenderHelpers.h"
+#include "battle/ShootText.h"
 #include "battle/SplashDamage.h"
 #include "content/UiParts.h"
 #include "content/art/Models.h"
@@ -250,7 +252,8 @@ public:
                 if (n == "Jump") offset.y = 0.55f * std::abs(std::sin(phase * 6.2831853f));
                 break;
         }
-        transform()->set_localPosition(rest_ + offset);
+        // A canopy and a balloon rise off on their own once let go: they only sway here.
+        if (kind != Kind::Canopy && kind != Kind::Balloon) transform()->set_localPosition(rest_ + offset);
         transform()->set_localRotation(euler == Vec3(0) ? restRot_ : restRot_ * eng::math::FromEuler(euler));
     }
 
@@ -359,6 +362,7 @@ GameObject* BuildGround(GameObject* parent, const std::string& name, const Look&
     cap->set_radius(0.35f * look.bulk);
     cap->set_height(1.9f * look.bulk);
     body->AddComponent<ZombieRagdoll>();
+    body->AddComponent<ShootTextProController>();
     m->Controller = body;
     GameObject* aim = GameObject::Create("AimArea", body);
     aim->transform()->set_localPosition({0, 1.6f * look.bulk, 0});
@@ -371,6 +375,7 @@ GameObject* BuildGround(GameObject* parent, const std::string& name, const Look&
         eng::BuildCompositeModel("Figure", art::ZombieParts("Normal_Walk_Zombie", look.clothes), model);
     figure->transform()->set_localScale(Vec3(look.bulk));
     figure->AddComponent<StatePose>();
+    render_helpers::CastShadow(*body);
     for (const char* part : {"Body", "ArmL", "ArmR", "LegL", "LegR"})
         Muscle(figure->Find(part), "Target", false);
     Muscle(figure->Find("Head"), "HeadTarget", true);
@@ -468,6 +473,7 @@ GameObject* BuildCreature(GameObject* parent, const std::string& name, const std
     GameObject* aim = GameObject::Create("AimArea", root);
     aim->transform()->set_localPosition({0, boxY, 0});
     InfoCanvas(root, "Canvas", canvasY);
+    root->AddComponent<ShootTextProController>()->isBat = name == "Bat";
     root->AddComponent<Kind>();
     return root;
 }

@@ -1,6 +1,6 @@
 // The templates of the battle's area and flight damage: the dragon's fireballs (one per
-// dragon generation), the balls the spider and the worm lob, the broken barrel, and the
-// short-lived blasts and impacts they leave.
+// dragon generation), the ball the worm lobs (the spider's comes with the spider), the
+// broken barrel, and the short-lived blasts and impacts they leave.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -96,8 +96,7 @@ GameObject* BuildDragonFire(GameObject* parent, int id) {
     ball->stoneObj = stone;
     ball->impactPrefab = "Prefabs/FireImpact";
     ball->explosionPrefab = "Prefabs/FireImpact";
-    ball->layer =
-        (1u << eng::Layers::JingJieXian) | (1u << eng::Layers::Default) | (1u << eng::Layers::Floor);
+    ball->layer = 1u << eng::Layers::JingJieXian;  // through the ground, onto the defence line
     return root;
 }
 
@@ -125,9 +124,6 @@ void RegisterProjectileTemplates() {
     for (int id = 0; id < 5; ++id)
         eng::Resources::RegisterTemplate("Prefabs/DragonFire" + std::to_string(id),
                                          [id](GameObject* p) { return BuildDragonFire(p, id); });
-    eng::Resources::RegisterTemplate("Prefabs/SpiderPrison", [](GameObject* p) {
-        return BuildPrison(p, "SpiderPrison", {0.55f, 0.85f, 0.4f, 1});
-    });
     eng::Resources::RegisterTemplate("Prefabs/CylinderPrison", [](GameObject* p) {
         return BuildPrison(p, "CylinderPrison", {0.6f, 0.1f, 0.5f, 1});
     });

@@ -18,8 +18,8 @@ void RegisterPanelTemplates();
 // The template paths of those panels, for the merge scene's panel list.
 std::vector<std::string> PanelTemplatePaths();
 
-// The battle's fireballs "Prefabs/DragonFire0".."4", the lobbed balls "Prefabs/SpiderPrison"
-// and "CylinderPrison", the broken barrel and the blasts.
+// The battle's fireballs "Prefabs/DragonFire0".."4", the worm's ball "Prefabs/CylinderPrison",
+// the broken barrel and the blasts.
 void RegisterProjectileTemplates();
 
 // Builds the merge HUD "Compose" with its widgets under `canvas` and returns it.

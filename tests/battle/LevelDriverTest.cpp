@@ -248,7 +248,9 @@ TEST_F(EndlessRun, TheTimerStopsTheRowsAndTheBreakWaitsForAClearField) {
     EXPECT_EQ(TopPanel(), "");
     KillAll();
     Run(1);
-    EXPECT_EQ(TopPanel(), "EndlessPanel");
+    EXPECT_EQ(TopPanel(), "") << "the corpses still lie on the field";
+    Run(3.5);  // a corpse is cleared 4 s after the death
+    ASSERT_EQ(TopPanel(), "EndlessPanel");
     const int kills = driver->nowNum;
     // Continue: the next stage, and the count goes on.
     Press(GameObject::FindObjectOfType<EndlessPanel>()->continueButton);

@@ -70,7 +70,7 @@ TEST_F(Splash, GrenadeAndRocketByGun) {
         record.DragonHP = 10000;
         Build(3);
         ZombieBase* boss = Body({1, 0, 0}, eng::Layers::Ragdoll, "AnimalZombie", true);
-        Body({0, 1, 0}, eng::Layers::Ragdoll, "Dragon", false, false);
+        ZombieBase* dragon = Body({0, 1, 0}, eng::Layers::Ragdoll, "Dragon");
         GameObject* drum = GameObject::Create("Drum");
         drum->set_layer(eng::Layers::OilDrum);
         drum->transform()->set_position({-1, 0, 0});
@@ -84,6 +84,8 @@ TEST_F(Splash, GrenadeAndRocketByGun) {
         EXPECT_FLOAT_EQ(std::max(0.0f, boss->Info.m_hp), c.bossAfter) << "gun " << c.gun;
         EXPECT_EQ(Save().DragonHP, 10000 - c.dragonLoss) << "gun " << c.gun;
         EXPECT_FLOAT_EQ(blast->attack, c.shown) << "gun " << c.gun;
+        EXPECT_EQ(dragon->lastShootText.content, "-" + std::to_string(static_cast<int>(c.shown))) << c.gun;
+        EXPECT_FLOAT_EQ(dragon->lastShootText.scale, 0.8f);
         EXPECT_FLOAT_EQ(blast->explosionR, c.gun == 50 ? 7 : 4);
         EXPECT_TRUE(barrel->explode) << "a blast sets barrels off";
     }

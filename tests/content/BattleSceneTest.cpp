@@ -82,7 +82,6 @@ TEST_F(BattleScene, EverySceneHoldsThePiecesAndLooksItsOwn) {
                             "GameManager/Canvas/MainUI/Corpse/bg/CorpseMessage/number",
                             "GameManager/Canvas/PopUpWindows",
                             "World/Cordon",
-                            "World/OilDrum0",
                             "World/DragonWay",
                             "World/CylinderWay",
                             "Target",
@@ -94,6 +93,8 @@ TEST_F(BattleScene, EverySceneHoldsThePiecesAndLooksItsOwn) {
         Load(scene);
         for (const char* piece : pieces)
             EXPECT_NE(GameObject::FindByPath(piece), nullptr) << scene << ": " << piece;
+        // The barrels wait switched off until the HUD draws them for the level.
+        EXPECT_NE(GameObject::FindByPath("World")->Find("OilDrum0"), nullptr) << scene;
         const auto* cam =
             GameObject::FindByPath("GameManager/Player/Main Camera")->GetComponent<eng::Camera>();
         const eng::Color ground = ColorOf("World/Ground"), sky = cam->backgroundColor;
@@ -150,7 +151,9 @@ TEST_F(BattleScene, APooledBallLandsOnThePlayerWithItsThrowersDamage) {
 
 TEST_F(BattleScene, ABarrelBlastLeavesItsRemainsAndItsFlashOnTheGround) {
     Load("brinkfold");
-    GameObject* drum = GameObject::FindByPath("World/OilDrum0");
+    GameObject* drum = GameObject::FindByPath("World")->Find("OilDrum0");
+    ASSERT_NE(drum, nullptr);
+    drum->SetActive(true);  // as the HUD's barrel draw does
     drum->GetComponent<OilDrumExplose>()->explode = true;
     Run(0.3);
     EXPECT_EQ(GameObject::FindByPath("World/OilDrum0"), nullptr);

@@ -109,10 +109,14 @@ TEST_F(PanelsTwoScene, StaminaRefillsAddTheirPointsAndMoveTheFullMomentBack) {
         EXPECT_NEAR(Ahead(save.TiLiAddTime), c.fullAheadAfter, 1);
         EXPECT_EQ(save.AddTiLiCount, c.tip ? 0 : (c.byVideo ? 5 : 10));
         EXPECT_EQ(heard.tips.size(), c.tip ? 1u : 0u);
-        if (c.byVideo) EXPECT_EQ(panel->FreeTimeText->text(), "Free Times:" + std::to_string(c.freeAfter));
+        if (c.byVideo) {
+            EXPECT_EQ(panel->FreeTimeText->text(), "Free Times:" + std::to_string(c.freeAfter));
+        }
         // The HUD plays the refill and recounts from the moved moment, to the same count.
         Seconds(1.2);
-        if (!c.tip) EXPECT_EQ(hud->TiLiText->text(), std::to_string(c.countAfter) + "/15");
+        if (!c.tip) {
+            EXPECT_EQ(hud->TiLiText->text(), std::to_string(c.countAfter) + "/15");
+        }
         Press(panel->CloseBtn);
         engine.StepFrames(2);
         EXPECT_FALSE(Top("AddTiLiPanel"));

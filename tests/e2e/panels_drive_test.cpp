@@ -7,9 +7,9 @@
 
 #include <optional>
 
-#include "ads_store_process.h"
 #include "foundation/IOHelper.h"
 #include "foundation/SaveDataCom.h"
+#include "panels_drive_fixture.h"
 
 using fen::e2e::DrivenGame;
 
@@ -22,41 +22,13 @@ const std::string kUnits = kStore + "WeaponPanel/Viewport/Content/";
 const std::string kCards = kStore + "PrivilegePanel/Viewport/Content/";
 const std::string kMenu = kHud + "Buttons/btn_Menu";
 
-struct PanelsDrive : ::testing::Test {
-    // Starts the game on a record with these members; the game is started twice, so the
-    // board is built for the record (its spaces follow the player level).
-    void Open(const std::string& save) {
-        Start();
-        ASSERT_TRUE(Ok("set-save " + save));
-        ASSERT_TRUE(Ok("quit"));
-        ASSERT_EQ(game->Wait(), 0);
-        Start();
-    }
-    void Start() {
-        game.emplace(dir, nlohmann::json::object());
-        ASSERT_TRUE(Ok("until-scene demo 60"));
-        ASSERT_TRUE(Ok("frames 10"));
-    }
-    bool Ok(const std::string& line) {
-        last = game->Ask(line);
-        return last.value("ok", false);
-    }
-    nlohmann::json Get(const std::string& path) {
-        game->Ask("frames 1");
-        return game->Ask("get \"" + path + "\"");
-    }
-    bool Active(const std::string& path) { return Get(path).value("active", false); }
-    std::string Text(const std::string& path) { return Get(path).value("text", ""); }
-    nlohmann::json Save() { return game->Ask("save")["save"]; }
+struct PanelsDrive : fen::e2e::PanelsDriveTest {
+    PanelsDrive() : PanelsDriveTest("fen_panels_e2e") {}
     // Taps a button, which must itself take the touch: nothing drawn over it swallows it.
     void Tap(const std::string& path, int framesAfter = 20) {
         ASSERT_TRUE(Ok("tap \"" + path + "\"")) << path << ": " << last.dump();
         ASSERT_EQ(last["hit"], path) << "the tap was taken by something else";
         ASSERT_TRUE(Ok("frames " + std::to_string(framesAfter)));
-    }
-    bool Shown(const std::string& panel) {
-        auto g = Get(kPop + panel + "(Clone)");
-        return g.value("ok", false) && g["scale"][0].get<double>() > 0.99;
     }
     // Units waiting on the board in gift boxes (a bought unit arrives in one).
     int Boxes() {
@@ -73,14 +45,6 @@ struct PanelsDrive : ::testing::Test {
             if (Active(row) && Get(row + "/" + offer).value("activeSelf", false)) return i;
         }
         return -1;
-    }
-    std::filesystem::path dir = fen::e2e::TestFolder("fen_panels_e2e");
-    std::optional<DrivenGame> game;
-    nlohmann::json last;
-    void TearDown() override {
-        if (game) game->Ask("quit");
-        game.reset();
-        std::filesystem::remove_all(dir);
     }
 };
 

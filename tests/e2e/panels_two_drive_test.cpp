@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "ads_store_process.h"
+#include "panels_drive_fixture.h"
 
 using fen::e2e::DrivenGame;
 
@@ -21,42 +21,14 @@ std::string In(const std::string& panel, const std::string& path) {
     return kPop + panel + "(Clone)/Window/" + path;
 }
 
-struct PanelsTwoDrive : ::testing::Test {
-    // Starts the game on a record with these members, twice, so the board and the HUD
-    // are built for the record.
-    void Open(const std::string& save) {
-        Start();
-        ASSERT_TRUE(Ok("set-save " + save));
-        ASSERT_TRUE(Ok("quit"));
-        ASSERT_EQ(game->Wait(), 0);
-        Start();
-    }
-    void Start() {
-        game.emplace(dir, nlohmann::json::object());
-        ASSERT_TRUE(Ok("until-scene demo 60"));
-        ASSERT_TRUE(Ok("frames 10"));
-    }
-    bool Ok(const std::string& line) {
-        last = game->Ask(line);
-        return last.value("ok", false);
-    }
-    nlohmann::json Get(const std::string& path) {
-        game->Ask("frames 1");
-        return game->Ask("get \"" + path + "\"");
-    }
-    std::string Text(const std::string& path) { return Get(path).value("text", ""); }
-    bool Active(const std::string& path) { return Get(path).value("active", false); }
-    nlohmann::json Save() { return game->Ask("save")["save"]; }
+struct PanelsTwoDrive : fen::e2e::PanelsDriveTest {
+    PanelsTwoDrive() : PanelsDriveTest("fen_panels_two_e2e") {}
     // Taps a button, which must itself take the touch, and lets what it started (an
     // advert stand-in, a fly-in) run out.
     void Tap(const std::string& path, double secondsAfter = 1) {
         ASSERT_TRUE(Ok("tap \"" + path + "\"")) << path << ": " << last.dump();
         ASSERT_EQ(last["hit"], path) << "the tap was taken by something else";
         ASSERT_TRUE(Ok("seconds " + std::to_string(secondsAfter)));
-    }
-    bool Shown(const std::string& panel) {
-        auto g = Get(kPop + panel + "(Clone)");
-        return g.value("ok", false) && g["scale"][0].get<double>() > 0.99;
     }
     void OpenFromMenu(const std::string& button, const std::string& panel) {
         Tap(kMenu, 0.5);
@@ -78,14 +50,6 @@ struct PanelsTwoDrive : ::testing::Test {
                 ASSERT_TRUE(Ok("frames 20"));
                 ASSERT_TRUE(Ok("panels close"));
             }
-    }
-    std::filesystem::path dir = fen::e2e::TestFolder("fen_panels_two_e2e");
-    std::optional<DrivenGame> game;
-    nlohmann::json last;
-    void TearDown() override {
-        if (game) game->Ask("quit");
-        game.reset();
-        std::filesystem::remove_all(dir);
     }
 };
 
@@ -194,8 +158,12 @@ TEST_F(PanelsTwoDrive, AirDropByVideoAndDiamondsAndClosedThenThePiggyBank) {
         const bool taken = std::string(button) != "btn_Close";
         EXPECT_EQ(after["DiamondNum"],
                   before["DiamondNum"].get<int>() - (std::string(button) == "btn_Get" ? 3 : 0));
-        if (taken && gift == "5 Times The Income") EXPECT_EQ(after["income"], 5.0);
-        if (!taken) EXPECT_EQ(after["income"], before["income"]);
+        if (taken && gift == "5 Times The Income") {
+            EXPECT_EQ(after["income"], 5.0);
+        }
+        if (!taken) {
+            EXPECT_EQ(after["income"], before["income"]);
+        }
         ASSERT_TRUE(Ok("seconds 3"));  // the banner closes by itself
     }
 

@@ -76,6 +76,7 @@ inline std::shared_ptr<eng::AnimatorController> ScriptedController(const std::st
     c->State("Run", 1.0f, true);
     c->State("Attack", 1.0f).Event(0.5f, "HitPlayerEvent").Event(0.5f, "NewHitPlayerEvent");
     c->State("Roar", 1.0f);
+    c->State("WalkOn", 1.0f, true);
     c->State("Defend", 1.0f, true);
     c->State("Hit2", 0.5f);
     c->Transition("Start", "Emerge").When("Pachu", eng::ConditionMode::Equals, 1);
@@ -85,7 +86,7 @@ inline std::shared_ptr<eng::AnimatorController> ScriptedController(const std::st
     c->AnyState("Attack").When("Attack");
     c->Transition("Attack", "Walk").ExitTime(1);
     c->Transition("Walk", "Roar").When("Roar");
-    c->Transition("Roar", "Walk").ExitTime(1);
+    c->Transition("Roar", "WalkOn").ExitTime(1);
     c->Transition("Walk", "Defend").When("Defend");
     c->Transition("Defend", "Walk").When("Defend", eng::ConditionMode::IfNot);
     c->Transition("Hit2", "Run").ExitTime(1);
@@ -136,7 +137,7 @@ inline GameObject* GroundModel(const Vec3& at) {
     GameObject* bounce = body->Find("bounce");
     bounce->AddComponent<eng::CapsuleCollider>()->set_enabled(false);
     bounce->AddComponent<eng::Rigidbody>()->set_isKinematic(true);
-    GameObject* canvas = GameObject::Create("ZombieCanvas", root);
+    GameObject* canvas = eng::ui::CreateUIObject("ZombieCanvas", root);
     canvas->AddComponent<eng::Canvas>()->renderMode = eng::RenderMode::WorldSpace;
     GameObject* info = eng::ui::CreateUIObject("ZombieInfo", canvas);
     GameObject* bg = eng::ui::CreateUIObject("background", info);

@@ -62,6 +62,9 @@ void main() {
     oColor = c;
 })";
 
+// Lit per vertex: with directional lights only, a flat face gets the same light at each
+// of its corners as at each of its pixels, and the software rasteriser spends most of a
+// battle frame shading pixels.
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -69,43 +72,41 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec2 vUv;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
-    vUv = aUv;
-    gl_Position = uViewProj * w;
-})";
-
-const char* kMeshFs = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
-in vec2 vUv;
-uniform vec4 uColor;
-uniform vec4 uEmission;
-uniform sampler2D uTex;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
 uniform int uLightCount;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform int uUnlit;
-out vec4 oColor;
+out vec3 vLight;
+out vec2 vUv;
 void main() {
-    vec4 base = texture(uTex, vUv) * uColor;
-    vec3 lit = base.rgb;
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vUv = aUv;
+    vLight = vec3(1.0);
     if (uUnlit == 0) {
-        vec3 n = normalize(vNormal);
+        vec3 n = normalize(uNormalMat * aNormal);
         // Lit from both sides: meshes built in either winding look the same.
-        if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;
+        if (dot(n, uCameraPos - w.xyz) < 0.0) n = -n;
         vec3 sum = uAmbient;
         for (int i = 0; i < uLightCount; ++i) sum += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
-        lit = base.rgb * sum;
+        vLight = sum;
     }
-    oColor = vec4(lit + uEmission.rgb * uEmission.a, base.a);
+    gl_Position = uViewProj * w;
+})";
+
+const char* kMeshFs = R"(#version 330 core
+in vec3 vLight;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec4 uEmission;
+uniform sampler2D uTex;
+uniform int uTextured;
+out vec4 oColor;
+void main() {
+    vec4 base = uColor;
+    if (uTextured != 0) base *= texture(uTex, vUv);
+    oColor = vec4(base.rgb * vLight + uEmission.rgb * uEmission.a, base.a);
 })";
 
 const char* kWorldVs = R"(#version 330 core
@@ -613,8 +614,10 @@ void Renderer::DrawMesh(const MeshDraw& d) {
     glUniform1i(m.Loc(p, "uLightCount"), count);
     glUniform3f(m.Loc(p, "uAmbient"), m.camera.ambient.r, m.camera.ambient.g, m.camera.ambient.b);
     glUniform1i(m.Loc(p, "uTex"), 0);
+    const GLuint texture = m.TextureOf(d.texture);
+    glUniform1i(m.Loc(p, "uTextured"), texture != m.white ? 1 : 0);  // the white texture samples as none
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m.TextureOf(d.texture));
+    glBindTexture(GL_TEXTURE_2D, texture);
     glDisable(GL_CULL_FACE);
     if (d.color.a < 1) {
         glEnable(GL_BLEND);

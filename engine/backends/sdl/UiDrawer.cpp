@@ -215,6 +215,11 @@ bool Project(ui::DrawItem& it) {
 void DrawUi(Renderer& r) {
     for (auto it : ui::CollectDrawList()) {
         if (!it.graphic || !it.canvas) continue;
+        // A fully transparent picture (a resting damage flash, a faded banner) shows
+        // nothing, and a full-screen blend is dear on a software rasteriser. (A text's
+        // coloured runs carry their own alpha, so texts are drawn whatever theirs.)
+        if (it.color.a <= 0 && (dynamic_cast<Image*>(it.graphic) || dynamic_cast<RawImage*>(it.graphic)))
+            continue;
         // World-space canvases sit in the 3D scene: drawn over it where their camera sees them.
         if (it.canvas->rootCanvas() && it.canvas->rootCanvas()->renderMode == RenderMode::WorldSpace) {
             if (dynamic_cast<MeshGraphic*>(it.graphic) || !Project(it)) continue;
