@@ -371,7 +371,7 @@ bool ZombieBase::TakeHit(float damage, bool isHead) {
 void ZombieBase::HitEffectText(float damage, bool isHead, float scale) {
     ShootTextRequest r;
     r.rightParabola = eng::Random::Range(0, 2) == 1;
-    r.content = HitText(damage);
+    r.content = "-" + std::to_string(static_cast<long long>(std::trunc(damage)));
     r.color = isHead ? eng::Color{1, 0, 0, 1} : eng::Color::White();
     r.scale = scale;
     lastShootText = r;

@@ -12,8 +12,10 @@
 
 #include "GameProcess.h"
 #include "desktop_display.h"
+#include "texts_fit.h"
 
 namespace fs = std::filesystem;
+using desktop_test::ExpectTextsFit;
 using nlohmann::json;
 
 namespace {
@@ -91,23 +93,6 @@ const std::vector<std::vector<std::string>> kOwnPlaces = {
 
 const Box kScreen{0, 0, 720, 1280};
 
-// Every text the `texts` answer lists is drawn inside its box: on one line, or wrapped
-// at its spaces without a word broken in two.
-void ExpectTextsFit(const json& answer, const std::string& where) {
-    ASSERT_TRUE(answer.contains("texts")) << where << ": " << answer.dump();
-    ASSERT_FALSE(answer["texts"].empty()) << where;
-    for (const auto& t : answer["texts"]) {
-        std::string text = t["text"], path = t["path"];
-        float bw = t["box"][0], bh = t["box"][1];
-        float lw = t["line"][0], lh = t["line"][1], ww = t["wrapped"][0], wh = t["wrapped"][1];
-        bool oneLine = lw <= bw + 1 && lh <= bh + 1;
-        bool wrapsAtSpaces = text.find(' ') != std::string::npos && ww <= bw + 1 && wh <= bh + 1;
-        EXPECT_TRUE(oneLine || wrapsAtSpaces)
-            << where << ": \"" << text << "\" (" << path << ") needs " << lw << "x" << lh << " on one line, "
-            << ww << "x" << wh << " wrapped, in a box of " << bw << "x" << bh;
-    }
-}
-
 struct Case {
     const char* name;
     const char* language;
@@ -141,7 +126,7 @@ TEST_F(MergeLayoutTest, EveryTextFitsAndEveryPieceHasItsOwnPlaceInBothLanguages)
                              "set-save {\"SpaceUseList\":" +
                              c.board + ",\"PlayerLevel\":" + std::to_string(c.playerLevel) +
                              ",\"MaxGunLevel\":50,\"SelectGun\":50,\"HaveComputeEnterGame\":true,"
-                             "\"CoinsNum\":168400,\"NowLevel\":3}\n"
+                             "\"CoinsNum\":168400,\"NowLevel\":3,\"SignPetWolfDay\":3}\n"
                              "until-scene demo 120\nframes 60\n"
                              "screenshot " +
                              c.name + ".png\ntexts\nget Display\n";
@@ -300,7 +285,8 @@ TEST(MergeBoardLayout, TheDayBannerShowsOnlyOnceThereIsADay) {
         ASSERT_TRUE(g.value("ok", false)) << g.dump();
         EXPECT_EQ(g["active"].get<bool>(), r.shown) << g.dump();
         if (std::string(r.language) == "zh") {
-            EXPECT_EQ(game.Ask("get Canvas/Start/StartImage")["active"].get<bool>(), r.shown) << "the banner's star";
+            EXPECT_EQ(game.Ask("get Canvas/Start/StartImage")["active"].get<bool>(), r.shown)
+                << "the banner's star";
         }
         if (r.shown) {
             EXPECT_NE(g["text"].get<std::string>().find(r.text), std::string::npos) << g.dump();
