@@ -19,6 +19,7 @@
 #include "foundation/LanguageManager.h"
 #include "foundation/ObjectPool.h"
 #include "foundation/SaveDataCom.h"
+#include "services/LogServerManager.h"
 #include "foundation/ShooterTables.h"
 #include "services/AppLogManager.h"
 

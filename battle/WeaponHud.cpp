@@ -1,5 +1,6 @@
 #include "battle/WeaponHud.h"
 
+#include "battle/BattleHudParts.h"
 #include "battle/UIManager.h"
 #include "foundation/SaveDataCom.h"
 
@@ -62,11 +63,13 @@ void WeaponHud::ShowLianSha(int level) {
 }
 
 void WeaponHud::SetJvJiAim(bool on) {
-    if (UIManager* ui = Ui(); ui && ui->JvJiAim) {
+    UIManager* ui = Ui();
+    if (ui && ui->JvJiAim) {
         ui->SetJvJiAim(on);
         return;
     }
-    if (eng::GameObject* overlay = HudPart("JvJiAim"); overlay && overlay->activeSelf() != on)
+    if (eng::GameObject* overlay = ui ? battle::HudChild(ui, "JvJiAim") : nullptr;
+        overlay && overlay->activeSelf() != on)
         overlay->SetActive(on);
 }
 
