@@ -1,6 +1,7 @@
 #include "battle/BattleModule.h"
 
 #include "battle/GunAssembly.h"
+#include "battle/ShootText.h"
 #include "battle/Sniper.h"
 #include "battle/SpawnManager.h"
 #include "battle/UIManager.h"
@@ -12,4 +13,5 @@ void RegisterBattle() {
     eng::ExecutionOrder::Set(typeid(SpawnManager), -10);
     RegisterWeapons();
     gun_assembly::InstallHandOver();
+    InstallHitTexts();
 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <regex>
 
+#include "enemies/ZombieBase.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -52,6 +53,17 @@ std::string HitText(float damage) {
     d = std::clamp(d, static_cast<double>(std::numeric_limits<int>::min()),
                    static_cast<double>(std::numeric_limits<int>::max()));
     return "-" + std::to_string(static_cast<long long>(d));
+}
+
+void InstallHitTexts() {
+    ZombieBase::ShootTextSink() = [](ZombieBase& enemy, const ShootTextRequest& r) {
+        auto* emitter = enemy.GetComponent<ShootTextProController>();
+        if (!emitter) emitter = enemy.gameObject()->AddComponent<ShootTextProController>();
+        emitter->textMoveType = r.rightParabola ? TextMoveType::RightParabola : TextMoveType::LeftParabola;
+        emitter->set_DelayMoveTime(0);
+        emitter->textAnimationType = TextAnimationType::Burst;
+        emitter->CreatShootText(r.content, enemy.transform(), r.color, r.scale);
+    };
 }
 
 // ------------------------------------------------------------------ one number

@@ -160,5 +160,8 @@ private:
 // The text of a hit: "-" and the damage rounded towards zero, held within the int range.
 std::string HitText(float damage);
 
+// The enemies' hit texts become damage numbers on their emitter (added when missing).
+void InstallHitTexts();
+
 // The digits' style names as the templates are keyed.
 const char* StyleName(TextAnimationType type);

@@ -19,9 +19,9 @@
 #include "foundation/LanguageManager.h"
 #include "foundation/ObjectPool.h"
 #include "foundation/SaveDataCom.h"
-#include "services/LogServerManager.h"
 #include "foundation/ShooterTables.h"
 #include "services/AppLogManager.h"
+#include "services/LogServerManager.h"
 
 namespace {
 
