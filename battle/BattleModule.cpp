@@ -1,5 +1,6 @@
 #include "battle/BattleModule.h"
 
+#include "battle/GunAssembly.h"
 #include "battle/ShootText.h"
 #include "battle/Sniper.h"
 #include "battle/SpawnManager.h"
@@ -11,5 +12,6 @@ void RegisterBattle() {
     eng::ExecutionOrder::Set(typeid(UIManager), -20);
     eng::ExecutionOrder::Set(typeid(SpawnManager), -10);
     RegisterWeapons();
-    InstallBattleEffects();
+    gun_assembly::InstallHandOver();
+    InstallHitTexts();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/Sniper.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -12,8 +13,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/ComAudio.h"
-#include "foundation/GameManager.h"
-#include "foundation/SaveDataCom.h"
 #include "services/AppLogManager.h"
 
 namespace gun_assembly {
@@ -31,6 +30,15 @@ int GunFor(const std::string& variant, const std::string& set) {
 HandOver& ShowGunHook() {
     static HandOver hook;
     return hook;
+}
+
+void InstallHandOver() {
+    ShowGunHook() = [](eng::GameObject* rig, int id) {
+        Sniper* sniper = rig ? rig->GetComponent<Sniper>() : nullptr;
+        if (!sniper) return false;
+        sniper->ShowGun(id);
+        return sniper->DaoJuGun && sniper->DaoJuGun->activeSelf();
+    };
 }
 
 eng::GameObject* PlayerRig() {
@@ -209,19 +217,4 @@ void testdrop::Complete(testdrag& base) {
             else
                 close();
         });
-}
-
-// ------------------------------------------------------------------ the opening
-
-void ComposeGunOpening::Start() {
-    GameManager* gm = GameManager::Instance();
-    const bool open = gm && gm->isComposeGun;
-    if (!open) {
-        gameObject()->SetActive(false);
-        return;
-    }
-    opened = true;
-    const std::string set = gun_assembly::SetFor(SaveDataCom::Instance().NowLevel);
-    if (eng::GameObject* bg = BG.get())
-        for (eng::GameObject* s : bg->children()) s->SetActive(s->name() == set);
 }

@@ -83,6 +83,8 @@ inline constexpr const char* kShineProperty = "_TintColor";
 // Returns false when nothing took it.
 using HandOver = std::function<bool(eng::GameObject* rig, int gunId)>;
 HandOver& ShowGunHook();
+// Makes the weapon controller (Sniper.ShowGun) the taker of the completed gun.
+void InstallHandOver();
 // The player rig: the parent of the main camera.
 eng::GameObject* PlayerRig();
 // The gun the player held before the opening hid it: child 0 of the rig's gun holder.
@@ -91,14 +93,3 @@ eng::GameObject* OwnGun();
 // player's own gun comes back, so the level can still be fought.
 void HandOverGun(const std::string& set);
 }  // namespace gun_assembly
-
-// Shows the assembly panel at the start of a battle that opens with it (the merge HUD
-// set GameManager.isComposeGun), with the set of the level, and hides the player's gun;
-// otherwise keeps the panel hidden.
-class ComposeGunOpening : public eng::Component {
-public:
-    void Start() override;
-    // "BG" under this panel, holding the sets "dg" and "ak".
-    eng::Handle<eng::GameObject> BG;
-    bool opened = false;
-};

@@ -5,13 +5,10 @@
 #include <limits>
 #include <regex>
 
-#include "battle/GunAssembly.h"
-#include "battle/Sniper.h"
 #include "enemies/ZombieBase.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -58,28 +55,14 @@ std::string HitText(float damage) {
     return "-" + std::to_string(static_cast<long long>(d));
 }
 
-void ShowHitText(eng::GameObject& enemy, const std::string& content, const eng::Color& color, float scale,
-                 bool rightParabola) {
-    auto* emitter = enemy.GetComponent<ShootTextProController>();
-    if (!emitter) emitter = enemy.AddComponent<ShootTextProController>();
-    emitter->textMoveType = rightParabola ? TextMoveType::RightParabola : TextMoveType::LeftParabola;
-    emitter->set_DelayMoveTime(0);
-    emitter->textAnimationType = TextAnimationType::Burst;
-    emitter->CreatShootText(content, enemy.transform(), color, scale);
-}
-
-void ShowHitNumber(eng::GameObject& enemy, float damage, bool isHead, float scale) {
-    ShowHitText(enemy, HitText(damage), isHead ? eng::Color::Red() : eng::Color::White(), scale,
-                eng::Random::Range(0, 2) == 1);
-}
-
-void InstallBattleEffects() {
-    // The enemies show their own numbers through their emitter (ShootTextProController).
-    gun_assembly::ShowGunHook() = [](eng::GameObject* rig, int id) {
-        Sniper* sniper = rig ? rig->GetComponent<Sniper>() : nullptr;
-        if (!sniper) return false;
-        sniper->ShowGun(id);
-        return sniper->DaoJuGun && sniper->DaoJuGun->activeSelf();
+void InstallHitTexts() {
+    ZombieBase::ShootTextSink() = [](ZombieBase& enemy, const ShootTextRequest& r) {
+        auto* emitter = enemy.GetComponent<ShootTextProController>();
+        if (!emitter) emitter = enemy.gameObject()->AddComponent<ShootTextProController>();
+        emitter->textMoveType = r.rightParabola ? TextMoveType::RightParabola : TextMoveType::LeftParabola;
+        emitter->set_DelayMoveTime(0);
+        emitter->textAnimationType = TextAnimationType::Burst;
+        emitter->CreatShootText(r.content, enemy.transform(), r.color, r.scale);
     };
 }
 

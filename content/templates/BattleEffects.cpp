@@ -8,6 +8,7 @@
 
 #include "battle/GunAssembly.h"
 #include "battle/ShootText.h"
+#include "battle/UIManager.h"
 #include "content/UiParts.h"
 #include "enemies/ZombieBase.h"
 #include "engine/anim/Animator.h"
@@ -216,7 +217,13 @@ GameObject* AddGunAssemblyPanel(GameObject* hudCanvas) {
     GameObject* bg = UI("BG", panel, {0.5f, 0.5f}, {0, -40}, {640, 900});
     BuildSet(bg, "dg");
     BuildSet(bg, "ak");
-    panel->AddComponent<ComposeGunOpening>()->BG = bg;
+    panel->SetActive(false);
+    // The HUD shows it, with the level's set, on bonus levels only; it takes the place of
+    // any stand-in panel the HUD was given.
+    if (auto* ui = hudCanvas ? hudCanvas->GetComponent<UIManager>() : nullptr) {
+        if (GameObject* old = ui->ComposeGunPanel.get(); old && old != panel) eng::Object::Destroy(old);
+        ui->ComposeGunPanel = panel;
+    }
     return panel;
 }
 

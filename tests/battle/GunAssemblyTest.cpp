@@ -1,6 +1,6 @@
 // The gun-assembly puzzle: which levels open it and with which set, the drops that are
-// refused, the hit test's strict edges, completion with the hand-over, the variants that
-// hand over nothing, and the opening panel at the battle's start.
+// refused, the hit test's strict edges, completion with the hand-over, and the variants that
+// hand over nothing.
 #include <gtest/gtest.h>
 
 #include "battle/GunAssembly.h"
@@ -13,8 +13,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "foundation/GameManager.h"
-#include "foundation/SaveDataCom.h"
 #include "services/AppLogManager.h"
 
 namespace {
@@ -49,7 +47,6 @@ struct GunAssemblyTest : ::testing::Test {
     GameObject *panel, *set, *base, *stock, *scope, *place1, *place2, *ownGun;
     testdrag *baseDrag, *stockDrag, *scopeDrag;
     int handedOver = 0;
-    SaveDataCom record_;
 
     void SetUp() override {
         GameObject* cam = GameObject::Create("Main Camera", GameObject::Create("Player"));
@@ -188,32 +185,6 @@ TEST_F(GunAssemblyTest, HitTestWithFewerThanTwoCamerasUsesThePointerCamera) {
     ASSERT_EQ(eng::Camera::allCamerasCount(), 1);
     Vec2 c = ScreenOf(place2);
     EXPECT_TRUE(scopeDrag->CheckHit(place2->GetComponent<eng::BoxCollider>(), c, nullptr));
-}
-
-TEST_F(GunAssemblyTest, TheOpeningShowsTheLevelsSetOnlyWhenTheFlagIsSet) {
-    record_ = SaveDataCom::GetDefaultSaveData();
-    for (auto [flag, level] : {std::pair{true, 21}, {false, 12}}) {
-        record_.NowLevel = level;
-        SaveDataCom::SetInstance(record_);
-        GameObject* gmObject = GameObject::Create("GameManager");
-        auto* gm = gmObject->AddComponent<GameManager>();
-        gm->isComposeGun = flag;
-        GameObject* p = eng::ui::CreateUIObject("ComposeGunPanel");
-        GameObject* bg = GameObject::Create("BG", p);
-        GameObject* dg = GameObject::Create("dg", bg);
-        GameObject* ak = GameObject::Create("ak", bg);
-        p->AddComponent<ComposeGunOpening>()->BG = bg;
-        engine.StepFrames(1);
-        EXPECT_EQ(p->activeSelf(), flag) << level;
-        if (flag) {
-            EXPECT_TRUE(ak->activeSelf());
-            EXPECT_FALSE(dg->activeSelf());
-        }
-        eng::Object::Destroy(p);
-        eng::Object::Destroy(gmObject);
-        engine.StepFrames(1);
-    }
-    SaveDataCom::ResetInstanceForTests();
 }
 
 }  // namespace

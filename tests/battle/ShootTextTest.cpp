@@ -191,31 +191,18 @@ TEST_F(ShootTextTest, ABacklogDrainsAboutOneANumberPerFrame) {
     EXPECT_LT(emitter->waitShootTextGroup.size(), 10u);
 }
 
-TEST_F(ShootTextTest, HitsOfTheEnemySide) {
+TEST_F(ShootTextTest, HitTextsSaturateAndATargetWithoutAColliderShowsNothing) {
     EXPECT_EQ(HitText(7.9f), "-7");
     EXPECT_EQ(HitText(1e20f), "-2147483647");
     EXPECT_EQ(HitText(std::numeric_limits<float>::infinity()), "-2147483647");
     EXPECT_EQ(HitText(std::nanf("")), "-0");
 
-    eng::Random::Seed(3);
-    ShowHitNumber(*enemy, 35.5f, true, 1.2f);
-    ASSERT_EQ(emitter->waitShootTextGroup.size(), 1u);
-    const ShootTextInfo& info = emitter->waitShootTextGroup.front();
-    EXPECT_EQ(info.content, "-35");
-    EXPECT_EQ(info.color, eng::Color::Red());
-    EXPECT_EQ(info.animationType, TextAnimationType::Burst);
-    EXPECT_EQ(info.delayMoveTime, 0);
-    EXPECT_TRUE(info.moveType == TextMoveType::LeftParabola || info.moveType == TextMoveType::RightParabola);
-    EXPECT_FLOAT_EQ(info.scale, 1.2f);
-
-    // An enemy without a collider has nowhere to pin a number: nothing is made.
+    // A target without a collider has nowhere to pin a number: nothing is made.
     GameObject* ghost = GameObject::Create("Ghost");
-    ShowHitNumber(*ghost, 10, false, 0.8f);
-    auto* ghostEmitter = ghost->GetComponent<ShootTextProController>();
-    ASSERT_NE(ghostEmitter, nullptr) << "the emitter is added when the enemy has none";
+    emitter->CreatShootText("-10", ghost->transform(), eng::Color::White(), 0.8f);
     engine.StepFrames(30);
-    EXPECT_TRUE(ghostEmitter->handleShootTextGroup.empty());
-    EXPECT_TRUE(ghostEmitter->waitShootTextGroup.empty());
+    EXPECT_TRUE(emitter->handleShootTextGroup.empty());
+    EXPECT_TRUE(emitter->waitShootTextGroup.empty());
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ protected:
         ASSERT_EQ(set["ok"], true) << set.dump();
         ASSERT_EQ(game.Ask("until-scene demo 120")["ok"], true);
         ASSERT_EQ(game.Ask("seconds 3")["ok"], true);  // the merge screen settles a won battle first
+        // Offers that pop up on the merge screen (the pet offer of a new day) close first.
+        ASSERT_EQ(game.Ask("panels close")["ok"], true);
+        ASSERT_EQ(game.Ask("seconds 1")["ok"], true);
         auto tap = game.Ask("tap Canvas/Start/btn_Start");
         ASSERT_EQ(tap["ok"], true) << tap.dump();
         for (int i = 0; i < 100 && game.Ask("scene")["scene"] == "demo"; ++i) game.Ask("frames 5");
