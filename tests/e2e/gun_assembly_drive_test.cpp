@@ -26,9 +26,9 @@ protected:
 
     // From the merge screen at `level` into its battle.
     void StartLevel(GameProcess& game, int level) {
-        auto set =
-            game.Ask(R"(set-save {"NowLevel":)" + std::to_string(level) +
-                     R"(,"XinShouLevel":1,"HaveComputeEnterGame":true,"MaxGunLevel":3,"SelectGun":3})");
+        auto set = game.Ask(
+            R"(set-save {"NowLevel":)" + std::to_string(level) +
+            R"(,"XinShouLevel":1,"HaveComputeEnterGame":true,"SignPetWolfDay":3,"MaxGunLevel":3,"SelectGun":3})");
         ASSERT_EQ(set["ok"], true) << set.dump();
         ASSERT_EQ(game.Ask("until-scene demo 120")["ok"], true);
         ASSERT_EQ(game.Ask("seconds 3")["ok"], true);  // the merge screen settles a won battle first

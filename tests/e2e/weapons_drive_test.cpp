@@ -56,9 +56,10 @@ TEST_F(WeaponsDrive, AHeldFingerTurnsOntoAZombieAndTheRifleKillsIt) {
     GameProcess game(
         {"--data-dir", dir.string(), "--seed", "3", "--language", "en", "--clock", "2024-05-06T12:00:00Z"});
     ASSERT_EQ(game.Ask("until-scene start")["ok"], true);
-    ASSERT_EQ(game.Ask(R"(set-save {"NowLevel":6,"XinShouLevel":1,"HaveComputeEnterGame":true,)"
-                       R"("MaxGunLevel":1,"SelectGun":1})")["ok"],
-              true);
+    ASSERT_EQ(
+        game.Ask(R"(set-save {"NowLevel":6,"XinShouLevel":1,"HaveComputeEnterGame":true,"SignPetWolfDay":3,)"
+                 R"("MaxGunLevel":1,"SelectGun":1})")["ok"],
+        true);
     ASSERT_EQ(game.Ask("until-scene demo 120")["ok"], true);
     ASSERT_EQ(game.Ask("frames 10")["ok"], true);
     ASSERT_EQ(game.Ask("tap Canvas/Start/btn_Start")["ok"], true);
