@@ -130,7 +130,7 @@ GameObject* BuildOfflinePanel(GameObject* parent) {
     Txt(triple, "Text", {0, 14}, {160, 36}, 24, "x3");
     GameObject* price = UI("Price", triple, {0.5f, 0.5f}, {-16, -18}, {30, 30});
     Pic(price, "Diamond", Color::White(), false);
-    Txt(triple, "PriceText", {18, -18}, {50, 30}, 22, std::to_string(panels::OfflinePanel::kTripleDiamonds));
+    Txt(triple, "PriceText", {18, -18}, {50, 34}, 22, std::to_string(panels::OfflinePanel::kTripleDiamonds));
     panels::OnDown(triple, panel, [panel] { panel->Get(3); });
     return root;
 }
@@ -153,7 +153,7 @@ GameObject* BuildPlayerLevelPanel(GameObject* parent) {
     auto [root, window] = Shell(parent, "PlayerLevelPanel", size, L("LEVEL UP!", "升级啦!"));
     auto* panel = root->AddComponent<panels::PlayerLevelPanel>();
     Bursts(window, "PlayerLevelUpParticle", {0, 150}, panel->effects);
-    panel->text_Level = Txt(window, "text_Level", {0, 150}, {300, 70}, 52, "Lv.1");
+    panel->text_Level = Txt(window, "text_Level", {0, 150}, {300, 80}, 52, "Lv.1");
     // The space row sits at -139 beside the diamonds, or alone in the middle.
     panel->spaceAward = AwardRow(window, "spaceAward", {-139, 20}, "Lock", "SpaceText");
     panel->diamondAward = AwardRow(window, "diamondAward", {139, 20}, "Diamond", "DiamondText");
@@ -201,7 +201,7 @@ GameObject* BuildLevelUpPanel(GameObject* parent) {
     };
     side("Left", -150, panel->LeftImage, panel->text_LeftLv, panel->text_LeftName);
     side("Right", 150, panel->RightImage, panel->text_RightLv, panel->text_RightName);
-    Txt(window, "Arrow", {0, 90}, {80, 60}, 48, ">", kGold);
+    Txt(window, "Arrow", {0, 90}, {80, 72}, 48, ">", kGold);
     panel->btn_Get = Btn("btn_Get", window, {-140, -190}, {220, 84}, "ButtonBlue", "");
     GameObject* price = UI("Icon", panel->btn_Get.get(), {0.5f, 0.5f}, {-30, 0}, {44, 44});
     Pic(price, "Diamond", Color::White(), false);
@@ -221,11 +221,11 @@ GameObject* BuildAddTiLiPanel(GameObject* parent) {
     Txt(window, "Desc", {0, 20}, {500, 40}, 26, L("Each battle takes stamina", "每场战斗消耗体力"));
     panel->FreeTimeText = Txt(window, "FreeTimeText", {0, -30}, {400, 40}, 26, "", kGold);
     GameObject* ad = Btn("AdBtn", window, {-130, -160}, {220, 110}, "ButtonGreen", "");
-    Txt(ad, "Text", {0, 20}, {200, 40}, 30, "+5");
+    Txt(ad, "Text", {0, 20}, {200, 46}, 30, "+5");
     Txt(ad, "Sub", {0, -22}, {200, 34}, 22, L("VIDEO", "看视频"));
     panel->AdBtn = ad;
     GameObject* buy = Btn("ZuanShiBtn", window, {130, -160}, {220, 110}, "ButtonBlue", "");
-    Txt(buy, "Text", {0, 20}, {200, 40}, 30, "+10");
+    Txt(buy, "Text", {0, 20}, {200, 46}, 30, "+10");
     PriceTag(buy, panels::AddTiLiPanel::kPrice, -22);
     panel->ZuanShiBtn = buy;
     return root;
@@ -275,15 +275,15 @@ GameObject* BuildSpeedPanel(GameObject* parent) {
     auto* panel = root->AddComponent<panels::SpeedPanel>();
     panel->btn_Close = CornerClose(window, size);
     Txt(window, "Desc", {0, 130}, {500, 80}, 26, L("Income comes twice as fast", "收益速度翻倍"));
-    Txt(window, "X2", {0, 60}, {200, 70}, 56, "x2", kGold);
+    Txt(window, "X2", {0, 60}, {200, 84}, 56, "x2", kGold);
     panel->Slider_Time = Bar(window, "Slider_Time", {0, -20}, {420, 30});
     panel->text_ShowTime = Txt(window, "text_ShowTime", {0, -70}, {300, 50}, 34, "00:00");
     GameObject* ad = Btn("btn_Ad", window, {0, -170}, {260, 100}, "ButtonGreen", "");
-    Txt(ad, "Text", {0, 18}, {240, 40}, 30, "+02:30");
+    Txt(ad, "Text", {0, 18}, {240, 46}, 30, "+02:30");
     Txt(ad, "Sub", {0, -24}, {240, 34}, 22, L("VIDEO", "看视频"));
     panel->btn_Ad = ad;
     GameObject* buy = Btn("btn_Diamond", window, {0, -170}, {260, 100}, "ButtonBlue", "");
-    Txt(buy, "Text", {0, 18}, {240, 40}, 30, "+02:30");
+    Txt(buy, "Text", {0, 18}, {240, 46}, 30, "+02:30");
     PriceTag(buy, panels::SpeedPanel::kPrice, -22);
     panel->btn_Diamond = buy;
     return root;
@@ -380,14 +380,14 @@ GameObject* BuildAchievementItem(GameObject* parent) {
     Txt(row, "ItemName", {-110, 45}, {340, 40}, 26, "", kGold, eng::TextAnchor::MiddleLeft);
     Txt(row, "Description", {-110, 8}, {340, 32}, 20, "", Color(0.8f, 0.85f, 1, 1),
         eng::TextAnchor::MiddleLeft);
-    Txt(Bar(row, "Slider", {-150, -40}, {260, 24})->gameObject(), "PercentText", {0, 0}, {260, 24}, 18, "");
+    Txt(Bar(row, "Slider", {-150, -40}, {260, 24})->gameObject(), "PercentText", {0, 0}, {260, 28}, 18, "");
     GameObject* stars = UI("StarPool", row, {0.5f, 0.5f}, {80, 45}, {150, 30});
     for (int i = 0; i < 5; ++i)
         Pic(UI("Star" + std::to_string(i), stars, {0.5f, 0.5f}, {-60 + 30.0f * i, 0}, {28, 28}), "StarEmpty");
     GameObject* get = Btn("GetButton", row, {210, -10}, {150, 84}, "ButtonWhite", "");
     GameObject* diamond = UI("DiamondImage", get, {0.5f, 0.5f}, {-30, 0}, {40, 40});
     Pic(diamond, "Diamond");
-    Txt(diamond, "BuyDiamondText", {55, 0}, {70, 40}, 28, "0");
+    Txt(diamond, "BuyDiamondText", {55, 0}, {70, 42}, 28, "0");
     GameObject* mark = UI("HaveGet", row, {0.5f, 0.5f}, {210, -10}, {150, 84});
     Pic(mark, "ButtonGrey");
     Txt(mark, "Text", {0, 0}, {150, 84}, 24, L("DONE", "已领取"));

@@ -12,8 +12,10 @@
 
 #include "GameProcess.h"
 #include "desktop_display.h"
+#include "texts_fit.h"
 
 namespace fs = std::filesystem;
+using desktop_test::ExpectTextsFit;
 using nlohmann::json;
 
 namespace {
@@ -90,23 +92,6 @@ const std::vector<std::vector<std::string>> kOwnPlaces = {
 };
 
 const Box kScreen{0, 0, 720, 1280};
-
-// Every text the `texts` answer lists is drawn inside its box: on one line, or wrapped
-// at its spaces without a word broken in two.
-void ExpectTextsFit(const json& answer, const std::string& where) {
-    ASSERT_TRUE(answer.contains("texts")) << where << ": " << answer.dump();
-    ASSERT_FALSE(answer["texts"].empty()) << where;
-    for (const auto& t : answer["texts"]) {
-        std::string text = t["text"], path = t["path"];
-        float bw = t["box"][0], bh = t["box"][1];
-        float lw = t["line"][0], lh = t["line"][1], ww = t["wrapped"][0], wh = t["wrapped"][1];
-        bool oneLine = lw <= bw + 1 && lh <= bh + 1;
-        bool wrapsAtSpaces = text.find(' ') != std::string::npos && ww <= bw + 1 && wh <= bh + 1;
-        EXPECT_TRUE(oneLine || wrapsAtSpaces)
-            << where << ": \"" << text << "\" (" << path << ") needs " << lw << "x" << lh << " on one line, "
-            << ww << "x" << wh << " wrapped, in a box of " << bw << "x" << bh;
-    }
-}
 
 struct Case {
     const char* name;

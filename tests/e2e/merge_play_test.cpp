@@ -214,7 +214,9 @@ TEST_F(MergePlayTest, EveryButtonTakesItsOwnTapAndRunsItsHandler) {
         ASSERT_NE(battle, "") << "no battle started";
         EXPECT_TRUE(game.Ask("get GetAssetData")["ok"] == true) << battle << " has no table holder";
         game.Ask("frames 5");
-        auto result = game.Ask("battle-result victory");
+        // The zombie book goes home by its own home button.
+        if (button == "btn_Book") game.Ask("tap BookManager(Clone)/BookCanvas/BackHome");
+        auto result = button == "btn_Book" ? json::object() : game.Ask("battle-result victory");
         game.Ask("frames 2");
         // A real battle shows its result panel; its home button leaves.
         if (result.value("result_panel", false))
