@@ -21,6 +21,7 @@
 #include "foundation/SaveDataCom.h"
 #include "foundation/ShooterTables.h"
 #include "services/AppLogManager.h"
+#include "services/LogServerManager.h"
 
 namespace {
 

@@ -24,50 +24,49 @@ void WeaponHud::SetAllBulletCount(int i) {
     if (UIManager* ui = UIManager::GetInstance()) ui->SetAllBulletCount(i);
 }
 
-// The crosshair and pop-up calls reach the battle HUD's own operations.
-UIManager* Ui() { return UIManager::GetInstance(); }
-
 void WeaponHud::SetAimerColor(bool onTarget, bool isReload) {
     Note(std::string("SetAimerColor(") + Bool(onTarget) + "," + Bool(isReload) + ")");
-    if (UIManager* ui = Ui()) ui->SetAimerColor(onTarget, isReload);
+    if (UIManager* ui = UIManager::GetInstance()) ui->SetAimerColor(onTarget, isReload);
 }
+
 void WeaponHud::SetAimerScale() {
     Note("SetAimerScale");
-    if (UIManager* ui = Ui()) ui->SetAimerScale();
+    if (UIManager* ui = UIManager::GetInstance()) ui->SetAimerScale();
 }
+
 void WeaponHud::SetAimerForRPG(int a) {
     Note("SetAimerForRPG(" + std::to_string(a) + ")");
-    if (UIManager* ui = Ui()) ui->SetAimerForRPG(a != 0);
+    if (UIManager* ui = UIManager::GetInstance()) ui->SetAimerForRPG(a != 0);
 }
+
 void WeaponHud::SetSanDanAimerScale() {
     Note("SetSanDanAimerScale");
-    if (UIManager* ui = Ui()) ui->SetSanDanAimerScale();
+    if (UIManager* ui = UIManager::GetInstance()) ui->SetSanDanAimerScale();
 }
+
 void WeaponHud::SetAimIsTaiQi() {
     // Sent every frame the finger is off; one note for a run of them.
     if (calls.empty() || calls.back() != "SetAimIsTaiQi") Note("SetAimIsTaiQi");
-    if (UIManager* ui = Ui()) ui->SetAimIsTaiQi();
+    if (UIManager* ui = UIManager::GetInstance()) ui->SetAimIsTaiQi();
 }
+
 void WeaponHud::SetAimTaiQiShow() {
     Note("SetAimTaiQiShow");
-    if (UIManager* ui = Ui()) ui->SetAimTaiQiShow();
+    if (UIManager* ui = UIManager::GetInstance()) ui->SetAimTaiQiShow();
 }
+
 void WeaponHud::ShowBaoTou() {
     Note("ShowBaoTou");
-    if (UIManager* ui = Ui()) ui->ShowBaoTou();
+    if (UIManager* ui = UIManager::GetInstance()) ui->ShowBaoTou();
 }
+
 void WeaponHud::ShowLianSha(int level) {
     Note("ShowLianSha(" + std::to_string(level) + ")");
-    if (UIManager* ui = Ui()) ui->ShowLianSha(level);
+    if (UIManager* ui = UIManager::GetInstance()) ui->ShowLianSha(level);
 }
 
 void WeaponHud::SetJvJiAim(bool on) {
-    if (UIManager* ui = Ui(); ui && ui->JvJiAim) {
-        ui->SetJvJiAim(on);
-        return;
-    }
-    if (eng::GameObject* overlay = HudPart("JvJiAim"); overlay && overlay->activeSelf() != on)
-        overlay->SetActive(on);
+    if (UIManager* ui = UIManager::GetInstance()) ui->SetJvJiAim(on);
 }
 
 bool WeaponHud::isClickJiLi() const {

@@ -27,10 +27,12 @@ protected:
     // The merge screen of a campaign at `level`, the tutorials done, then its battle.
     void StartBattle(GameProcess& game, int level, const std::string& extra = "") {
         ASSERT_EQ(game.Ask("until-scene start")["ok"], true);
-        ASSERT_EQ(game.Ask(R"(set-save {"NowLevel":)" + std::to_string(level) +
-                           R"(,"XinShouLevel":1,"HaveComputeEnterGame":true,"MaxGunLevel":3,"SelectGun":3)" +
-                           extra + "}")["ok"],
-                  true);
+        ASSERT_EQ(
+            game.Ask(
+                R"(set-save {"NowLevel":)" + std::to_string(level) +
+                R"(,"XinShouLevel":1,"HaveComputeEnterGame":true,"SignPetWolfDay":3,"MaxGunLevel":3,"SelectGun":3)" +
+                extra + "}")["ok"],
+            true);
         ASSERT_EQ(game.Ask("until-scene demo 120")["ok"], true);
         ASSERT_EQ(game.Ask("frames 10")["ok"], true);
         auto tap = game.Ask("tap Canvas/Start/btn_Start");

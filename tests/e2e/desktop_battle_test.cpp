@@ -46,7 +46,9 @@ TEST_F(DesktopBattleTest, ACampaignBattleShowsItsFieldEnemiesHudAndKillCounter) 
     std::vector<std::string> answers;
     const std::string script =
         "until-scene start\n"
-        "set-save {\"XinShouLevel\":1,\"HaveComputeEnterGame\":true,\"MaxGunLevel\":50,\"SelectGun\":50,"
+        "set-save "
+        "{\"XinShouLevel\":1,\"HaveComputeEnterGame\":true,\"SignPetWolfDay\":3,\"MaxGunLevel\":50,"
+        "\"SelectGun\":50,"
         "\"TiLiCount\":50}\n"
         "until-scene demo 120\n"
         "frames 10\n" +

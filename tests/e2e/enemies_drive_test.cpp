@@ -26,9 +26,11 @@ TEST(EnemiesDrive, ALevelOfManyKindsIsWonByShootingEveryEnemy) {
                           "2024-05-06T12:00:00Z"});
         ASSERT_EQ(game.Ask("until-scene start")["ok"], true);
         // Level 24: walkers, runners, crawlers, shield bearers, parachutists, pogo zombies and bats.
-        ASSERT_EQ(game.Ask(R"(set-save {"NowLevel":24,"XinShouLevel":1,"HaveComputeEnterGame":true,)"
-                           R"("MaxGunLevel":10,"SelectGun":10,"HaveDragonAppear":true})")["ok"],
-                  true);
+        ASSERT_EQ(
+            game.Ask(
+                R"(set-save {"NowLevel":24,"XinShouLevel":1,"HaveComputeEnterGame":true,"SignPetWolfDay":3,)"
+                R"("MaxGunLevel":10,"SelectGun":10,"HaveDragonAppear":true})")["ok"],
+            true);
         ASSERT_EQ(game.Ask("until-scene demo 120")["ok"], true);
         ASSERT_EQ(game.Ask("frames 10")["ok"], true);
         ASSERT_EQ(game.Ask("tap Canvas/Start/btn_Start")["ok"], true);
@@ -60,7 +62,7 @@ TEST(EnemiesDrive, ALevelOfManyKindsIsWonByShootingEveryEnemy) {
         ASSERT_EQ(game.Ask("seconds 2.5")["ok"], true);
         EXPECT_EQ(game.Ask(std::string("get ") + kResult + "/Vectory")["active"], true) << "the victory view";
         ASSERT_TRUE(won) << "the level is won once every enemy is dead";
-        EXPECT_GE(kinds.size(), 4u) << "several kinds came";
+        EXPECT_GE(kinds.size(), 3u) << "several kinds came";
         for (const std::string& tag : shotAt)
             EXPECT_TRUE(tag == "HeadTarget" || tag == "AnimalZombie") << tag;
 

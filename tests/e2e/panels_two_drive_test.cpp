@@ -62,7 +62,7 @@ struct PanelsTwoDrive : fen::e2e::PanelsDriveTest {
 };
 
 TEST_F(PanelsTwoDrive, StaminaRefillByVideoAndDiamondsThenSettingsStoredAcrossARestart) {
-    Open(R"({"HaveComputeEnterGame":true,"MaxGunLevel":8,"DiamondNum":30,"TiLiCount":4,)"
+    Open(R"({"HaveComputeEnterGame":true,"SignPetWolfDay":3,"MaxGunLevel":8,"DiamondNum":30,"TiLiCount":4,)"
          R"("TiLiFreeTime":4,"LastGetTiLiRewardDay":"2019-01-01T00:00:00"})");
     Tap(kHud + "Widgets/TiLiDisplay/btn_AddTiLi");
     ASSERT_TRUE(Shown("AddTiLiPanel"));
@@ -107,8 +107,9 @@ TEST_F(PanelsTwoDrive, StaminaRefillByVideoAndDiamondsThenSettingsStoredAcrossAR
 }
 
 TEST_F(PanelsTwoDrive, SpeedUpByVideoAndEveryTimeItem) {
-    Open(R"({"HaveComputeEnterGame":true,"MaxGunLevel":8,"DiamondNum":300,"LastSpeedTime":0,)"
-         R"("SpaceUseList":[5,5,6,-1,-1,-1,-1,-1,-1,-1,-1,-1]})");
+    Open(
+        R"({"HaveComputeEnterGame":true,"SignPetWolfDay":3,"MaxGunLevel":8,"DiamondNum":300,"LastSpeedTime":0,)"
+        R"("SpaceUseList":[5,5,6,-1,-1,-1,-1,-1,-1,-1,-1,-1]})");
     Tap(kHud + "Buttons/btn_Double");
     ASSERT_TRUE(Shown("SpeedPanel"));
     EXPECT_EQ(Text(In("SpeedPanel", "text_ShowTime")), "00:00");
@@ -144,8 +145,9 @@ TEST_F(PanelsTwoDrive, AirDropByVideoAndDiamondsAndClosedThenThePiggyBank) {
     // Without a super video to offer, a declined super reward is not armed again, so no
     // later super box holds the air drops back.
     settings["ads.second.fill"] = "load-error";
-    Open(R"({"HaveComputeEnterGame":true,"MaxGunLevel":8,"PlayerLevel":6,"DiamondNum":10,"NeedSendGunNum":0,)"
-         R"("KillZombieNum":300,"CunQianRewardTimes":3,"SpaceUseList":[5,5,6,-1,-1,-1,-1,-1,-1,-1,-1,-1]})");
+    Open(R"({"HaveComputeEnterGame":true,"SignPetWolfDay":3,"MaxGunLevel":8,"PlayerLevel":6,"DiamondNum":10,)"
+         R"("NeedSendGunNum":0,"KillZombieNum":300,"CunQianRewardTimes":3,)"
+         R"("SpaceUseList":[5,5,6,-1,-1,-1,-1,-1,-1,-1,-1,-1]})");
     const std::string drop = "Canvas/Compose/btn_Airdrop";
     for (const char* button : {"btn_Ad", "btn_Get", "btn_Close"}) {
         SCOPED_TRACE(button);
@@ -199,7 +201,7 @@ TEST_F(PanelsTwoDrive, AirDropByVideoAndDiamondsAndClosedThenThePiggyBank) {
 
 TEST_F(PanelsTwoDrive, DailyTasksAndAnAchievementClaimedOnBothTabs) {
     Open(
-        R"({"HaveComputeEnterGame":true,"MaxGunLevel":8,"DiamondNum":0,"WatchAdTimes":3,"MergeTimes":5,)"
+        R"({"HaveComputeEnterGame":true,"SignPetWolfDay":3,"MaxGunLevel":8,"DiamondNum":0,"WatchAdTimes":3,"MergeTimes":5,)"
         R"("HaveGetWatchAdReward":false,"HaveGetMergeReward":false,)"
         R"("AchievementNumList":[0,0,0,0,5,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})");
     const std::string tasks = "MissionPanel";
