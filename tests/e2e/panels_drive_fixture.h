@@ -23,10 +23,12 @@ struct PanelsDriveTest : ::testing::Test {
         Start();
     }
     void Start() {
-        game.emplace(dir, nlohmann::json::object());
+        game.emplace(dir, settings);
         ASSERT_TRUE(Ok("until-scene demo 60"));
         ASSERT_TRUE(Ok("frames 10"));
     }
+    // The settings the game starts with.
+    nlohmann::json settings = nlohmann::json::object();
     bool Ok(const std::string& line) {
         last = game->Ask(line);
         return last.value("ok", false);

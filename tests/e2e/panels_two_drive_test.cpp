@@ -48,7 +48,15 @@ struct PanelsTwoDrive : fen::e2e::PanelsDriveTest {
             if (name.get<std::string>().rfind("Box4", 0) == 0) {
                 ASSERT_TRUE(Ok("tap \"Canvas/Board/Bows/" + name.get<std::string>() + "\""));
                 ASSERT_TRUE(Ok("frames 20"));
-                ASSERT_TRUE(Ok("panels close"));
+                // Declined: the offer's own close ends the super reward (a box still on its
+                // wings is not hit).
+                const nlohmann::json stack = game->Ask("panels")["stack"];
+                for (const auto& open : stack)
+                    if (open == "SuperRewardPanel(Clone)") {
+                        ASSERT_TRUE(
+                            Ok("tap \"Canvas/PopUpWindows/SuperRewardPanel(Clone)/Window/btn_Close\""));
+                        ASSERT_TRUE(Ok("frames 20"));
+                    }
             }
     }
 };
@@ -134,9 +142,12 @@ TEST_F(PanelsTwoDrive, SpeedUpByVideoAndEveryTimeItem) {
 }
 
 TEST_F(PanelsTwoDrive, AirDropByVideoAndDiamondsAndClosedThenThePiggyBank) {
-    Open(
-        R"({"HaveComputeEnterGame":true,"SignPetWolfDay":3,"MaxGunLevel":8,"PlayerLevel":6,"DiamondNum":10,"NeedSendGunNum":0,)"
-        R"("KillZombieNum":300,"CunQianRewardTimes":3,"SpaceUseList":[5,5,6,-1,-1,-1,-1,-1,-1,-1,-1,-1]})");
+    // Without a super video to offer, a declined super reward is not armed again, so no
+    // later super box holds the air drops back.
+    settings["ads.second.fill"] = "load-error";
+    Open(R"({"HaveComputeEnterGame":true,"SignPetWolfDay":3,"MaxGunLevel":8,"PlayerLevel":6,"DiamondNum":10,)"
+         R"("NeedSendGunNum":0,"KillZombieNum":300,"CunQianRewardTimes":3,)"
+         R"("SpaceUseList":[5,5,6,-1,-1,-1,-1,-1,-1,-1,-1,-1]})");
     const std::string drop = "Canvas/Compose/btn_Airdrop";
     for (const char* button : {"btn_Ad", "btn_Get", "btn_Close"}) {
         SCOPED_TRACE(button);
