@@ -1,5 +1,6 @@
 #include "battle/BattleModule.h"
 
+#include "battle/ShootText.h"
 #include "battle/Sniper.h"
 #include "battle/SpawnManager.h"
 #include "battle/UIManager.h"
@@ -10,4 +11,5 @@ void RegisterBattle() {
     eng::ExecutionOrder::Set(typeid(UIManager), -20);
     eng::ExecutionOrder::Set(typeid(SpawnManager), -10);
     RegisterWeapons();
+    InstallBattleEffects();
 }

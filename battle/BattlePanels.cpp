@@ -476,21 +476,13 @@ void MinLevelPanel::Home() {
     SaveDataCom::Instance().TiLiCount += 1;
 }
 
-MinLevelPanel::Lesson& MinLevelPanel::SuperGunLesson() {
-    static Lesson lesson = nullptr;
-    return lesson;
-}
-
-MinLevelPanel::Lesson& MinLevelPanel::ShieldLesson() {
-    static Lesson lesson = nullptr;
-    return lesson;
-}
-
 void MinLevelPanel::Continue() {
     GameManager::MyResumeGame();
     MonoSingleton<PanelManager>::Instance()->PopPanel();
+    // The lesson the HUD held back while the warning was open.
     const int level = SaveDataCom::Instance().NowLevel;
-    Lesson lesson = level == 10 ? SuperGunLesson() : level == 20 ? ShieldLesson() : nullptr;
     UIManager* ui = UIManager::GetInstance();
-    if (lesson && ui) lesson(*ui);
+    if (!ui) return;
+    if (level == 10) ui->jiligunTeach();
+    if (level == 20) ui->ShieldTeach();
 }

@@ -18,7 +18,6 @@ class Text;
 class Slider;
 class Material;
 }  // namespace eng
-class UIManager;
 
 // Resume, load "demo" and leave the battle's time and the return flag.
 void BattleGoHome(bool setLevelTime);
@@ -112,12 +111,6 @@ public:
 
 class MinLevelPanel : public PanelBase {
 public:
-    // The lessons the HUD holds back while the warning is open (the super gun at level
-    // 10, the shield at 20): the HUD's code names them once, and continue starts the
-    // level's one on the running HUD.
-    using Lesson = void (*)(UIManager&);
-    static Lesson& SuperGunLesson();
-    static Lesson& ShieldLesson();
     void Start() override;
     void OnEnter() override;
     void OnExit() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/BattleHudParts.h"
+#include "battle/Sniper.h"
 #include "battle/UIManager.h"
 #include "enemies/ZombieBase.h"
 #include "engine/core/Engine.h"
@@ -27,9 +28,7 @@
 
 namespace {
 
-fen::LogServerManager* Log() {
-    return &fen::LogServerManager::Instance();
-}
+fen::LogServerManager* Log() { return &fen::LogServerManager::Instance(); }
 float Hp(const eng::Handle<ZombieBase>& z) { return z ? z->Info.m_hp : 1; }
 void Show(const eng::Handle<eng::GameObject>& go, bool on) {
     if (go) go->SetActive(on);
@@ -44,7 +43,9 @@ ZombieBase* XinShouLevel::FindZombie(eng::GameObject* guai) {
     eng::GameObject* controller = guai->name() == "Controller" ? guai : guai->Find("Controller");
     ZombieBase* z = controller ? controller->GetComponent<ZombieBase>() : nullptr;
     if (!z) z = guai->GetComponentInChildren<ZombieBase>(true);
-    if (!z) eng::Log::Error("XinShouLevel: the lesson zombie " + guai->name() + " carries no enemy");
+    // A place whose zombie has not risen yet is looked at again on the next frame.
+    if (!z && guai->childCount() > 0)
+        eng::Log::Error("XinShouLevel: the lesson zombie " + guai->name() + " carries no enemy");
     return z;
 }
 
@@ -67,6 +68,13 @@ eng::Routine XinShouLevel::Next(eng::Handle<eng::GameObject> guai, int index) {
 
 void XinShouLevel::Update() {
     TutorialPanelForZhanDou* hand = TutorialPanelForZhanDou::GetInstance();
+    // A zombie that rises a frame after its place is switched on is found once it is there.
+    auto find = [](eng::Handle<ZombieBase>& z, const eng::Handle<eng::GameObject>& guai) {
+        if (!z && guai && guai->activeSelf() && guai->childCount() > 0) z = FindZombie(guai.get());
+    };
+    find(zombiebase1, Guai1);
+    find(zombiebase2, Guai2);
+    find(zombiebase3, Guai3);
     if (guai1 && zombiebase1 && Hp(zombiebase1) <= 0) {
         guai1 = false;
         StartCoroutine(Next(Guai2, 2), "Next");
@@ -281,12 +289,27 @@ void TutorialPanelForZhanDou::Cycle2() {
 
 // ------------------------------------------------------------------ swipe lesson
 
+namespace {
+Sniper* Weapon(const eng::Handle<eng::GameObject>& player) {
+    if (player)
+        if (auto* s = player->GetComponent<Sniper>()) return s;
+    UIManager* ui = UIManager::GetInstance();
+    return ui && ui->Player ? ui->Player->GetComponent<Sniper>() : nullptr;
+}
+}  // namespace
+
 std::function<void(bool)>& TutorialForLevel2::TouchOnScreen() {
-    static std::function<void(bool)> hook;
+    static std::function<void(bool)> hook = [](bool on) {
+        if (TutorialForLevel2* me = GetInstance())
+            if (Sniper* s = Weapon(me->Player)) s->touchOnScreen = on;
+    };
     return hook;
 }
 std::function<void(int)>& TutorialForLevel2::BulletCount() {
-    static std::function<void(int)> hook;
+    static std::function<void(int)> hook = [](int n) {
+        if (TutorialForLevel2* me = GetInstance())
+            if (Sniper* s = Weapon(me->Player)) s->bulletCount = n;
+    };
     return hook;
 }
 

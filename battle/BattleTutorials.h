@@ -77,7 +77,8 @@ private:
 class TutorialForLevel2 : public eng::Component {
 public:
     static TutorialForLevel2* GetInstance() { return eng::Single<TutorialForLevel2>::Get(); }
-    // The weapon controller's finger flag and magazine, which the lesson writes.
+    // The weapon controller's finger flag and magazine, which the lesson writes (the
+    // rig's Sniper unless replaced).
     static std::function<void(bool)>& TouchOnScreen();
     static std::function<void(int)>& BulletCount();
 

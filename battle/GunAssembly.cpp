@@ -224,5 +224,4 @@ void ComposeGunOpening::Start() {
     const std::string set = gun_assembly::SetFor(SaveDataCom::Instance().NowLevel);
     if (eng::GameObject* bg = BG.get())
         for (eng::GameObject* s : bg->children()) s->SetActive(s->name() == set);
-    if (eng::GameObject* own = gun_assembly::OwnGun()) own->SetActive(false);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "battle/Sniper.h"
 #include "battle/SpawnManager.h"
 #include "battle/UIManager.h"
 #include "enemies/ZombieBase.h"
@@ -30,13 +31,13 @@ bool BelowGround(const ZombieBase& z) {
     return z.PrefabName == "地龙" && (z.state == S::Idle || z.state == S::Spawn || z.state == S::Back);
 }
 
-PetWolfMagic* FindPet(PetWolfMagic::PetWolfMagicType type) {
+}  // namespace
+
+PetWolfMagic* battle::FindPet(PetWolfMagic::PetWolfMagicType type) {
     for (PetWolfMagic* p : eng::GameObject::FindObjectsOfType<PetWolfMagic>())
         if (p->PetType == type) return p;
     return nullptr;
 }
-
-}  // namespace
 
 int PetWolfMagic::PetLevel(int maxGunLevel) { return std::max(1, maxGunLevel - 3); }
 
@@ -313,12 +314,27 @@ void PetWolfMagic::PetHitEvent() {
 
 namespace battle {
 
+namespace {
+Sniper* Weapon() {
+    UIManager* ui = UIManager::GetInstance();
+    return ui && ui->Player ? ui->Player->GetComponent<Sniper>() : nullptr;
+}
+}  // namespace
+
 void SummonPet() {
+    if (Sniper* s = Weapon(); s && s->PetWolfObj) {
+        s->SummonPet();
+        return;
+    }
     fen::LogServerManager::Instance().LogSummonPet();
     if (PetWolfMagic* pet = FindPet(PetWolfMagic::PetWolfMagicType::NormalSigned)) pet->SetSpaw();
 }
 
 void SummonSpPet() {
+    if (Sniper* s = Weapon(); s && s->PetSpWolfObj) {
+        s->SummonSpPet();
+        return;
+    }
     fen::LogServerManager::Instance().LogSummonSpPet();
     PetWolfMagic* pet = FindPet(PetWolfMagic::PetWolfMagicType::SpStore);
     SaveDataCom& save = SaveDataCom::Instance();

@@ -71,4 +71,6 @@ namespace battle {
 // its time; the special pet's saved state flips and it comes or goes home.
 void SummonPet();
 void SummonSpPet();
+// The wolf of that kind in the loaded scene, or null.
+PetWolfMagic* FindPet(PetWolfMagic::PetWolfMagicType type);
 }  // namespace battle

@@ -5,6 +5,9 @@
 #include <limits>
 #include <regex>
 
+#include "battle/GunAssembly.h"
+#include "battle/Sniper.h"
+#include "enemies/ZombieBase.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -55,15 +58,31 @@ std::string HitText(float damage) {
     return "-" + std::to_string(static_cast<long long>(d));
 }
 
-void ShowHitNumber(eng::GameObject& enemy, float damage, bool isHead, float scale) {
+void ShowHitText(eng::GameObject& enemy, const std::string& content, const eng::Color& color, float scale,
+                 bool rightParabola) {
     auto* emitter = enemy.GetComponent<ShootTextProController>();
     if (!emitter) emitter = enemy.AddComponent<ShootTextProController>();
-    emitter->textMoveType =
-        eng::Random::Range(0, 2) == 1 ? TextMoveType::RightParabola : TextMoveType::LeftParabola;
+    emitter->textMoveType = rightParabola ? TextMoveType::RightParabola : TextMoveType::LeftParabola;
     emitter->set_DelayMoveTime(0);
     emitter->textAnimationType = TextAnimationType::Burst;
-    emitter->CreatShootText(HitText(damage), enemy.transform(),
-                            isHead ? eng::Color::Red() : eng::Color::White(), scale);
+    emitter->CreatShootText(content, enemy.transform(), color, scale);
+}
+
+void ShowHitNumber(eng::GameObject& enemy, float damage, bool isHead, float scale) {
+    ShowHitText(enemy, HitText(damage), isHead ? eng::Color::Red() : eng::Color::White(), scale,
+                eng::Random::Range(0, 2) == 1);
+}
+
+void InstallBattleEffects() {
+    ZombieBase::ShootTextSink() = [](ZombieBase& enemy, const ShootTextRequest& r) {
+        ShowHitText(*enemy.gameObject(), r.content, r.color, r.scale, r.rightParabola);
+    };
+    gun_assembly::ShowGunHook() = [](eng::GameObject* rig, int id) {
+        Sniper* sniper = rig ? rig->GetComponent<Sniper>() : nullptr;
+        if (!sniper) return false;
+        sniper->ShowGun(id);
+        return sniper->DaoJuGun && sniper->DaoJuGun->activeSelf();
+    };
 }
 
 // ------------------------------------------------------------------ one number

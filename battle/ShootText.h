@@ -160,10 +160,18 @@ private:
 // The text of a hit: "-" and the damage rounded towards zero, held within the int range.
 std::string HitText(float damage);
 
+// A hit's number over `enemy` in the enemy side's style: a parabola drift to the given side,
+// no hold, the burst style. The controller on `enemy` is used, or added when it has none.
+void ShowHitText(eng::GameObject& enemy, const std::string& content, const eng::Color& color, float scale,
+                 bool rightParabola);
 // The number an enemy shows for a hit (the enemy side's rule): a parabola drift left or
 // right at random, no hold, the burst style, red for a head hit and white otherwise. The
 // controller on `enemy` is used, or added when it has none.
 void ShowHitNumber(eng::GameObject& enemy, float damage, bool isHead, float scale);
+
+// Wires the battle's effects to their callers: the enemies' hit texts become damage
+// numbers, and the completed gun assembly hands its gun to the weapon controller.
+void InstallBattleEffects();
 
 // The digits' style names as the templates are keyed.
 const char* StyleName(TextAnimationType type);

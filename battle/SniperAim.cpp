@@ -8,6 +8,8 @@
 #include "battle/Sniper.h"
 #include "battle/SpawnManager.h"
 #include "battle/SplashDamage.h"
+#include "enemies/BookManager.h"
+#include "battle/UIManager.h"
 #include "enemies/ZombieBase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -40,10 +42,21 @@ void Sniper::Awake() {
     eng::GameObject* parent = gameObject()->parent();
     eng::GameObject* book = eng::Instantiate("Prefabs/BookManager");
     if (book && parent) book->transform()->set_position(parent->transform()->position());
+    if (auto* pages = book ? book->GetComponent<BookManager>() : nullptr)
+        pages->m_spawn_manager = parent ? parent->GetComponentInChildren<SpawnManager>(true) : nullptr;
     if (parent) parent->SetActive(false);
 }
 
 void Sniper::Start() {
+    // The HUD asks the controller for the kind in hand (its crosshair) and for the
+    // reload button's manual reload.
+    if (UIManager* ui = UIManager::GetInstance()) {
+        eng::Handle<Sniper> self(this);
+        ui->weaponKind = [self] { return self ? self->CurrentWeapenType : std::string(); };
+        ui->manualReload = [self] {
+            if (self) self->ChangeBullet();
+        };
+    }
     if (fen::AppLogManager::Instance().GunAbcVersion == "A" && Light1) {
         Light1->intensity = 1.5f;
         if (Light2) Light2->intensity = 1.5f;

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "battle/GunBehaviour.h"
+#include "battle/PetWolfMagic.h"
 #include "battle/Sniper.h"
+#include "battle/UIManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Automation.h"
 #include "engine/core/Input.h"
@@ -224,8 +226,11 @@ void Sniper::ShowLianSha(int count) {
 void Sniper::SummonPet() {
     fen::LogServerManager::Instance().LogSummonPet();
     if (!PetWolfObj) return;
-    // The pet wolf answers for itself once it is in the scene.
     PetWolfObj->SetActive(true);
+    if (auto* pet = PetWolfObj->GetComponent<PetWolfMagic>()) {
+        pet->PetType = PetWolfMagic::PetWolfMagicType::NormalSigned;
+        pet->SetSpaw();
+    }
 }
 
 void Sniper::SummonSpPet() {
@@ -233,7 +238,15 @@ void Sniper::SummonSpPet() {
     SaveDataCom& save = SaveDataCom::Instance();
     const bool home = save.SpPetUseState != 0;
     save.SpPetUseState = home ? 0 : 1;
-    if (PetSpWolfObj) PetSpWolfObj->SetActive(!home);
+    if (!PetSpWolfObj) return;
+    PetSpWolfObj->SetActive(true);
+    if (auto* pet = PetSpWolfObj->GetComponent<PetWolfMagic>()) {
+        pet->PetType = PetWolfMagic::PetWolfMagicType::SpStore;
+        if (home)
+            pet->SetBackHome();
+        else
+            pet->SetSpaw();
+    }
 }
 
 void Sniper::Reload() {
@@ -304,6 +317,22 @@ void RegisterWeapons() {
     static bool inspected = false;  // the automation hooks outlive engines
     if (inspected) return;
     inspected = true;
+    // `super-gun true|false`: the super-gun skill on or off, as the HUD's skill sets it.
+    eng::Automation::AddCommand(
+        "super-gun", [](const std::vector<std::string>& args, nlohmann::json& answer, std::string& error) {
+            UIManager* ui = UIManager::GetInstance();
+            if (args.size() != 1 || (args[0] != "true" && args[0] != "false")) {
+                error = "super-gun takes true or false";
+                return false;
+            }
+            if (!ui) {
+                error = "super-gun: no battle HUD in this scene";
+                return false;
+            }
+            ui->isClickJiLi = args[0] == "true";
+            answer["superGun"] = ui->isClickJiLi;
+            return true;
+        });
     // What a script can read of the weapon controller: `get GameManager/Player`.
     eng::Automation::AddInspector([](eng::GameObject& go, nlohmann::json& out) {
         Sniper* s = go.GetComponent<Sniper>();

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/LevelString.h"
 #include "battle/HitPopUps.h"
+#include "battle/LevelString.h"
 #include "battle/UIManager.h"
 #include "enemies/ZombieBase.h"
 #include "engine/core/Engine.h"

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "battle/BattleHudParts.h"
+#include "battle/PetWolfMagic.h"
+#include "battle/Sniper.h"
 #include "battle/SpawnManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -119,7 +121,21 @@ void UIManager::Start() {
         Show(ShakeButtonStop, !save.MuteVibrate);
     }
     FreshPlayerHP();
+    WirePets();
     SkillStart();
+}
+
+// The weapon controller summons the wolves of the scene and knows their home points.
+void UIManager::WirePets() {
+    Sniper* s = Player ? Player->GetComponent<Sniper>() : nullptr;
+    if (!s) return;
+    if (!s->PetWolfWay) s->PetWolfWay = Player->Find("PetWolfWay");
+    if (!s->PetWolfObj)
+        if (PetWolfMagic* p = battle::FindPet(PetWolfMagic::PetWolfMagicType::NormalSigned))
+            s->PetWolfObj = p->gameObject();
+    if (!s->PetSpWolfObj)
+        if (PetWolfMagic* p = battle::FindPet(PetWolfMagic::PetWolfMagicType::SpStore))
+            s->PetSpWolfObj = p->gameObject();
 }
 
 void UIManager::Update() {
@@ -143,8 +159,8 @@ void UIManager::SetPlayerBlood(float damage) {
     if (gm->PlayerHp() > 0) return;
     Play(AudioType::Fail);
     ClickSettleMentPanel();
-    fen::LogServerManager::Instance().LogMissionPassEvent(
-            std::to_string(SaveDataCom::Instance().NowLevel), 0);
+    fen::LogServerManager::Instance().LogMissionPassEvent(std::to_string(SaveDataCom::Instance().NowLevel),
+                                                          0);
 }
 
 void UIManager::FreshPlayerHP() {
@@ -173,8 +189,17 @@ void UIManager::PauseGame() {
     OpenPanel(static_cast<int>(ComPanelType::PausePanel));
 }
 
+std::string UIManager::WeaponKind() const {
+    if (weaponKind) return weaponKind();
+    Sniper* s = Player ? Player->GetComponent<Sniper>() : nullptr;
+    return s ? s->CurrentWeapenType : std::string();
+}
+
 void UIManager::ClickReloadBullet() {
-    if (manualReload) manualReload();
+    if (manualReload)
+        manualReload();
+    else if (Sniper* s = Player ? Player->GetComponent<Sniper>() : nullptr)
+        s->ChangeBullet();
     GameManager* gm = GameManager::Instance();
     if (gm && gm->isWuJin)
         fen::LogServerManager::Instance().LogEndlessReload();

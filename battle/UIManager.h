@@ -108,10 +108,11 @@ public:
     void ShowLianSha(int i);
     void AddtLianShaPos();
 
-    // The weapon controller plugs in here: its kind of gun and its manual reload.
+    // The weapon controller's kind of gun and its manual reload (Sniper on Player); a
+    // test may put its own in their place.
     std::function<std::string()> weaponKind;
     std::function<void()> manualReload;
-    std::string WeaponKind() const { return weaponKind ? weaponKind() : std::string(); }
+    std::string WeaponKind() const;
 
     // ---- scene objects
     std::vector<std::string> PanelList;
@@ -166,6 +167,7 @@ public:
 
 private:
     void SkillStart();
+    void WirePets();
     void SkillUpdate();
     void PetReadyView();
     void PetCdView(double seconds);

@@ -1,11 +1,8 @@
 #pragma once
-// What the weapon controller tells the battle HUD: the magazine count and size, the
-// crosshair's colour and kicks, the scope overlay, the headshot and kill-streak pop-ups,
-// and whether vibration is allowed. The counts go to the HUD's texts
-// "CurrentBulletCount" and "AllBulletCount" and the scope overlay is the HUD's object
-// "JvJiAim", found under the battle HUD (UIManager); the crosshair and pop-up calls are
-// kept in `calls` for the crosshair and pop-ups to follow. Nothing here fails when the
-// scene has no HUD.
+// What the weapon controller tells the battle HUD (UIManager): the magazine count and
+// size, the crosshair's colour and kicks, the scope overlay, the headshot and kill-streak
+// pop-ups, and whether vibration is allowed. Nothing here fails when the scene has no
+// HUD. The crosshair and pop-up calls are also kept in `calls`, for tests to read.
 #include <string>
 #include <vector>
 

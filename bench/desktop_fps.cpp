@@ -21,9 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/lib/App.h"
-#include "battle/SpawnManager.h"
-#include "battle/UIManager.h"
+#include "bench/BattleSetup.h"
 #include "content/art/Art.h"
 #include "content/art/Models.h"
 #include "enemies/ZombieBase.h"
@@ -43,8 +41,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
-#include "foundation/GameManager.h"
-#include "foundation/PanelManager.h"
 #include "foundation/SaveDataCom.h"
 
 using namespace eng;
@@ -98,6 +94,23 @@ std::unique_ptr<Backend> OpenWindow(benchmark::State& state) {
     auto backend = CreateDesktopBackend(o);
     if (!backend) state.SkipWithError("no OpenGL window");
     return backend;
+}
+
+// The window, handed to the engine; null (the row skipped) without one.
+DesktopBackend* OpenWindowFor(Engine& engine, benchmark::State& state) {
+    auto backend = OpenWindow(state);
+    if (!backend) return nullptr;
+    auto* desktop = static_cast<DesktopBackend*>(backend.get());
+    engine.SetBackend(std::move(backend));
+    return desktop;
+}
+
+// Frames a second and what the renderer drew in the last one.
+void FrameCounters(benchmark::State& state, DesktopBackend& desktop) {
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["triangles"] = desktop.renderer().stats().triangles;
+    state.counters["drawCalls"] = desktop.renderer().stats().drawCalls;
 }
 
 // The picture, built from the engine's own objects: composite models under a camera,
@@ -162,43 +175,20 @@ void SetTexts(const std::vector<Text*>& texts, int frame) {
 void BM_BattleFrame(benchmark::State& state) {
     Log::SetQuiet(true);
     Engine engine;
-    auto backend = OpenWindow(state);
-    if (!backend) return;
-    auto* desktop = static_cast<DesktopBackend*>(backend.get());
-    engine.SetBackend(std::move(backend));
-    fen::RegisterGame();
-    SaveDataCom record = SaveDataCom::GetDefaultSaveData();
-    record.NowLevel = 25;
-    SaveDataCom::SetInstance(record);
-    GameObject* root = GameObject::Create("GameRoot");
-    GameObject::DontDestroyOnLoad(root);
-    root->AddComponent<GameManager>();
-    GameObject* panels = GameObject::Create("PanelManager");
-    GameObject::DontDestroyOnLoad(panels);
-    panels->AddComponent<PanelManager>();
-    SceneManager::LoadScene("brinkfold");
-    engine.StepFrames(3);
-    SpawnManager* driver = SpawnManager::instance();
-    UIManager* ui = UIManager::GetInstance();
-    if (!driver || !ui) {
-        state.SkipWithError("no battle scene");
+    DesktopBackend* desktop = OpenWindowFor(engine, state);
+    if (!desktop) return;
+    if (std::string missing = bench::StartCrowdedBattle(engine); !missing.empty()) {
+        state.SkipWithError(missing.c_str());
         return;
     }
-    ui->isDefense = true;
-    driver->StopAllCoroutines();
-    for (int i = 0; i < 60; ++i) driver->CreateZombie("A", 1 + i % 10);
-    engine.StepFrames(2);
     int live = 0;
     for (auto _ : state) {
         engine.Step(1.0 / 60);
         glFinish();
         live = static_cast<int>(GameObject::FindObjectsOfType<ZombieBase>().size());
     }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    FrameCounters(state, *desktop);
     state.counters["enemies"] = live;
-    state.counters["triangles"] = desktop->renderer().stats().triangles;
-    state.counters["drawCalls"] = desktop->renderer().stats().drawCalls;
     SaveDataCom::ResetInstanceForTests();
 }
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
@@ -216,10 +206,8 @@ std::vector<uint8_t> ReadPixels(DesktopBackend& desktop) {
 void BM_GameFrame(benchmark::State& state) {
     Log::SetQuiet(true);
     Engine engine;
-    auto backend = OpenWindow(state);
-    if (!backend) return;
-    auto* desktop = static_cast<DesktopBackend*>(backend.get());
-    engine.SetBackend(std::move(backend));
+    DesktopBackend* desktop = OpenWindowFor(engine, state);
+    if (!desktop) return;
     std::vector<Text*> texts = BuildScene();
     int frame = 0;
     for (auto _ : state) {
@@ -228,10 +216,7 @@ void BM_GameFrame(benchmark::State& state) {
         glFinish();
         if (frame == kComparedFrame && g_gamePixels.empty()) g_gamePixels = ReadPixels(*desktop);
     }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["triangles"] = desktop->renderer().stats().triangles;
-    state.counters["drawCalls"] = desktop->renderer().stats().drawCalls;
+    FrameCounters(state, *desktop);
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
@@ -321,10 +306,8 @@ void BM_DesktopFrame(benchmark::State& state) {
     Log::SetQuiet(true);
     const std::vector<PlainFrame> frames = RecordFrames();
     Engine engine;  // empty: its own layers draw nothing
-    auto backend = OpenWindow(state);
-    if (!backend) return;
-    auto* desktop = static_cast<DesktopBackend*>(backend.get());
-    engine.SetBackend(std::move(backend));
+    DesktopBackend* desktop = OpenWindowFor(engine, state);
+    if (!desktop) return;
     size_t index = 0;
     desktop->AddDrawer(0, [&](sdl::Renderer& r, Engine&) {
         const PlainFrame& f = frames[index % frames.size()];
@@ -339,10 +322,7 @@ void BM_DesktopFrame(benchmark::State& state) {
         glFinish();
         if (++index == kComparedFrame && g_plainPixels.empty()) g_plainPixels = ReadPixels(*desktop);
     }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["triangles"] = desktop->renderer().stats().triangles;
-    state.counters["drawCalls"] = desktop->renderer().stats().drawCalls;
+    FrameCounters(state, *desktop);
 }
 BENCHMARK(BM_DesktopFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 

@@ -31,7 +31,6 @@ float Animal_Base_Zombie::CameraDistance() const {
 
 void Animal_Base_Zombie::InitAnimal() {
     Ani = GetComponent<eng::Animator>();
-    shootTextProController = GetComponent<ShootTextProController>();
     if (UIManager* ui = UIManager::GetInstance()) {
         MainUI = ui->gameObject();
         damage_Image = ui->DamagePanel;

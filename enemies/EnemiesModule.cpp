@@ -1,5 +1,6 @@
 #include "enemies/EnemiesModule.h"
 
+#include "enemies/BossCommands.h"
 #include "enemies/Creatures.h"
 #include "enemies/EnemyCommands.h"
 #include "enemies/GroundZombies.h"
@@ -33,4 +34,5 @@ void RegisterEnemies() {
     Kind<InitDragonFire>("InitDragonFire");
     Kind<HitCollider>("HitCollider");
     InstallEnemyCommands();
+    InstallBossCommands();
 }

@@ -1,13 +1,18 @@
 #include "enemies/InitDragonFire.h"
 
+#include <cmath>
+
 #include "battle/SplashDamage.h"
+#include "enemies/BossKit.h"
 #include "enemies/Creatures.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/scene3d/Camera.h"
 #include "foundation/GameManager.h"
 #include "foundation/ObjectPool.h"
+#include "foundation/SaveDataCom.h"
 
 namespace {
 bool IsBook() {
@@ -16,13 +21,49 @@ bool IsBook() {
 }
 }  // namespace
 
+bool InitDragonFire::EventApplies(const eng::AnimationEvent& e, const eng::Animator* animator) {
+    if (e.intParameter <= 0 || !animator) return true;
+    return static_cast<int>(std::lround(animator->GetFloat("AttackType"))) == e.intParameter - 1;
+}
+
 void InitDragonFire::Awake() {
-    eng::AnimationEvents::Register(this, "InitSpiderPrison",
-                                   [this](const eng::AnimationEvent&) { InitSpiderPrison(); });
-    eng::AnimationEvents::Register(this, "InitCylinderFire",
-                                   [this](const eng::AnimationEvent&) { InitCylinderFire(); });
-    eng::AnimationEvents::Register(this, "StartAttack",
-                                   [this](const eng::AnimationEvent&) { StartAttack(); });
+    auto bind = [this](const char* name, void (InitDragonFire::*fn)()) {
+        eng::AnimationEvents::Register(this, name, [this, fn](const eng::AnimationEvent& e) {
+            if (EventApplies(e, GetComponent<eng::Animator>())) (this->*fn)();
+        });
+    };
+    bind("InitFire", &InitDragonFire::InitFire);
+    bind("ShakeCamera", &InitDragonFire::ShakeCamera);
+    bind("InitSpiderPrison", &InitDragonFire::InitSpiderPrison);
+    bind("InitCylinderFire", &InitDragonFire::InitCylinderFire);
+    bind("StartAttack", &InitDragonFire::StartAttack);
+}
+
+void InitDragonFire::InitFire() {
+    if (IsBook()) return;
+    const int id = SaveDataCom::Instance().DragonID;
+    eng::GameObject* ball = eng::Instantiate("Prefabs/DragonFire" + std::to_string(id));
+    if (!ball) return;  // the loader logged the missing template
+    eng::GameObject* muzzle = DragonFire.get();
+    if (!muzzle) {
+        eng::Log::Error("InitDragonFire: the fire ball has no muzzle");
+        eng::Object::Destroy(ball);
+        return;
+    }
+    if (eng::GameObject* flare = eng::Instantiate("Prefabs/DragonFlare", muzzle)) {
+        flare->transform()->set_localPosition({0, 0, -0.03f});
+        flare->transform()->set_localEulerAngles({0, -90, 0});
+        flare->transform()->set_localScale({0.2f, 0.2f, 0.2f});
+        flare->SetActive(true);
+    }
+    ball->transform()->set_position(muzzle->transform()->position());
+    if (auto* p = ball->GetComponent<ExplodingProjectile>()) p->ForceForward = muzzle->transform()->forward();
+}
+
+void InitDragonFire::ShakeCamera() {
+    if (IsBook()) return;
+    bosskit::ShakeCamera();
+    bosskit::HurtPlayer(static_cast<float>(SaveDataCom::Instance().DragonID * 10 + 10));
 }
 
 void InitDragonFire::Prepare(const char* ball, const eng::Vec3& at, bool fromSpider,

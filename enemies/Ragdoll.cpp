@@ -10,9 +10,6 @@
 #include "engine/physics/Physics.h"
 
 void ZombieRagdoll::Start() {
-    std::vector<eng::Collider*> own = gameObject()->GetComponentsInChildren<eng::Collider>(true);
-    for (size_t i = 0; i < own.size(); ++i)
-        for (size_t j = i + 1; j < own.size(); ++j) eng::Physics::IgnoreCollision(own[i], own[j]);
     for (eng::MuscleHit* m : gameObject()->GetComponentsInChildren<eng::MuscleHit>(true)) {
         muscles_.emplace_back(m);
         seen_.push_back(m->calls().size());

@@ -1,9 +1,7 @@
 #pragma once
-// The active-ragdoll side of a ground zombie, on its body object ("Controller"): the
-// body's own colliders (its capsule, the muscles, the props) never push each other, and
-// a shot that hits a muscle while the zombie lives jolts the figure away from the shot
-// and lets it settle back. Once dead the puppet's muscles fall as rigid bodies and the
-// relay pushes the one hit (the engine's MuscleHit).
+// The active-ragdoll side of a ground zombie, on its body object ("Controller"): a shot that hits a muscle
+// while the zombie lives jolts the figure away from the shot and lets it settle back. Once dead the puppet's
+// muscles fall as rigid bodies and the relay pushes the one hit (the engine's MuscleHit).
 #include <vector>
 
 #include "engine/core/Handle.h"

@@ -70,6 +70,11 @@ eng::Transform* CameraTransform() {
 
 }  // namespace
 
+std::function<void(ZombieBase&, const ShootTextRequest&)>& ZombieBase::ShootTextSink() {
+    static std::function<void(ZombieBase&, const ShootTextRequest&)> sink;
+    return sink;
+}
+
 eng::Vec3 ZombieBase::CameraPosition() {
     eng::Transform* t = CameraTransform();
     return t ? t->position() : eng::Vec3{0, 0, 0};
@@ -78,6 +83,7 @@ eng::Vec3 ZombieBase::CameraPosition() {
 // ------------------------------------------------------------------ the frame
 
 void ZombieBase::Start() {
+    render_helpers::CastShadow(*gameObject());
     OnFirstFrame();
     started_ = true;
 }
@@ -218,7 +224,6 @@ void ZombieBase::Init() {
 }
 
 void ZombieBase::Wire(bool scalePuppet) {
-    shootTextProController = GetComponent<ShootTextProController>();
     if (UIManager* ui = UIManager::GetInstance()) {
         MainUI = ui->gameObject();
         damage_Image = ui->DamagePanel;
@@ -371,16 +376,11 @@ bool ZombieBase::TakeHit(float damage, bool isHead) {
 void ZombieBase::HitEffectText(float damage, bool isHead, float scale) {
     ShootTextRequest r;
     r.rightParabola = eng::Random::Range(0, 2) == 1;
-    r.content = "-" + std::to_string(static_cast<long long>(std::trunc(damage)));
+    r.content = HitText(damage);
     r.color = isHead ? eng::Color{1, 0, 0, 1} : eng::Color::White();
     r.scale = scale;
     lastShootText = r;
-    ShootTextProController* emitter = shootTextProController.get();
-    if (!emitter) return;
-    emitter->textMoveType = r.rightParabola ? TextMoveType::RightParabola : TextMoveType::LeftParabola;
-    emitter->set_DelayMoveTime(0);
-    emitter->textAnimationType = TextAnimationType::Burst;
-    emitter->CreatShootText(r.content, transform(), r.color, r.scale);
+    if (auto& sink = ShootTextSink()) sink(*this, r);
 }
 
 void ZombieBase::PlayHitRagdollSound() {
@@ -419,8 +419,7 @@ eng::Routine ZombieBase::AniDie() {
         if (GameManager* gm = GameManager::Instance()) gm->EndlessDiamondReward += 1;
     }
     co_await eng::WaitForSeconds(3.5f);
-    if (eng::GameObject* body = manager && manager->Controller ? manager->Controller.get() : nullptr)
-        render_helpers::HideShadow(*body);
+    render_helpers::HideShadow(*gameObject());
     eng::Object::Destroy(Body(), 0.5f);
     SetCollider(false);
 }

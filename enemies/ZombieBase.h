@@ -29,7 +29,6 @@ class Slider;
 class Transform;
 }  // namespace eng
 class ZombieManager;
-class ShootTextProController;
 
 // The live stats of one enemy.
 struct ZombieData {
@@ -87,7 +86,6 @@ public:
     // The canvas the level driver found on the template; used when the template has no
     // ZombieManager to name one.
     eng::Handle<eng::GameObject> canvas;
-    eng::Handle<ShootTextProController> shootTextProController;
 
     // Seven colours by level band (SpawnManager::GetArrowColor picks one).
     static const eng::Color levelColor[7];
@@ -150,7 +148,9 @@ public:
     void Start() final;
     void Update() final;
 
-    // The last floating number asked of the emitter (kept also without one).
+    // Where each enemy's floating numbers go; the damage-number emitter of the battle
+    // installs it. Without one the request is only kept in lastShootText.
+    static std::function<void(ZombieBase&, const ShootTextRequest&)>& ShootTextSink();
     ShootTextRequest lastShootText;
 
 protected:

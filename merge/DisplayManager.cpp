@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "enemies/BookManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -127,7 +128,10 @@ void DisplayManager::ResetStart() {
 
 void Clickable::OnPointerDown(eng::PointerEventData&) {
     GameManager* gm = GameManager::Instance();
-    if (gm && gm->isBook) return;  // the zombie book's showcase takes its own presses
+    if (gm && gm->isBook) {  // the zombie book's model area
+        if (BookManager* book = BookManager::Instance()) book->isPointDown = true;
+        return;
+    }
     if (DisplayManager* d = DisplayManager::Instance()) d->isPointDown = true;
 }
 

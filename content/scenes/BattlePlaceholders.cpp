@@ -1,5 +1,5 @@
 // The driver's way to end a battle, and the stand-in for the battles that are not built
-// yet (the tutorial battle "Leve1" and a zombie-book visit): a scene whose one object
+// yet (the tutorial battle "Leve1"): a scene whose one object
 // waits for a result, leaves the flags a finished battle leaves, and goes home to "demo".
 //
 // `battle-result victory|defeat` acts on the real battle when one runs: victory as the

@@ -16,6 +16,7 @@
 #include "content/scenes/TutorialBattle.h"
 #include "content/templates/BattleEffects.h"
 #include "content/templates/BattleGuns.h"
+#include "content/templates/Bosses.h"
 #include "content/templates/Enemies.h"
 #include "content/templates/Templates.h"
 #include "enemies/ZombieBase.h"
@@ -77,7 +78,6 @@ const std::map<std::string, Look>& Looks() {
 }
 
 const char* const kGroundModels[] = {"ZombieA", "ZombieB", "ZombieC"};
-const char* const kBossModels[] = {"BossA"};
 
 std::shared_ptr<eng::Material> Colored(eng::Color c) {
     auto m = std::make_shared<eng::Material>("Standard");
@@ -325,30 +325,8 @@ private:
     float offset_ = 0;
 };
 
-// Flies along its way for a while, then leaves: the battle's victory waits for it.
-class DragonStandIn : public eng::Component {
-public:
-    float flight = 12;
-    void OnEnable() override { clock_ = 0; }
-    void Update() override {
-        clock_ += eng::Time::deltaTime();
-        transform()->set_localPosition({12.0f * std::sin(clock_ * 0.6f), 14, 40});
-        if (clock_ < flight) return;
-        if (SpawnManager* driver = SpawnManager::instance()) driver->DragonTime = false;
-        gameObject()->SetActive(false);
-    }
-
-private:
-    float clock_ = 0;
-};
-
 void BuildBattleScene(const std::string& sceneName) {
     GameManager* gm = GameManager::Instance();
-    if (gm && gm->isBook) {
-        // The zombie book is its own later feature: its visit goes straight home.
-        BuildBattleStandIn();
-        return;
-    }
     const Look& look = Looks().count(sceneName) ? Looks().at(sceneName) : Looks().at("brinkfold");
     GameObject::Create("GetAssetData")->AddComponent<GetAssetData>();
     // The dragon warning's picture of each of the four dragons.
@@ -415,26 +393,9 @@ void BuildBattleScene(const std::string& sceneName) {
         driver->InitPos[static_cast<size_t>(i)] = point;
     }
     for (const char* m : kGroundModels) driver->APrefeb.push_back(m);
-    for (const char* m : kBossModels) driver->BPrefeb.push_back(m);
+    driver->BPrefeb = BossTemplateNames();
     driver->CPrefeb = {"Spider", "Bat", "Wolf"};
-    GameObject* dragon = Block(world, "DragonObj", {0, 14, 40}, {5, 1.2f, 2.5f}, {0.3f, 0.1f, 0.1f, 1});
-    dragon->set_tag("Dragon");
-    dragon->set_layer(eng::Layers::Ragdoll);
-    dragon->AddComponent<DragonStandIn>();
-    dragon->SetActive(false);
-    driver->DragonObj = dragon;
-    GameObject* way = GameObject::Create("DragonWay", world);
-    for (int i = 0; i < 4; ++i)
-        GameObject::Create("Point" + std::to_string(i), way)
-            ->transform()
-            ->set_position({-12.0f + 8 * i, 14, 40});
-    driver->DragonWay = way;
-    GameObject* cylinder = GameObject::Create("CylinderWay", world);
-    for (int i = 0; i < 3; ++i)
-        GameObject::Create("Point" + std::to_string(i), cylinder)
-            ->transform()
-            ->set_position({-8.0f + 8 * i, 0, 30});
-    driver->CylinderWay = cylinder;
+    BuildDragonObject(world, *driver);
 
     BuildBattleHud(rig, player, driver);
     AddBattleWeapons(player, rig->Find("Canvas"));
@@ -472,6 +433,7 @@ void RegisterTemplates() {
 
 void RegisterBattleScenes() {
     RegisterTemplates();
+    RegisterBossTemplates();
     RegisterBattleHudTemplates([](const char* name) { BuildBattleScene(name); });
     for (const auto& [name, look] : Looks()) {
         (void)look;

@@ -7,6 +7,7 @@
 
 #include "content/art/Guns.h"
 #include "content/scenes/Scenes.h"
+#include "content/templates/PanelsThree.h"
 #include "content/templates/PanelsTwo.h"
 #include "content/templates/Templates.h"
 #include "engine/anim/Animator.h"
@@ -356,6 +357,8 @@ void BuildDemo() {
 
     // Appended last, so a list set earlier in the build keeps its own panels too.
     for (const std::string& path : PanelsTwoTemplatePaths()) controller->PanelList.push_back(path);
+    for (const std::string& path : PanelsThreeTemplatePaths()) controller->PanelList.push_back(path);
+    AttachIdleHint(canvasObject, units);
     AddChineseVersions(canvasObject);
 }
 
@@ -366,6 +369,7 @@ void RegisterDemoPlaceholder() {
     RegisterGiftBoxes();
     RegisterPanelTemplates();
     RegisterPanelsTwoTemplates();
+    RegisterPanelsThreeTemplates();
     if (!eng::SceneManager::Has("demo")) eng::SceneManager::Register("demo", BuildDemo);
 }
 

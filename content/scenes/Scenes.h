@@ -25,7 +25,7 @@ void RegisterBattleScenes();
 // The battle names not built yet ("Leve1"): a stand-in that returns to "demo" with a
 // result; and the driver command `battle-result` (docs/driver.md).
 void RegisterBattlePlaceholders();
-// The stand-in scene's one object (also a zombie-book visit to a battle scene).
+// The stand-in scene's one object.
 void BuildBattleStandIn();
 
 }  // namespace fen::content

@@ -10,12 +10,12 @@
 #include "battle/BattleTutorials.h"
 #include "battle/UIManager.h"
 #include "content/UiParts.h"
+#include "enemies/SpecialZombies.h"
 #include "enemies/ZombieBase.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
-#include "engine/core/TypeName.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -27,24 +27,42 @@ using eng::Color;
 using eng::GameObject;
 using eng::Vec3;
 
-// The tutorial zombie class, by its name.
-void AddGuideBehaviour(GameObject* controller) { AddZombieBehaviour(*controller, "GuideZombie"); }
-
-// The practice and lesson zombie: the first ground model with the tutorial behaviour.
-GameObject* BuildGuideZombie(GameObject* parent) {
+// The lesson and practice zombie: the first ground model with the tutorial behaviour.
+// The model is switched off while the behaviour goes on, so it sees `first` (the first
+// lesson zombie walks in; the others rise from the ground) when it wakes.
+GameObject* BuildGuideZombie(GameObject* parent, bool first) {
     GameObject* root = eng::Instantiate("Prefabs/ZombieA", parent);
     if (!root) {
         eng::Log::Error("Prefabs/XinShouGuai: no ground model to dress");
         root = GameObject::Create("XinShouGuai", parent);
-        GameObject::Create("Controller", root);
     }
     root->set_name("XinShouGuai");
+    root->SetActive(false);
     GameObject* controller = root->Find("Controller");
     if (!controller) controller = GameObject::Create("Controller", root);
-    AddGuideBehaviour(controller);
+    ZombieBase* z = AddZombieBehaviour(*controller, "GuideZombie");
+    if (auto* guide = dynamic_cast<GuideZombie*>(z)) guide->isFirst = first;
     root->transform()->set_localEulerAngles({0, 180, 0});
+    root->SetActive(true);
     return root;
 }
+
+// A lesson zombie's place: the zombie rises there when the lesson driver switches the
+// place on (a ragdoll made ahead, switched off, would not wake where it stands). The
+// first one walks in; the others rise from the ground.
+class LessonZombieSlot : public eng::Component {
+public:
+    bool first = false;
+    void OnEnable() override {
+        // On the frame after: the battlefield's floor is in the physics world by then.
+        if (gameObject()->childCount() == 0) Invoke([this] { Rise(); }, 0, "Rise");
+    }
+
+private:
+    void Rise() {
+        if (gameObject()->childCount() == 0) BuildGuideZombie(gameObject(), first);
+    }
+};
 
 GameObject* Decoration(GameObject* parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size,
                        const std::string& art, Color color = Color::White()) {
@@ -139,7 +157,8 @@ void BuildSwipeLesson(GameObject* mainUi, GameObject* world, GameObject* player,
 }  // namespace
 
 void RegisterTutorialBattleTemplates() {
-    eng::Resources::RegisterTemplate("Prefabs/XinShouGuai", BuildGuideZombie);
+    eng::Resources::RegisterTemplate("Prefabs/XinShouGuai",
+                                     [](GameObject* parent) { return BuildGuideZombie(parent, false); });
 }
 
 void BuildTutorialBattle(GameObject* rig, GameObject* player, GameObject* driverObject) {
@@ -151,13 +170,15 @@ void BuildTutorialBattle(GameObject* rig, GameObject* player, GameObject* driver
     GameObject* world = GameObject::FindByName("World");
     if (!world) world = GameObject::Create("World");
     GameObject* holder = GameObject::Create("LessonZombies", world);
-    const Vec3 at[3] = {{0, 0, 16}, {-4, 0, 20}, {4, 0, 22}};
+    // On the left of the view: the swipe lesson's demonstration turns the view right,
+    // onto its practice zombie, and fires at what the crosshair meets on the way.
+    const Vec3 at[3] = {{-3.4f, 0, 16}, {-2.5f, 0, 20}, {-6, 0, 24}};
     GameObject* guai[3] = {};
     for (int i = 0; i < 3; ++i) {
-        guai[i] = BuildGuideZombie(holder);
-        guai[i]->set_name("Guai" + std::to_string(i + 1));
+        guai[i] = GameObject::Create("Guai" + std::to_string(i + 1), holder);
         guai[i]->transform()->set_position(at[i]);
         guai[i]->SetActive(false);
+        guai[i]->AddComponent<LessonZombieSlot>()->first = i == 0;
     }
     auto* driver = GameObject::Create("XinShouLevel")->AddComponent<XinShouLevel>();
     driver->Guai1 = guai[0];

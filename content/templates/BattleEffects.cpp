@@ -38,7 +38,7 @@ GameObject* BuildShootTextFrame(GameObject* parent) {
     GameObject* frame = UI("ShootText_Pure", parent, {0.5f, 0.5f}, {0, 0}, {240, 90});
     frame->AddComponent<eng::CanvasGroup>()->blocksRaycasts = false;
     auto* row = frame->AddComponent<eng::HorizontalLayoutGroup>();
-    row->spacing = -4;
+    row->spacing = 0;
     auto* animator = frame->AddComponent<eng::Animator>();
     animator->set_runtimeAnimatorController(
         eng::Resources::Load<eng::AnimatorController>("AniController/ShootText"));
@@ -48,7 +48,8 @@ GameObject* BuildShootTextFrame(GameObject* parent) {
 
 // One character of a number: its picture is the glyph, outlined so it reads over any scene.
 GameObject* BuildGlyph(GameObject* parent, const std::string& name, const std::string& glyph, bool burst) {
-    const Vec2 size = burst ? Vec2(40, 72) : Vec2(32, 56);
+    // Wide enough that the digits stand apart even while the number shrinks as it fades.
+    const Vec2 size = burst ? Vec2(54, 72) : Vec2(42, 56);
     GameObject* cell = UI(name, parent, {0.5f, 0.5f}, {0, 0}, size);
     eng::Text* text = Label(cell, "Text", {0.5f, 0.5f}, {0, 0}, size, burst ? 64 : 48, glyph);
     text->fontStyle = eng::FontStyle::Bold;

@@ -3,8 +3,7 @@
 // each with the look of its unit (content/art/Guns.h), fire points, muzzles, tracer
 // placements, casing points, sounds and an animator whose "Fire" and "Reload" clips
 // carry the gun's events. Also the pooled shot effects, the grenade and rocket blasts,
-// and the weapon side of a battle scene: the controller on the rig, the touch panel and
-// the magazine count of the HUD.
+// and the weapon side of a battle scene: the controller on the rig and the touch panel.
 #include "content/templates/BattleGuns.h"
 
 #include <cmath>
@@ -26,6 +25,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene3d/Camera.h"
 #include "engine/scene3d/Material.h"
 #include "engine/scene3d/ParticleSystem.h"
 #include "engine/scene3d/RenderSystem.h"
@@ -143,7 +143,7 @@ GameObject* Flash(GameObject* parent) {
 }
 
 // The model scale in first person: the unit models are about 1.2 units long.
-constexpr float kHeld = 0.75f;
+constexpr float kHeld = 0.3f;
 
 GameObject* BuildGun(GameObject* parent, int id, bool variantC) {
     GameObject* root = GameObject::Create(std::to_string(id), parent);
@@ -309,9 +309,14 @@ void ShootableParts(GameObject* body, GameObject* head) {
 
 void AddBattleWeapons(GameObject* player, GameObject* canvas) {
     using eng::Layers;
-    // The gun sits low and to the right of the view.
-    if (GameObject* root = player->Find("Main Camera/GunRoot"))
-        root->transform()->set_localPosition({0.3f, -0.32f, 0.6f});
+    // The gun sits low and to the right of the view, close enough that the camera must
+    // see nearer than its default.
+    if (GameObject* root = player->Find("Main Camera/GunRoot")) {
+        root->transform()->set_localPosition({0.1f, -0.13f, 0.42f});
+        root->transform()->set_localEulerAngles({0, -4, 0});
+    }
+    if (GameObject* cam = player->Find("Main Camera"))
+        if (auto* camera = cam->GetComponent<eng::Camera>()) camera->nearClipPlane = 0.05f;
     auto* sniper = player->AddComponent<Sniper>();
     // Shots meet the enemies' limbs, creatures, shields, the dragon and its fireballs
     // (Ragdoll) and the barrels; the bodies' own capsules (Charactor) let them through.
@@ -334,20 +339,6 @@ void AddBattleWeapons(GameObject* player, GameObject* canvas) {
     Picture(panel, "", Color(0, 0, 0, 0), true);
     panel->AddComponent<SniperTouchPanel>();
     panel->SetAsFirstSibling();
-    GameObject* mainUi = canvas->Find("MainUI");
-    if (!mainUi || mainUi->Find("Bullet")) return;
-    GameObject* ammo = UI("Bullet", mainUi, {1, 0}, {-130, 90}, {220, 80});
-    Picture(ammo, "Panel", Color(0, 0, 0, 0.5f), false);
-    Label(ammo, "CurrentBulletCount", {0.5f, 0.5f}, {-40, 0}, {120, 70}, 44, "0");
-    Label(ammo, "AllBulletCount", {0.5f, 0.5f}, {55, -6}, {90, 60}, 28, "/0");
-    // The scope's view: a dark ring with a cross, shown while the sniper's scope is in.
-    GameObject* scope = UI("JvJiAim", mainUi, {0.5f, 0.5f}, {0, 0}, {720, 1280});
-    eng::ui::RectOf(scope)->Stretch();
-    Picture(scope, "", Color(0, 0, 0, 0), false);
-    Picture(UI("Ring", scope, {0.5f, 0.5f}, {0, 0}, {640, 640}), "Circle", Color(0, 0, 0, 0.25f), false);
-    Picture(UI("CrossH", scope, {0.5f, 0.5f}, {0, 0}, {600, 3}), "", Color(0, 0, 0, 0.9f), false);
-    Picture(UI("CrossV", scope, {0.5f, 0.5f}, {0, 0}, {3, 600}), "", Color(0, 0, 0, 0.9f), false);
-    scope->SetActive(false);
 }
 
 }  // namespace fen::content

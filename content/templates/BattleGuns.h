@@ -9,8 +9,8 @@ namespace fen::content {
 // The gun templates "NewGunsPrefab/N" and "GunsPrefab/N" (N 1 to 51), their animator
 // controllers, sounds and the pooled shot effects.
 void RegisterBattleGuns();
-// The weapon controller on the rig `player`, the full-screen touch panel at the bottom of
-// the HUD canvas, and the magazine count and scope overlay when the HUD has none.
+// The weapon controller on the rig `player` and the full-screen touch panel at the bottom
+// of the HUD canvas.
 void AddBattleWeapons(eng::GameObject* player, eng::GameObject* canvas);
 // Makes a stand-in enemy's body and head what a shot recognises: body parts tagged
 // "Target" and "HeadTarget", each on a muscle rigid body with the ragdoll's hit relay.

@@ -28,6 +28,7 @@
 #include "engine/packages/Puppet.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene3d/Material.h"
 #include "engine/scene3d/ParticleSystem.h"
@@ -447,6 +448,7 @@ GameObject* BuildGround(GameObject* parent, const std::string& name, const Look&
     pogoCap->set_height(1.2f);
     pogoCap->set_enabled(false);
     pogo->AddComponent<eng::Rigidbody>()->set_isKinematic(true);
+    pogo->set_layer(eng::Layers::Ragdoll);
     pogo->SetActive(false);
 
     m->ZombieCanvas = InfoCanvas(root, "ZombieCanvas", 2.3f);
@@ -555,14 +557,21 @@ void RegisterEnemyTemplates() {
 void AddEnemyBattlefield(GameObject* world, float lineZ) {
     GameObject* floor = GameObject::Create("Floor", world);
     floor->set_layer(eng::Layers::Floor);
-    floor->transform()->set_position({0, -0.5f, 40});
-    floor->AddComponent<eng::BoxCollider>()->set_size({80, 1, 120});
+    floor->transform()->set_position({0, -5, 40});
+    floor->AddComponent<eng::BoxCollider>()->set_size({80, 10, 120});  // thick: nothing sinks through
     // The barrier the walkers run into: as wide as the field, taller than any zombie.
     GameObject* line = GameObject::Create("HitCollider", world);
     line->set_layer(eng::Layers::JingJieXian);
-    line->transform()->set_position({0, 1.5f, lineZ + 0.3f});
-    line->AddComponent<eng::BoxCollider>()->set_size({40, 3, 0.4f});
+    line->transform()->set_position({0, 2, lineZ - 1.2f});
+    line->AddComponent<eng::BoxCollider>()->set_size({40, 4, 3});
     line->AddComponent<HitCollider>();
+    // Limbs, shields and creatures are shot at, not pushed about: nothing on the layer
+    // "Ragdoll" collides with the walking bodies or with itself, only with the floor and
+    // the scenery (a dead body's limbs fall through each other onto the ground).
+    eng::Physics::IgnoreLayerCollision(eng::Layers::Ragdoll, eng::Layers::Ragdoll);
+    eng::Physics::IgnoreLayerCollision(eng::Layers::Ragdoll, eng::Layers::Charactor);
+    // The walkers crowd the line without shoving each other over it or into the ground.
+    eng::Physics::IgnoreLayerCollision(eng::Layers::Charactor, eng::Layers::Charactor);
 }
 
 }  // namespace fen::content

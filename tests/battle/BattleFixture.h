@@ -105,6 +105,16 @@ GameObject* BuildTwo(GameObject* parent, const char* name, const char* home, con
     return root;
 }
 
+// The objects the loading scene leaves for the whole run: GameManager and PanelManager.
+inline void CreateRunLongObjects() {
+    GameObject* root = GameObject::Create("GameRoot");
+    GameObject::DontDestroyOnLoad(root);
+    root->AddComponent<GameManager>();
+    GameObject* pm = GameObject::Create("PanelManager");
+    GameObject::DontDestroyOnLoad(pm);
+    pm->AddComponent<PanelManager>();
+}
+
 class BattleTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -147,12 +157,7 @@ protected:
         SaveDataCom::SetInstance(record);
         // The run-long objects, as the loading scene leaves them.
         if (!GameManager::Instance()) {
-            GameObject* root = GameObject::Create("GameRoot");
-            GameObject::DontDestroyOnLoad(root);
-            root->AddComponent<GameManager>();
-            GameObject* pm = GameObject::Create("PanelManager");
-            GameObject::DontDestroyOnLoad(pm);
-            pm->AddComponent<PanelManager>();
+            CreateRunLongObjects();
             engine.StepFrames(1);
         }
         GameManager::Instance()->isWuJin = endless;

@@ -360,25 +360,21 @@ TEST_F(Panels, TheEndlessRewardViewAnimatesWhileTheGameIsPaused) {
     EXPECT_NEAR(p->WenZi->transform()->localScale().x, 0.7f, 1e-4);
 }
 
-int g_superGunLessons = 0, g_shieldLessons = 0;
-
 TEST_F(Panels, ContinuingPastTheWarningStartsTheLessonItHeldBack) {
-    MinLevelPanel::SuperGunLesson() = [](UIManager&) { ++g_superGunLessons; };
-    MinLevelPanel::ShieldLesson() = [](UIManager&) { ++g_shieldLessons; };
     struct Case {
-        int level, superGun, shield;
+        int level, lesson;
+        float timeScale;
     };
-    for (Case c : {Case{10, 1, 0}, Case{20, 0, 1}, Case{12, 0, 0}}) {
-        g_superGunLessons = g_shieldLessons = 0;
+    for (Case c : {Case{10, 10, 0}, Case{20, 20, 0}, Case{12, 0, 1}}) {
         Build(c.level);
         MonoSingleton<PanelManager>::Instance()->PushPanel(ComPanelType::MinLevelPanel);
         auto* warn = GameObject::FindObjectOfType<MinLevelPanel>();
         UIEventListener::Get(warn->btn_continue.get())->OnClick.Invoke(warn->btn_continue.get());
-        EXPECT_EQ(g_superGunLessons, c.superGun) << "level " << c.level;
-        EXPECT_EQ(g_shieldLessons, c.shield) << "level " << c.level;
+        EXPECT_EQ(TopPanel(), "") << "level " << c.level;
+        EXPECT_EQ(ui->lessonLevel, c.lesson) << "level " << c.level;
+        EXPECT_FLOAT_EQ(eng::Time::timeScale(), c.timeScale) << "a lesson holds the battle";
+        eng::Time::set_timeScale(1);
     }
-    MinLevelPanel::SuperGunLesson() = nullptr;
-    MinLevelPanel::ShieldLesson() = nullptr;
 }
 
 }  // namespace

@@ -198,7 +198,6 @@ TEST_F(GunAssemblyTest, TheOpeningShowsTheLevelsSetOnlyWhenTheFlagIsSet) {
         GameObject* gmObject = GameObject::Create("GameManager");
         auto* gm = gmObject->AddComponent<GameManager>();
         gm->isComposeGun = flag;
-        ownGun->SetActive(true);
         GameObject* p = eng::ui::CreateUIObject("ComposeGunPanel");
         GameObject* bg = GameObject::Create("BG", p);
         GameObject* dg = GameObject::Create("dg", bg);
@@ -206,7 +205,6 @@ TEST_F(GunAssemblyTest, TheOpeningShowsTheLevelsSetOnlyWhenTheFlagIsSet) {
         p->AddComponent<ComposeGunOpening>()->BG = bg;
         engine.StepFrames(1);
         EXPECT_EQ(p->activeSelf(), flag) << level;
-        EXPECT_EQ(ownGun->activeSelf(), !flag) << level;
         if (flag) {
             EXPECT_TRUE(ak->activeSelf());
             EXPECT_FALSE(dg->activeSelf());

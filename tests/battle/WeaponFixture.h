@@ -171,8 +171,9 @@ protected:
             GameObject* canvas = eng::ui::CreateUIObject("Canvas", rig);
             canvas->AddComponent<eng::Canvas>();
             ui = canvas->AddComponent<UIManager>();
-            for (const char* t : {"CurrentBulletCount", "AllBulletCount"})
-                eng::ui::CreateUIObject(t, canvas)->AddComponent<eng::Text>();
+            ui->CurrentBulletCount =
+                eng::ui::CreateUIObject("CurrentBulletCount", canvas)->AddComponent<eng::Text>();
+            ui->AllBulletCount = eng::ui::CreateUIObject("AllBulletCount", canvas)->AddComponent<eng::Text>();
             // The full-screen touch panel: fingers reach the controller through the UI.
             GameObject* panel = eng::ui::CreateUIObject("TouchPanel", canvas);
             eng::ui::RectOf(panel)->Stretch();

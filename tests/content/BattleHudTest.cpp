@@ -9,6 +9,7 @@
 
 #include "battle/HitPopUps.h"
 #include "battle/PetWolfMagic.h"
+#include "battle/Sniper.h"
 #include "battle/SpawnManager.h"
 #include "battle/UIManager.h"
 #include "content/scenes/Scenes.h"
@@ -433,6 +434,12 @@ TEST_F(HudBattle, PanelsPulseToDrawTheEye) {
 
 // ------------------------------------------------------------------ crosshair
 
+// The crosshair tests call the operations the weapon controller calls, with the
+// controller itself switched off.
+void Unarmed(UIManager* ui) {
+    if (auto* s = ui->Player->GetComponent<Sniper>()) s->set_enabled(false);
+}
+
 TEST_F(HudBattle, AKickThrowsTheArmsOutAndTheyReturnOnceWhenTheTargetIsLost) {
     struct Case {
         int gun;
@@ -442,6 +449,7 @@ TEST_F(HudBattle, AKickThrowsTheArmsOutAndTheyReturnOnceWhenTheTargetIsLost) {
     for (const Case& c : {Case{12, false, 52}, Case{3, false, 40}, Case{3, true, 52}}) {
         record.SelectGun = c.gun;
         Enter(11);
+        Unarmed(ui);
         ui->isAutoFire = c.super;
         GameObject* up = ui->NoAimer->child(0);
         ui->SetAimerScale();
@@ -462,6 +470,7 @@ TEST_F(HudBattle, AKickThrowsTheArmsOutAndTheyReturnOnceWhenTheTargetIsLost) {
 
 TEST_F(HudBattle, CrosshairFormsByGunKind) {
     Enter(11);
+    Unarmed(ui);
     std::string kind;
     ui->weaponKind = [&] { return kind; };
     kind = "冲锋枪";
@@ -595,8 +604,9 @@ TEST_F(HudBattle, SpawnedEnemiesGetAnArrowInTheirLevelColour) {
     ASSERT_FALSE(arrows.empty());
     for (TestArrow* a : arrows) {
         ASSERT_TRUE(a->target);
-        GameObject* root = a->target->parent()->parent();
-        ZombieBase* z = root->GetComponentInChildren<ZombieBase>(true);
+        ZombieBase* z = nullptr;
+        for (GameObject* up = a->target.get(); up && !z; up = up->parent())
+            z = up->GetComponentInChildren<ZombieBase>(true);
         ASSERT_NE(z, nullptr);
         EXPECT_EQ(a->gameObject()->GetComponent<eng::Graphic>()->color(),
                   SpawnManager::GetArrowColor(z->Info.m_level));
@@ -610,6 +620,14 @@ TEST_F(HudBattle, SpawnedEnemiesGetAnArrowInTheirLevelColour) {
 
 // ------------------------------------------------------------------ pet wolf
 
+// An enemy that stands where it is put and keeps the health it is given.
+class StillEnemy : public ZombieBase {
+public:
+    void OnFirstFrame() override {}
+    void SpawnUpdate() override { state = ZombieState::Move; }
+    void MoveUpdate() override {}
+};
+
 class PetWolf : public HudBattle {
 protected:
     PetWolfMagic* Wolf() {
@@ -622,11 +640,9 @@ protected:
         GameObject* root = GameObject::Create(name);
         root->SetParent(SpawnManager::instance()->InitPos[0].get(), false);
         root->transform()->set_position({x, 0, z});
-        auto* e = root->AddComponent<StandInZombie>();
+        auto* e = root->AddComponent<StillEnemy>();
         e->PrefabName = name;
-        engine.StepFrames(1);
         e->Info.m_hp = hp;
-        e->Info.m_moveSpeed = 0;
         return e;
     }
 };
@@ -646,6 +662,7 @@ TEST_F(PetWolf, RunsToTheNearestLiveEnemyBitesItAndLetsGoOfTheDead) {
     // Splash damage leaves an enemy at exactly 0 for a moment before it dies.
     ZombieBase* corpse = Enemy(-2, 8, 0);
     corpse->set_enabled(false);
+    engine.StepFrames(1);
     ZombieBase* bat = Enemy(-1, 7, 50, "Bat");
     ZombieBase* far = Enemy(4, 30, 1e6f);
     ZombieBase* near = Enemy(2, 14, 1e6f);

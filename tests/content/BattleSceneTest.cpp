@@ -28,6 +28,7 @@
 #include "foundation/PanelManager.h"
 #include "foundation/SaveDataCom.h"
 #include "services/ServicesModule.h"
+#include "tests/battle/BattleFixture.h"
 
 namespace {
 
@@ -42,14 +43,9 @@ protected:
         RegisterEnemies();
         fen::content::RegisterAll();
         record = SaveDataCom::GetDefaultSaveData();
-        record.NowLevel = 5;
+        record.NowLevel = 8;  // a barrel level: the HUD shows the scene's barrels
         record.HaveComputeEnterGame = true;
-        GameObject* root = GameObject::Create("GameRoot");
-        GameObject::DontDestroyOnLoad(root);
-        root->AddComponent<GameManager>();
-        GameObject* panels = GameObject::Create("PanelManager");
-        GameObject::DontDestroyOnLoad(panels);
-        panels->AddComponent<PanelManager>();
+        battle_test::CreateRunLongObjects();
     }
     void TearDown() override { SaveDataCom::ResetInstanceForTests(); }
 
@@ -63,9 +59,16 @@ protected:
         SpawnManager::instance()->StopAllCoroutines();
     }
     void Run(double seconds) { engine.StepFrames(static_cast<int>(seconds * 60 + 0.5)); }
+    // The object at a scene path, switched off or not (the HUD keeps some barrels off).
+    static GameObject* At(const std::string& path) {
+        const size_t slash = path.find('/');
+        GameObject* root = GameObject::FindByPath(path.substr(0, slash));
+        if (!root || slash == std::string::npos) return root;
+        return root->Find(path.substr(slash + 1));
+    }
     float Hp() { return GameManager::Instance()->PlayerHp(); }
     eng::Color ColorOf(const std::string& path) {
-        GameObject* go = GameObject::FindByPath(path);
+        GameObject* go = At(path);
         return go ? go->GetComponent<eng::MeshRenderer>()->sharedMaterial()->color() : eng::Color{};
     }
 
@@ -82,6 +85,7 @@ TEST_F(BattleScene, EverySceneHoldsThePiecesAndLooksItsOwn) {
                             "GameManager/Canvas/MainUI/Corpse/bg/CorpseMessage/number",
                             "GameManager/Canvas/PopUpWindows",
                             "World/Cordon",
+                            "World/OilDrum0",
                             "World/DragonWay",
                             "World/CylinderWay",
                             "Target",
@@ -91,12 +95,10 @@ TEST_F(BattleScene, EverySceneHoldsThePiecesAndLooksItsOwn) {
     std::set<std::string> looks;
     for (const char* scene : scenes) {
         Load(scene);
-        for (const char* piece : pieces)
-            EXPECT_NE(GameObject::FindByPath(piece), nullptr) << scene << ": " << piece;
-        // The barrels wait switched off until the HUD draws them for the level.
-        EXPECT_NE(GameObject::FindByPath("World")->Find("OilDrum0"), nullptr) << scene;
-        const auto* cam =
-            GameObject::FindByPath("GameManager/Player/Main Camera")->GetComponent<eng::Camera>();
+        for (const char* piece : pieces) EXPECT_NE(At(piece), nullptr) << scene << ": " << piece;
+        GameObject* camObject = At("GameManager/Player/Main Camera");
+        ASSERT_NE(camObject, nullptr) << scene;
+        const auto* cam = camObject->GetComponent<eng::Camera>();
         const eng::Color ground = ColorOf("World/Ground"), sky = cam->backgroundColor;
         looks.insert(std::to_string(ground.r) + std::to_string(ground.g) + std::to_string(sky.r) +
                      std::to_string(sky.b));
@@ -151,12 +153,12 @@ TEST_F(BattleScene, APooledBallLandsOnThePlayerWithItsThrowersDamage) {
 
 TEST_F(BattleScene, ABarrelBlastLeavesItsRemainsAndItsFlashOnTheGround) {
     Load("brinkfold");
-    GameObject* drum = GameObject::FindByPath("World")->Find("OilDrum0");
+    GameObject* drum = At("World/OilDrum0");
     ASSERT_NE(drum, nullptr);
-    drum->SetActive(true);  // as the HUD's barrel draw does
+    drum->SetActive(true);
     drum->GetComponent<OilDrumExplose>()->explode = true;
     Run(0.3);
-    EXPECT_EQ(GameObject::FindByPath("World/OilDrum0"), nullptr);
+    EXPECT_EQ(At("World/OilDrum0"), nullptr);
     EXPECT_NE(GameObject::FindByName("OilDrumBroken(Clone)"), nullptr);
     EXPECT_NE(GameObject::FindByName("OilDrumBlast(Clone)"), nullptr) << "the downward ray met the ground";
     Run(1);

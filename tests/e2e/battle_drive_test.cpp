@@ -27,9 +27,11 @@ protected:
     // The merge screen at campaign level 1, the tutorials done.
     void Start(GameProcess& game) {
         ASSERT_EQ(game.Ask("until-scene start")["ok"], true);
-        ASSERT_EQ(game.Ask(R"(set-save {"NowLevel":1,"XinShouLevel":1,"HaveComputeEnterGame":true,)"
-                           R"("DiamondNum":10,"MaxGunLevel":3,"SelectGun":3})")["ok"],
-                  true);
+        ASSERT_EQ(
+            game.Ask(
+                R"(set-save {"NowLevel":1,"XinShouLevel":1,"HaveComputeEnterGame":true,"SignPetWolfDay":3,)"
+                R"("DiamondNum":10,"MaxGunLevel":3,"SelectGun":3})")["ok"],
+            true);
         ASSERT_EQ(game.Ask("until-scene demo 120")["ok"], true);
         ASSERT_EQ(game.Ask("frames 10")["ok"], true);
         auto tap = game.Ask("tap Canvas/Start/btn_Start");

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "desktop_display.h"
+#include "desktop_window.h"
 #include "engine/backends/sdl/DesktopBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -21,24 +21,12 @@ using namespace eng;
 
 namespace {
 
-struct DesktopSceneTest : ::testing::Test {
-    desktop_test::VirtualDisplay display;  // outlives the engine and its window
-    std::unique_ptr<Engine> engine;
-    std::filesystem::path dir;
+struct DesktopSceneTest : desktop_test::WindowTest {
     Camera* cam = nullptr;
 
     void SetUp() override {
-        if (!display.Start()) GTEST_SKIP() << "Xvfb is not available";
-        engine = std::make_unique<Engine>();
-        sdl::DesktopOptions o;
-        o.windowWidth = 360;
-        o.windowHeight = 640;
-        o.audio = false;
-        auto b = sdl::CreateDesktopBackend(o);
-        ASSERT_TRUE(b);
-        engine->SetBackend(std::move(b));
-        dir = std::filesystem::temp_directory_path() / ("fen_desktop_scene_" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
+        OpenWindow("fen_desktop_scene", false);
+        if (IsSkipped() || HasFatalFailure()) return;
         GameObject* cg = GameObject::Create("Main Camera");
         cg->set_tag("MainCamera");
         cam = cg->AddComponent<Camera>();
@@ -48,11 +36,6 @@ struct DesktopSceneTest : ::testing::Test {
         GameObject* light = GameObject::Create("Directional light");
         light->AddComponent<Light>();
         light->transform()->set_eulerAngles({30, 0, 0});
-    }
-    void TearDown() override {
-        engine.reset();
-        std::error_code ec;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
     }
     MeshRenderer* Cube(Vec3 at, Color c, float size = 1) {
         GameObject* go = GameObject::Create("Cube");
@@ -67,11 +50,7 @@ struct DesktopSceneTest : ::testing::Test {
     }
     desktop_test::Image Shoot() {
         engine->StepFrames(1);
-        std::string path = (dir / "shot.png").string(), error;
-        EXPECT_TRUE(engine->backend().Screenshot(path, error)) << error;
-        desktop_test::Image img;
-        EXPECT_TRUE(desktop_test::ReadPng(path, img));
-        return img;
+        return WindowTest::Shoot("shot.png");
     }
     // Mean colour of a square around the frame's centre (image rows top-down).
     desktop_test::Stats Centre(const desktop_test::Image& img, int half = 40) {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "content/art/Art.h"
-#include "desktop_display.h"
+#include "desktop_window.h"
 #include "engine/audio/Audio.h"
 #include "engine/backends/sdl/DesktopBackend.h"
 #include "engine/backends/sdl/SdlAudioDevice.h"
@@ -33,35 +33,13 @@ Region Area(float x0, float y0, float x1, float y1) {
 int Differing(const Shot& a, const Shot& b, Region r) { return desktop_test::Differing(a, b, r.x, r.y, r.w, r.h); }
 desktop_test::Stats Measure(const Shot& img, Region r) { return desktop_test::Measure(img, r.x, r.y, r.w, r.h); }
 
-struct DesktopUiTest : ::testing::Test {
-    desktop_test::VirtualDisplay display;  // outlives the engine and its window
-    std::unique_ptr<Engine> engine;
-    std::filesystem::path dir;
-    bool keepShots = false;
-
+struct DesktopUiTest : desktop_test::WindowTest {
     void SetUp() override {
-        if (!display.Start()) GTEST_SKIP() << "Xvfb is not available";
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        engine = std::make_unique<Engine>();
-        Resources::ClearCache();
-        fen::art::RegisterArt();
-        sdl::DesktopOptions o;
-        o.windowWidth = 360;
-        o.windowHeight = 640;
-        auto b = sdl::CreateDesktopBackend(o);
-        ASSERT_TRUE(b);
-        engine->SetBackend(std::move(b));
-        // FEN_DESKTOP_SHOTS keeps the screenshots in that folder for a look by eye.
-        const char* keep = std::getenv("FEN_DESKTOP_SHOTS");
-        keepShots = keep && *keep;
-        dir = keepShots ? std::filesystem::path(keep)
-                        : std::filesystem::temp_directory_path() / ("fen_desktop_ui_" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        engine.reset();
-        std::error_code ec;
-        if (!keepShots && !dir.empty()) std::filesystem::remove_all(dir, ec);
+        OpenWindow("fen_desktop_ui", true, [] {
+            Resources::ClearCache();
+            fen::art::RegisterArt();
+        });
     }
     GameObject* Canvas(const std::string& name, int order = 0) {
         GameObject* go = ui::CreateUIObject(name);
@@ -88,13 +66,6 @@ struct DesktopUiTest : ::testing::Test {
         t->fontSize = 44;
         t->alignment = TextAnchor::MiddleCenter;
         return t;
-    }
-    Shot Shoot(const std::string& name) {
-        std::string path = (dir / name).string(), error;
-        EXPECT_TRUE(engine->backend().Screenshot(path, error)) << error;
-        Shot img;
-        EXPECT_TRUE(desktop_test::ReadPng(path, img));
-        return img;
     }
 };
 

@@ -1,6 +1,6 @@
 // The real game binary, headless: bonus level 11 opens with the gun-assembly puzzle, the
-// player drags the parts onto their places, the finished gun leaves the panel and the
-// player's gun is back in hand; the next level (12) opens without the puzzle.
+// player drags the parts onto their places, the finished gun leaves the panel and is in the
+// player's hand; the next level (12) opens without the puzzle, with the equipped gun.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,7 +13,9 @@
 namespace {
 
 constexpr const char* kPanel = "GameManager/Canvas/ComposeGunPanel";
-constexpr const char* kGun = "\"GameManager/Player/Main Camera/GunRoot/Gun\"";
+// The equipped gun (unit 3) and the gun the "dg" set hands over in variant "A" (9).
+constexpr const char* kOwnGun = "\"GameManager/Player/Main Camera/GunRoot/3(Clone)\"";
+constexpr const char* kPropGun = "\"GameManager/Player/Main Camera/GunRoot/9(Clone)\"";
 
 class GunAssemblyDrive : public ::testing::Test {
 protected:
@@ -26,9 +28,9 @@ protected:
 
     // From the merge screen at `level` into its battle.
     void StartLevel(GameProcess& game, int level) {
-        auto set =
-            game.Ask(R"(set-save {"NowLevel":)" + std::to_string(level) +
-                     R"(,"XinShouLevel":1,"HaveComputeEnterGame":true,"MaxGunLevel":3,"SelectGun":3})");
+        auto set = game.Ask(
+            R"(set-save {"NowLevel":)" + std::to_string(level) +
+            R"(,"XinShouLevel":1,"HaveComputeEnterGame":true,"SignPetWolfDay":3,"MaxGunLevel":3,"SelectGun":3})");
         ASSERT_EQ(set["ok"], true) << set.dump();
         ASSERT_EQ(game.Ask("until-scene demo 120")["ok"], true);
         ASSERT_EQ(game.Ask("seconds 3")["ok"], true);  // the merge screen settles a won battle first
@@ -56,7 +58,7 @@ TEST_F(GunAssemblyDrive, LevelElevenOpensWithThePuzzleAndLevelTwelveDoesNot) {
     ASSERT_TRUE(Active(game, kPanel)) << "level 11 opens with the assembly";
     EXPECT_TRUE(Active(game, set));
     EXPECT_FALSE(Active(game, std::string(kPanel) + "/BG/ak"));
-    EXPECT_FALSE(Active(game, kGun)) << "the gun waits for the assembly";
+    EXPECT_FALSE(Active(game, kOwnGun)) << "the equipped gun waits for the assembly";
 
     // The barrel first refuses to go on: its scope is not on yet.
     auto early = game.Ask("drag " + set + "/Barrel " + set + "/Body/Place_Barrel");
@@ -75,7 +77,7 @@ TEST_F(GunAssemblyDrive, LevelElevenOpensWithThePuzzleAndLevelTwelveDoesNot) {
     }
     ASSERT_EQ(game.Ask("seconds 2")["ok"], true);
     EXPECT_FALSE(Active(game, kPanel)) << "the finished gun leaves the panel";
-    EXPECT_TRUE(Active(game, kGun)) << "a gun is in hand";
+    EXPECT_TRUE(Active(game, kPropGun)) << "the assembled gun is in hand";
 
     // Won and home: the merge screen clears the flag, so level 12 opens normally.
     ASSERT_EQ(game.Ask("battle-result victory")["ok"], true);
@@ -84,7 +86,7 @@ TEST_F(GunAssemblyDrive, LevelElevenOpensWithThePuzzleAndLevelTwelveDoesNot) {
     ASSERT_EQ(home["ok"], true) << home.dump();
     StartLevel(game, 12);
     EXPECT_FALSE(Active(game, kPanel));
-    EXPECT_TRUE(Active(game, kGun));
+    EXPECT_TRUE(Active(game, kOwnGun));
     EXPECT_EQ(game.Quit(), 0);
 }
 

@@ -55,7 +55,7 @@ public:
 // level 6.
 const char* const kBeforeMerge =
     R"({"HaveComputeEnterGame":true,"MaxGunLevel":10,"SelectGun":3,"PlayerLevel":5,"PlayerExp":99999,)"
-    R"("CoinsNum":1000000,"DiamondNum":100,"NowLevel":2,"NeedSendGunNum":0,)"
+    R"("CoinsNum":1000000,"DiamondNum":100,"NowLevel":2,"SignPetWolfDay":3,"NeedSendGunNum":0,)"
     R"("SpaceUseList":[9,9,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1],"LastOpenGameTime":"2024-05-06T12:00:00Z"})";
 
 // A data folder of the running test's own, removed afterwards.
@@ -112,7 +112,7 @@ TEST_F(LevelPanelsDrive, TheFreeLevelUpOfferAnswersEachButton) {
     Game game(dir.path);
     ASSERT_TRUE(game.ToMergeScreen(
         R"({"HaveComputeEnterGame":true,"MaxGunLevel":10,"PlayerLevel":10,"CoinsNum":1000000000,)"
-        R"("DiamondNum":1000,"NowLevel":2,"NeedSendGunNum":0,"SpaceUseList":[3,3,5,-1,-1,-1,-1,-1,-1,-1,-1,-1],)"
+        R"("DiamondNum":1000,"NowLevel":2,"SignPetWolfDay":3,"NeedSendGunNum":0,"SpaceUseList":[3,3,5,-1,-1,-1,-1,-1,-1,-1,-1,-1],)"
         R"("LastOpenGameTime":"2024-05-06T12:00:00Z"})"));
     for (const char* button : {"btn_Close", "btn_Get", "btn_Free"}) {
         SCOPED_TRACE(button);

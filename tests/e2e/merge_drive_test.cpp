@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "GameProcess.h"
-
 #include "merge/AmountFormat.h"
 
 namespace {
@@ -134,8 +133,11 @@ TEST_F(MergeDriveTest, DragsOntoTheCarTheSellButtonAndAFreeSpaceEquipSellAndMove
     EXPECT_EQ(save["SpaceUseList"][0], -1);
 
     // The run's first super reward put its box on a free space; opening it frees the space.
+    // Its offer is declined.
     game.Ask("tap Canvas/Board/Bows/Box4(Clone)/Image");
-    ASSERT_EQ(game.Ask("frames 5")["ok"], true);
+    ASSERT_EQ(game.Ask("frames 20")["ok"], true);
+    ASSERT_EQ(game.Ask("tap Canvas/PopUpWindows/SuperRewardPanel(Clone)/Window/btn_Close")["ok"], true);
+    ASSERT_EQ(game.Ask("frames 20")["ok"], true);
     ASSERT_EQ(game.Ask("drag Canvas/Board/Spaces/1 Canvas/Board/Spaces/3")["ok"], true);
     ASSERT_EQ(game.Ask("frames 2")["ok"], true);
     save = game.Ask("save")["save"];

@@ -126,7 +126,7 @@ TEST_F(MergeLayoutTest, EveryTextFitsAndEveryPieceHasItsOwnPlaceInBothLanguages)
                              "set-save {\"SpaceUseList\":" +
                              c.board + ",\"PlayerLevel\":" + std::to_string(c.playerLevel) +
                              ",\"MaxGunLevel\":50,\"SelectGun\":50,\"HaveComputeEnterGame\":true,"
-                             "\"CoinsNum\":168400,\"NowLevel\":3}\n"
+                             "\"CoinsNum\":168400,\"NowLevel\":3,\"SignPetWolfDay\":3}\n"
                              "until-scene demo 120\nframes 60\n"
                              "screenshot " +
                              c.name + ".png\ntexts\nget Display\n";

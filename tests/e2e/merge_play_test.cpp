@@ -25,7 +25,7 @@ constexpr const char* kClock = "2024-05-06T12:00:00Z";
 // A player past the tutorial with every gate of the HUD open.
 const char* const kOpenGates =
     R"(set-save {"HaveComputeEnterGame":true,"MaxGunLevel":10,"PlayerLevel":10,"CoinsNum":1000000000,)"
-    R"("DiamondNum":1000,"KillZombieNum":300,"NowLevel":2,"RemoveAds":0,"SpPetLavaNound":0,"HaveDragonAppear":true,)"
+    R"("DiamondNum":1000,"KillZombieNum":300,"NowLevel":2,"SignPetWolfDay":3,"RemoveAds":0,"SpPetLavaNound":0,"HaveDragonAppear":true,)"
     R"("SpaceUseList":[3,3,5,-1,-1,-1,-1,-1,-1,-1,-1,-1],"LastOpenGameTime":"2024-05-06T12:00:00Z",)"
     R"("EndlessAddTime":"2024-05-07T12:00:00Z"})";
 
@@ -214,7 +214,9 @@ TEST_F(MergePlayTest, EveryButtonTakesItsOwnTapAndRunsItsHandler) {
         ASSERT_NE(battle, "") << "no battle started";
         EXPECT_TRUE(game.Ask("get GetAssetData")["ok"] == true) << battle << " has no table holder";
         game.Ask("frames 5");
-        auto result = game.Ask("battle-result victory");
+        // The zombie book goes home by its own home button.
+        if (button == "btn_Book") game.Ask("tap BookManager(Clone)/BookCanvas/BackHome");
+        auto result = button == "btn_Book" ? json::object() : game.Ask("battle-result victory");
         game.Ask("frames 2");
         // A real battle shows its result panel; its home button leaves.
         if (result.value("result_panel", false))

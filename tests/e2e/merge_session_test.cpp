@@ -55,9 +55,10 @@ TEST_F(MergeSessionTest, BuyOpenABoxWinABattleThenComeBackToOfflineIncome) {
         Game game(dir.string(), "2024-05-06T12:00:00Z");
         ASSERT_EQ(game.Ask("until-scene start")["ok"], true);
         ASSERT_EQ(
-            game.Ask(R"(set-save {"SpaceUseList":[4,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1],"PlayerLevel":5,)"
-                     R"("MaxGunLevel":5,"CoinsNum":1000000,"DiamondNum":10,"NeedSendGunNum":1,"NowLevel":2,)"
-                     R"("HaveComputeEnterGame":true,"LastOpenGameTime":"2024-05-06T12:00:00Z"})")["ok"],
+            game.Ask(
+                R"(set-save {"SpaceUseList":[4,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1],"PlayerLevel":5,)"
+                R"("MaxGunLevel":5,"CoinsNum":1000000,"DiamondNum":10,"NeedSendGunNum":1,"NowLevel":2,"SignPetWolfDay":3,)"
+                R"("HaveComputeEnterGame":true,"LastOpenGameTime":"2024-05-06T12:00:00Z"})")["ok"],
             true);
         ASSERT_EQ(game.Ask("until-scene demo 120")["ok"], true);
         ASSERT_EQ(game.Ask("frames 10")["ok"], true);
@@ -75,6 +76,9 @@ TEST_F(MergeSessionTest, BuyOpenABoxWinABattleThenComeBackToOfflineIncome) {
         ASSERT_TRUE(game.Has("Canvas/Board/Bows", "Box4(Clone)"));
         EXPECT_FALSE(game.Has("Canvas/Board/Bows", "Box3(Clone)"));
         ASSERT_EQ(game.Ask("tap Canvas/Board/Bows/Box4(Clone)/Image")["ok"], true);
+        ASSERT_EQ(game.Ask("frames 20")["ok"], true);
+        // Its offer declined, the held delivery comes.
+        ASSERT_EQ(game.Ask("tap Canvas/PopUpWindows/SuperRewardPanel(Clone)/Window/btn_Close")["ok"], true);
         ASSERT_EQ(game.Ask("frames 30")["ok"], true);
         ASSERT_TRUE(game.Has("Canvas/Board/Bows", "Box3(Clone)"));
         EXPECT_EQ(game.Save()["NeedSendGunNum"], 0);

@@ -54,7 +54,7 @@ struct PanelsTwoDrive : fen::e2e::PanelsDriveTest {
 };
 
 TEST_F(PanelsTwoDrive, StaminaRefillByVideoAndDiamondsThenSettingsStoredAcrossARestart) {
-    Open(R"({"HaveComputeEnterGame":true,"MaxGunLevel":8,"DiamondNum":30,"TiLiCount":4,)"
+    Open(R"({"HaveComputeEnterGame":true,"SignPetWolfDay":3,"MaxGunLevel":8,"DiamondNum":30,"TiLiCount":4,)"
          R"("TiLiFreeTime":4,"LastGetTiLiRewardDay":"2019-01-01T00:00:00"})");
     Tap(kHud + "Widgets/TiLiDisplay/btn_AddTiLi");
     ASSERT_TRUE(Shown("AddTiLiPanel"));
@@ -99,8 +99,9 @@ TEST_F(PanelsTwoDrive, StaminaRefillByVideoAndDiamondsThenSettingsStoredAcrossAR
 }
 
 TEST_F(PanelsTwoDrive, SpeedUpByVideoAndEveryTimeItem) {
-    Open(R"({"HaveComputeEnterGame":true,"MaxGunLevel":8,"DiamondNum":300,"LastSpeedTime":0,)"
-         R"("SpaceUseList":[5,5,6,-1,-1,-1,-1,-1,-1,-1,-1,-1]})");
+    Open(
+        R"({"HaveComputeEnterGame":true,"SignPetWolfDay":3,"MaxGunLevel":8,"DiamondNum":300,"LastSpeedTime":0,)"
+        R"("SpaceUseList":[5,5,6,-1,-1,-1,-1,-1,-1,-1,-1,-1]})");
     Tap(kHud + "Buttons/btn_Double");
     ASSERT_TRUE(Shown("SpeedPanel"));
     EXPECT_EQ(Text(In("SpeedPanel", "text_ShowTime")), "00:00");
@@ -133,8 +134,9 @@ TEST_F(PanelsTwoDrive, SpeedUpByVideoAndEveryTimeItem) {
 }
 
 TEST_F(PanelsTwoDrive, AirDropByVideoAndDiamondsAndClosedThenThePiggyBank) {
-    Open(R"({"HaveComputeEnterGame":true,"MaxGunLevel":8,"PlayerLevel":6,"DiamondNum":10,"NeedSendGunNum":0,)"
-         R"("KillZombieNum":300,"CunQianRewardTimes":3,"SpaceUseList":[5,5,6,-1,-1,-1,-1,-1,-1,-1,-1,-1]})");
+    Open(
+        R"({"HaveComputeEnterGame":true,"SignPetWolfDay":3,"MaxGunLevel":8,"PlayerLevel":6,"DiamondNum":10,"NeedSendGunNum":0,)"
+        R"("KillZombieNum":300,"CunQianRewardTimes":3,"SpaceUseList":[5,5,6,-1,-1,-1,-1,-1,-1,-1,-1,-1]})");
     const std::string drop = "Canvas/Compose/btn_Airdrop";
     for (const char* button : {"btn_Ad", "btn_Get", "btn_Close"}) {
         SCOPED_TRACE(button);
@@ -188,7 +190,7 @@ TEST_F(PanelsTwoDrive, AirDropByVideoAndDiamondsAndClosedThenThePiggyBank) {
 
 TEST_F(PanelsTwoDrive, DailyTasksAndAnAchievementClaimedOnBothTabs) {
     Open(
-        R"({"HaveComputeEnterGame":true,"MaxGunLevel":8,"DiamondNum":0,"WatchAdTimes":3,"MergeTimes":5,)"
+        R"({"HaveComputeEnterGame":true,"SignPetWolfDay":3,"MaxGunLevel":8,"DiamondNum":0,"WatchAdTimes":3,"MergeTimes":5,)"
         R"("HaveGetWatchAdReward":false,"HaveGetMergeReward":false,)"
         R"("AchievementNumList":[0,0,0,0,5,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})");
     const std::string tasks = "MissionPanel";

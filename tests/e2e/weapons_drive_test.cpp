@@ -40,9 +40,9 @@ protected:
             if (e["state"] != 3 && e["hp"].get<double>() > 0) return e;
         return json::object();
     }
-    // The screen point of the zombie's torso.
+    // The screen point of the zombie's leg: body hits, so a kill takes several rounds.
     bool TorsoPoint(GameProcess& game, const json& zombie, double& x, double& y) {
-        json body = game.Ask("get \"" + zombie["path"].get<std::string>() + "/Model/Figure/Body\"");
+        json body = game.Ask("get \"" + zombie["path"].get<std::string>() + "/Model/Figure/LegL\"");
         if (!body.contains("screen")) return false;
         x = body["screen"][0].get<double>();
         y = body["screen"][1].get<double>();
@@ -56,9 +56,10 @@ TEST_F(WeaponsDrive, AHeldFingerTurnsOntoAZombieAndTheRifleKillsIt) {
     GameProcess game(
         {"--data-dir", dir.string(), "--seed", "3", "--language", "en", "--clock", "2024-05-06T12:00:00Z"});
     ASSERT_EQ(game.Ask("until-scene start")["ok"], true);
-    ASSERT_EQ(game.Ask(R"(set-save {"NowLevel":6,"XinShouLevel":1,"HaveComputeEnterGame":true,)"
-                       R"("MaxGunLevel":1,"SelectGun":1})")["ok"],
-              true);
+    ASSERT_EQ(
+        game.Ask(R"(set-save {"NowLevel":6,"XinShouLevel":1,"HaveComputeEnterGame":true,"SignPetWolfDay":3,)"
+                 R"("MaxGunLevel":1,"SelectGun":1,"SpPetUseState":0})")["ok"],
+        true);
     ASSERT_EQ(game.Ask("until-scene demo 120")["ok"], true);
     ASSERT_EQ(game.Ask("frames 10")["ok"], true);
     ASSERT_EQ(game.Ask("tap Canvas/Start/btn_Start")["ok"], true);
@@ -76,22 +77,28 @@ TEST_F(WeaponsDrive, AHeldFingerTurnsOntoAZombieAndTheRifleKillsIt) {
     double fx = cx, fy = cy;
     const int before = std::stoi(Text(game, kAmmo));
     bool hurt = false, killed = false;
+    std::string trail;  // what each step saw, for a failure's message
     // Follow the walking zombie: each step moves the finger by the crosshair's miss.
     for (int step = 0; step < 80 && !killed; ++step) {
+        // A zombie that fell still lies in the list with its health at 0 or below.
+        const json all = game.Ask("enemies");
+        for (const json& e : all["enemies"]) hurt = hurt || e["hp"].get<double>() < e["maxhp"].get<double>();
         killed = Text(game, kKills).find(">1<") != std::string::npos;
+        if (killed) break;
         json target = LiveZombie(game);
-        if (killed || target.empty()) break;
-        hurt = hurt || target["hp"].get<double>() < target["maxhp"].get<double>();
+        if (target.empty()) break;
         double x = 0, y = 0;
         if (!TorsoPoint(game, target, x, y)) break;
+        trail += " (" + std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)) +
+                 ") " + Text(game, kAmmo);
         // 0.1 degrees of turn per pixel of finger, about 0.055 degrees per pixel on screen.
         fx += (x - cx) * 0.55;
         fy += (y - cy) * 0.55;
         ASSERT_EQ(game.Ask("move " + std::to_string(fx) + " " + std::to_string(fy))["ok"], true);
-        ASSERT_EQ(game.Ask("frames 6")["ok"], true);
+        ASSERT_EQ(game.Ask("frames 3")["ok"], true);
     }
-    EXPECT_TRUE(killed) << "a zombie under the crosshair died: " << Text(game, kKills);
-    EXPECT_TRUE(hurt) << "a shot lowered its health before the kill";
+    EXPECT_TRUE(killed) << "a zombie under the crosshair died: " << Text(game, kKills) << trail;
+    EXPECT_TRUE(hurt) << "a shot lowered its health before the kill:" << trail;
     const int after = std::stoi(Text(game, kAmmo));
     EXPECT_LT(after, before) << "each shot spends a round";
     json rig = game.Ask("get GameManager/Player");
@@ -111,7 +118,8 @@ TEST_F(WeaponsDrive, AHeldFingerTurnsOntoAZombieAndTheRifleKillsIt) {
         ASSERT_EQ(game.Ask("frames 6")["ok"], true);
         const std::string ammo = Text(game, kAmmo);
         emptied = emptied || ammo == "0";
-        refilled = emptied && ammo == "30";
+        // Refilled to 30; the finger on a zombie may have spent a few rounds since.
+        refilled = emptied && ammo != "0" && std::stoi(ammo) > 20;
         if (next.empty() && !emptied) break;
     }
     EXPECT_TRUE(emptied) << "the magazine ran dry";

@@ -280,6 +280,7 @@ struct Renderer::Impl {
 
     // Uniform names are string literals, so their addresses identify them.
     std::map<std::pair<GLuint, const char*>, GLint> locations;
+    bool meshPassSet = false;  // the mesh program holds this camera pass's uniforms
     GLint Loc(GLuint program, const char* name) {
         auto key = std::make_pair(program, name);
         auto it = locations.find(key);
@@ -535,6 +536,7 @@ void Renderer::BeginCamera(const CameraPass& cam) {
     if (bits) glClear(bits);
     glDisable(GL_SCISSOR_TEST);
     m.camera = cam;
+    m.meshPassSet = false;
     m.viewProj = cam.projection * cam.view;
     Mat4 inv = glm::inverse(cam.view);
     m.cameraPos = Vec3(inv[3]);
@@ -592,28 +594,32 @@ void Renderer::DrawMesh(const MeshDraw& d) {
     if (c.broken) return;
     GLuint p = m.meshProgram;
     glUseProgram(p);
+    // What stays the same for the whole camera pass is given once, at its first mesh.
+    if (!m.meshPassSet) {
+        m.meshPassSet = true;
+        glUniformMatrix4fv(m.Loc(p, "uViewProj"), 1, GL_FALSE, &m.viewProj[0][0]);
+        glUniform3f(m.Loc(p, "uCameraPos"), m.cameraPos.x, m.cameraPos.y, m.cameraPos.z);
+        int count = std::min<int>(4, static_cast<int>(m.camera.lights.size()));
+        float dirs[12] = {}, cols[12] = {};
+        for (int i = 0; i < count; ++i) {
+            const auto& l = m.camera.lights[i];
+            Vec3 dir = math::Normalize(l.direction);
+            dirs[i * 3] = dir.x, dirs[i * 3 + 1] = dir.y, dirs[i * 3 + 2] = dir.z;
+            cols[i * 3] = l.color.r * l.intensity, cols[i * 3 + 1] = l.color.g * l.intensity,
+                     cols[i * 3 + 2] = l.color.b * l.intensity;
+        }
+        glUniform3fv(m.Loc(p, "uLightDir"), 4, dirs);
+        glUniform3fv(m.Loc(p, "uLightColor"), 4, cols);
+        glUniform1i(m.Loc(p, "uLightCount"), count);
+        glUniform3f(m.Loc(p, "uAmbient"), m.camera.ambient.r, m.camera.ambient.g, m.camera.ambient.b);
+        glUniform1i(m.Loc(p, "uTex"), 0);
+    }
     glUniformMatrix4fv(m.Loc(p, "uModel"), 1, GL_FALSE, &d.model[0][0]);
-    glUniformMatrix4fv(m.Loc(p, "uViewProj"), 1, GL_FALSE, &m.viewProj[0][0]);
     glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
     glUniformMatrix3fv(m.Loc(p, "uNormalMat"), 1, GL_FALSE, &normalMat[0][0]);
     glUniform4f(m.Loc(p, "uColor"), d.color.r, d.color.g, d.color.b, d.color.a);
     glUniform4f(m.Loc(p, "uEmission"), d.emission.r, d.emission.g, d.emission.b, d.emission.a);
-    glUniform3f(m.Loc(p, "uCameraPos"), m.cameraPos.x, m.cameraPos.y, m.cameraPos.z);
     glUniform1i(m.Loc(p, "uUnlit"), d.unlit ? 1 : 0);
-    int count = std::min<int>(4, static_cast<int>(m.camera.lights.size()));
-    float dirs[12] = {}, cols[12] = {};
-    for (int i = 0; i < count; ++i) {
-        const auto& l = m.camera.lights[i];
-        Vec3 dir = math::Normalize(l.direction);
-        dirs[i * 3] = dir.x, dirs[i * 3 + 1] = dir.y, dirs[i * 3 + 2] = dir.z;
-        cols[i * 3] = l.color.r * l.intensity, cols[i * 3 + 1] = l.color.g * l.intensity,
-                 cols[i * 3 + 2] = l.color.b * l.intensity;
-    }
-    glUniform3fv(m.Loc(p, "uLightDir"), 4, dirs);
-    glUniform3fv(m.Loc(p, "uLightColor"), 4, cols);
-    glUniform1i(m.Loc(p, "uLightCount"), count);
-    glUniform3f(m.Loc(p, "uAmbient"), m.camera.ambient.r, m.camera.ambient.g, m.camera.ambient.b);
-    glUniform1i(m.Loc(p, "uTex"), 0);
     const GLuint texture = m.TextureOf(d.texture);
     glUniform1i(m.Loc(p, "uTextured"), texture != m.white ? 1 : 0);  // the white texture samples as none
     glActiveTexture(GL_TEXTURE0);

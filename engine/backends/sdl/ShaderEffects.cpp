@@ -189,10 +189,15 @@ void ShaderEffects::DrawShadows(Renderer& r) {
         Mat4 viewProj = c.projection * c.view;
         glUniformMatrix4fv(Loc(shadowProgram_, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
         glEnable(GL_DEPTH_TEST);
-        // Every shadow fragment lies on the ground plane: the first one there wins, so
-        // overlapping parts of a model darken the ground once, not twice.
-        glDepthFunc(GL_LESS);
-        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        // Each pixel is darkened once, however many shadow triangles cover it (overlapping
+        // parts, and the front and back faces of every part).
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1, -1);
         glDisable(GL_CULL_FACE);
@@ -220,7 +225,8 @@ void ShaderEffects::DrawShadows(Renderer& r) {
             ++shadowsDrawn_;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
-        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_STENCIL_TEST);
+        glDepthMask(GL_TRUE);
         glBindVertexArray(0);
     });
 }
