@@ -84,14 +84,18 @@ TEST_F(BattleHudDrive, TheTutorialBattleIsWonByShootingItsThreeZombies) {
     ASSERT_EQ(start["ok"], true) << start.dump();
     ASSERT_EQ(game.Ask("until-scene Leve1 10")["ok"], true);
     ASSERT_EQ(game.Ask("seconds 1")["ok"], true);
-    EXPECT_TRUE(Active(game, std::string(kHud) + "TutorialPanelForZhanDou/Finger1"))
-        << "the hand shows the way";
+    // The swipe lesson rests a finger on the screen for its demonstration, so the hand
+    // lesson's hand stays hidden until the swipe lesson is left.
+    EXPECT_TRUE(Active(game, std::string(kHud) + "TutorialPanelForZhanDou"));
+    EXPECT_FALSE(Active(game, std::string(kHud) + "TutorialPanelForZhanDou/Finger1"));
     EXPECT_FALSE(Active(game, "World/LessonZombies/Guai2")) << "one zombie at a time";
     // The swipe lesson's practice zombie comes back until its start button is pressed.
     auto leave = game.Ask(std::string("tap ") + kHud + "TutorialForLevel2/StartBtn");
     EXPECT_EQ(leave["hit"], std::string(kHud) + "TutorialForLevel2/StartBtn");
     ASSERT_EQ(game.Ask("seconds 1.5")["ok"], true);
     EXPECT_EQ(game.Ask("get World/GuaiParent")["children"].size(), 0u) << "the practice zombie is gone";
+    EXPECT_TRUE(Active(game, std::string(kHud) + "TutorialPanelForZhanDou/Finger1"))
+        << "the hand shows the way";
 
     for (int i = 1; i <= 3; ++i) {
         const std::string guai = "World/LessonZombies/Guai" + std::to_string(i);
