@@ -249,11 +249,12 @@ void BuildBattleHud(GameObject* rig, GameObject* player, SpawnManager* driver) {
     ui->PlayerBlood->fillMethod = eng::Image::FillMethod::Horizontal;
     ui->PlayerBloodText = Label(hp, "Text", {0.5f, 0.5f}, {0, 0}, {260, 40}, 28, "100");
     // The magazine: rounds left over its size.
-    GameObject* bullets = UI("Bullet", mainUi, {1, 0}, {-120, 250}, {200, 70});
+    // Wide enough for the super gun's and the lesson's four-digit magazines.
+    GameObject* bullets = UI("Bullet", mainUi, {1, 0}, {-135, 250}, {240, 70});
     Picture(bullets, "Panel", Color(0, 0, 0, 0.45f), false);
     ui->CurrentBulletCount =
-        Label(bullets, "CurrentBulletCount", {0.5f, 0.5f}, {-38, 0}, {110, 60}, 44, "30");
-    ui->AllBulletCount = Label(bullets, "AllBulletCount", {0.5f, 0.5f}, {52, -5}, {90, 50}, 30, "/30");
+        Label(bullets, "CurrentBulletCount", {0.5f, 0.5f}, {-50, 0}, {130, 60}, 40, "30");
+    ui->AllBulletCount = Label(bullets, "AllBulletCount", {0.5f, 0.5f}, {62, -5}, {110, 50}, 30, "/30");
     ui->ReloadBullet =
         HudButton("ReloadBullet", mainUi, {1, 0}, {-120, 150}, {190, 80}, "ButtonBlue", "RELOAD", 30);
     // Pause and vibration.
