@@ -2,13 +2,13 @@
 
 #include <epoxy/gl.h>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <stdexcept>
 
+#include "engine/backends/sdl/GlProgram.h"
 #include "engine/backends/sdl/ShaderEffects.h"
 #include "engine/backends/sdl/TextEngine.h"
 #include "engine/core/Log.h"
@@ -158,40 +158,6 @@ uniform sampler2D uSrc;
 uniform float uAlpha;
 out vec4 oColor;
 void main() { vec4 c = texture(uSrc, vUv); oColor = vec4(c.rgb, c.a * uAlpha); })";
-
-GLuint Compile(GLenum type, const char* src) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        glDeleteShader(s);
-        throw std::runtime_error(std::string("shader does not compile: ") + log);
-    }
-    return s;
-}
-
-GLuint Link(const char* vs, const char* fs) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        glDeleteProgram(p);
-        throw std::runtime_error(std::string("shader program does not link: ") + log);
-    }
-    return p;
-}
 
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
@@ -393,7 +359,8 @@ struct Renderer::Impl {
         auto at = [&](float s, float t) {
             return UiVertex(Bilinear(c, s, t), {uv.x + s * uv.z, uv.y + t * uv.w}, color);
         };
-        uint32_t a = at(s0t0.x, s0t0.y), b = at(s0t0.x, s1t1.y), d = at(s1t1.x, s1t1.y), e = at(s1t1.x, s0t0.y);
+        uint32_t a = at(s0t0.x, s0t0.y), b = at(s0t0.x, s1t1.y), d = at(s1t1.x, s1t1.y),
+                 e = at(s1t1.x, s0t0.y);
         uiIdx.insert(uiIdx.end(), {a, b, d, a, d, e});
     }
 };
@@ -401,11 +368,11 @@ struct Renderer::Impl {
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     m.stats = &stats_;
-    m.uiProgram = Link(kUiVs, kUiFs);
-    m.meshProgram = Link(kMeshVs, kMeshFs);
-    m.worldProgram = Link(kWorldVs, kUiFs);
-    m.passProgram = Link(kQuadVs, kPassFs);
-    m.blitProgram = Link(kQuadVs, kBlitFs);
+    m.uiProgram = LinkProgram(kUiVs, kUiFs);
+    m.meshProgram = LinkProgram(kMeshVs, kMeshFs);
+    m.worldProgram = LinkProgram(kWorldVs, kUiFs);
+    m.passProgram = LinkProgram(kQuadVs, kPassFs);
+    m.blitProgram = LinkProgram(kQuadVs, kBlitFs);
 
     auto makeVao = [](GLuint& vao, GLuint& vbo, GLuint& ebo, bool world) {
         glGenVertexArrays(1, &vao);
@@ -469,7 +436,8 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(3, vaos);
     GLuint bufs[] = {m.uiVbo, m.uiEbo, m.worldVbo, m.worldEbo};
     glDeleteBuffers(4, bufs);
-    for (GLuint p : {m.uiProgram, m.meshProgram, m.worldProgram, m.passProgram, m.blitProgram}) glDeleteProgram(p);
+    for (GLuint p : {m.uiProgram, m.meshProgram, m.worldProgram, m.passProgram, m.blitProgram})
+        glDeleteProgram(p);
 }
 
 void Renderer::BeginFrame(Color clear) {
@@ -575,13 +543,15 @@ void Renderer::DrawMesh(const MeshDraw& d) {
             Vec3 nn = d.mesh.normals ? d.mesh.normals[i] : Vec3(0, 1, 0);
             Vec2 uv = d.mesh.uvs ? d.mesh.uvs[i] : Vec2(0, 0);
             float* o = &v[i * 8];
-            o[0] = p.x, o[1] = p.y, o[2] = p.z, o[3] = nn.x, o[4] = nn.y, o[5] = nn.z, o[6] = uv.x, o[7] = uv.y;
+            o[0] = p.x, o[1] = p.y, o[2] = p.z, o[3] = nn.x, o[4] = nn.y, o[5] = nn.z, o[6] = uv.x,
+            o[7] = uv.y;
         }
         glBindVertexArray(c.vao);
         glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
         glBufferData(GL_ARRAY_BUFFER, v.size() * sizeof(float), v.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, d.mesh.indexCount * sizeof(uint32_t), d.mesh.indices, GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, d.mesh.indexCount * sizeof(uint32_t), d.mesh.indices,
+                     GL_STATIC_DRAW);
         GLsizei stride = 8 * sizeof(float);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -651,11 +621,12 @@ void Renderer::DrawParticles(const std::vector<Particle>& ps, const TextureView&
         Vec3 r = (std::cos(a) * right + std::sin(a) * up) * (p.size * 0.5f);
         Vec3 u = (-std::sin(a) * right + std::cos(a) * up) * (p.size * 0.5f);
         uint32_t base = static_cast<uint32_t>(v.size() / 9);
-        const Vec3 corners[4] = {p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u};
+        const Vec3 corners[4] = {p.position - r - u, p.position - r + u, p.position + r + u,
+                                 p.position + r - u};
         const Vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
         for (int k = 0; k < 4; ++k)
-            v.insert(v.end(), {corners[k].x, corners[k].y, corners[k].z, uvs[k].x, uvs[k].y, p.color.r, p.color.g,
-                               p.color.b, p.color.a});
+            v.insert(v.end(), {corners[k].x, corners[k].y, corners[k].z, uvs[k].x, uvs[k].y, p.color.r,
+                               p.color.g, p.color.b, p.color.a});
         idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     m.DrawWorld(v, idx, texture.empty() ? m.dot : m.TextureOf(texture), additive);
@@ -668,8 +639,8 @@ void Renderer::DrawWorldTriangles(const std::vector<WorldVertex>& vs, const std:
     std::vector<float> v;
     v.reserve(vs.size() * 9);
     for (const auto& w : vs)
-        v.insert(v.end(), {w.position.x, w.position.y, w.position.z, w.uv.x, w.uv.y, w.color.r, w.color.g, w.color.b,
-                           w.color.a});
+        v.insert(v.end(), {w.position.x, w.position.y, w.position.z, w.uv.x, w.uv.y, w.color.r, w.color.g,
+                           w.color.b, w.color.a});
     std::vector<uint32_t> idx;
     idx.reserve(indices.size());
     for (uint32_t i : indices)
@@ -799,7 +770,8 @@ void Renderer::DrawImage(const ImageDraw& d) {
                 return Vec2(d.uvRect.x + us[i] * d.uvRect.z, d.uvRect.y + vs[j] * d.uvRect.w);
             };
             uint32_t a = m.UiVertex(p0, uv(ix, iy), d.color), bb = m.UiVertex(q0, uv(ix, iy + 1), d.color),
-                     c = m.UiVertex(p1, uv(ix + 1, iy + 1), d.color), e = m.UiVertex(q1, uv(ix + 1, iy), d.color);
+                     c = m.UiVertex(p1, uv(ix + 1, iy + 1), d.color),
+                     e = m.UiVertex(q1, uv(ix + 1, iy), d.color);
             m.uiIdx.insert(m.uiIdx.end(), {a, bb, c, a, c, e});
         }
 }
@@ -951,8 +923,8 @@ std::vector<uint8_t> Renderer::ReadFrame(int& width, int& height) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     std::vector<uint8_t> out(rows.size());
     for (int y = 0; y < height; ++y)
-        std::copy_n(rows.data() + static_cast<size_t>(height - 1 - y) * width * 4, static_cast<size_t>(width) * 4,
-                    out.data() + static_cast<size_t>(y) * width * 4);
+        std::copy_n(rows.data() + static_cast<size_t>(height - 1 - y) * width * 4,
+                    static_cast<size_t>(width) * 4, out.data() + static_cast<size_t>(y) * width * 4);
     return out;
 }
 

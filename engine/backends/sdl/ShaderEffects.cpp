@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/backends/sdl/GlProgram.h"
 #include "engine/scene3d/Material.h"
 
 namespace eng::sdl {
@@ -91,45 +92,13 @@ void main() {
     oColor = vec4(uColor.rgb * a, a);
 })";
 
-unsigned Compile(GLenum type, const char* src) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        glDeleteShader(s);
-        throw std::runtime_error(std::string("effect shader does not compile: ") + log);
-    }
-    return s;
-}
-
-unsigned Program(const char* vs, const char* fs) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        glDeleteProgram(p);
-        throw std::runtime_error("effect shader program does not link");
-    }
-    return p;
-}
-
 GLint Loc(unsigned p, const char* name) { return glGetUniformLocation(p, name); }
 
 }  // namespace
 
 ShaderEffects::ShaderEffects() {
-    shadowProgram_ = Program(kShadowVs, kShadowFs);
-    sweepProgram_ = Program(kSweepVs, kSweepFs);
+    shadowProgram_ = LinkProgram(kShadowVs, kShadowFs);
+    sweepProgram_ = LinkProgram(kSweepVs, kSweepFs);
     GLuint vao = 0, bufs[2] = {0, 0};
     glGenVertexArrays(1, &vao);
     glGenBuffers(2, bufs);
