@@ -1,6 +1,6 @@
 #pragma once
 // The campaign battle both battle benches measure: the game registered, the run-long
-// objects the loading scene leaves, "brinkfold" at level 25 with its waves replaced by
+// objects the loading scene leaves, "brinkfold" at level 25 (gun 30) with its waves replaced by
 // 60 enemies of every ground kind and creature at once, and the shield up so that the
 // crowd at the line cannot end it.
 #include <iterator>
@@ -36,6 +36,9 @@ inline std::string StartCrowdedBattle(eng::Engine& engine,
     fen::RegisterGame();
     SaveDataCom record = SaveDataCom::GetDefaultSaveData();
     record.NowLevel = 25;
+    // A gun fit for the level, so that no minimum-level warning pauses the battle.
+    record.MaxGunLevel = 30;
+    record.SelectGun = 30;
     SaveDataCom::SetInstance(record);
     eng::GameObject* root = eng::GameObject::Create("GameRoot");
     eng::GameObject::DontDestroyOnLoad(root);
