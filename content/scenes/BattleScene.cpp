@@ -201,7 +201,8 @@ GameObject* BuildBeast(GameObject* parent, const std::string& name, Vec3 size, e
 }
 
 GameObject* BuildArrow(GameObject* parent) {
-    GameObject* arrow = UI("Arrow", parent, {0.5f, 0.5f}, {0, 0}, {36, 36});
+    // Small: it grows to twice this as its enemy comes near, and must not hide the head.
+    GameObject* arrow = UI("Arrow", parent, {0.5f, 0.5f}, {0, 0}, {18, 18});
     Picture(arrow, "Circle", eng::Color::White(), false);
     return arrow;
 }
