@@ -6,6 +6,7 @@
 #include "battle/Sniper.h"
 #include "battle/SpawnManager.h"
 #include "battle/SplashDamage.h"
+#include "enemies/Dragon_Boss_Zombie.h"
 #include "enemies/ZombieBase.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
@@ -270,6 +271,12 @@ bool Sniper::Resolve(const eng::Ray& r, const eng::RaycastHit& hit, eng::GameObj
         HitEffect(r, hit);
         // The dragon loses the gun's id, whatever the floating number says.
         SaveDataCom::Instance().DragonHP -= SaveDataCom::Instance().SelectGun;
+        // Its number shows over the battle's dragon (the one the collider belongs to).
+        SpawnManager* driver = SpawnManager::instance();
+        eng::GameObject* dragonObj = driver ? driver->DragonObj.get() : nullptr;
+        auto* dragon = dragonObj ? dragonObj->GetComponent<Dragon_Boss_Zombie>() : nullptr;
+        if (!dragon) dragon = body->GetComponentInParent<Dragon_Boss_Zombie>();
+        if (dragon) dragon->HitEffectText(bulletAttack, false);
         return true;
     }
     if (body->CompareTag("Ragdoll")) {

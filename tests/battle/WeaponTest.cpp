@@ -2,6 +2,7 @@
 // panel and focus, the scope, shots resolved by the tag of what they hit, the shotgun,
 // grenade and rocket, the magazine and its reload through the gun's clip events, the
 // super gun, the gun set-up and vibration.
+#include "enemies/Dragon_Boss_Zombie.h"
 #include "tests/battle/WeaponFixture.h"
 
 namespace weapon_test {
@@ -189,9 +190,12 @@ TEST_F(WeaponTest, CreaturesBossHeadsBarrelsFireballsAndTheDragon) {
     Save().SelectGun = 20;
     Save().DragonHP = 1000;
     GameObject* dragon = Part(nullptr, "Dragon", {0, 0, 10}, Vec3(1), false, eng::Layers::Ragdoll);
+    auto* dragonBoss = dragon->AddComponent<Dragon_Boss_Zombie>();
+    dragonBoss->set_enabled(false);  // no flight: only its floating number is asked for
     Arm({});
     Release();
     EXPECT_EQ(Save().DragonHP, 980) << "the dragon loses the gun id, not the attack";
+    EXPECT_EQ(dragonBoss->lastHitText.rfind("-", 0), 0u) << "the dragon shows the shot's attack";
     eng::Object::Destroy(dragon);
     engine.StepFrames(1);
 
