@@ -6,7 +6,10 @@
 // button tapped and taking the touch itself (the driver's `hit`).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <string>
 
 #include "ads_store_process.h"
 #include "foundation/IOHelper.h"
@@ -89,21 +92,46 @@ struct FirstRun : ::testing::Test {
                         ids.push_back(p[1].get<std::string>());
         return ids;
     }
-    // The first lesson zombie of "Leve1" is shot down (its guide step goes out); the
-    // battle's win is then written as its last kill writes it and the player leaves
-    // through the pause panel's home button.
+    // Holds a finger on the screen and slides it until the lesson zombie under `body` sits
+    // on the crosshair, as a player aims; the gun fires by itself while it does. True once
+    // the zombie is dead.
+    bool ShootDown(const std::string& body) {
+        double fx = 200, fy = 1000;
+        auto at = [&] { return std::to_string(fx) + " " + std::to_string(fy); };
+        if (!Ok("press " + at())) return false;
+        bool dead = false;
+        for (int step = 0; step < 150 && !dead; ++step) {
+            const nlohmann::json model = game->Ask("get \"" + body + "/Model\"");
+            if (model.contains("screenRect")) {
+                const nlohmann::json& r = model["screenRect"];
+                const double dx = r[0].get<double>() + r[2].get<double>() / 2 - 360;
+                const double dy = r[1].get<double>() + r[3].get<double>() * 0.55 - 640;
+                if (std::abs(dx) > 6 || std::abs(dy) > 6) {
+                    fx = std::clamp(fx + dx * 0.5, 40.0, 680.0);
+                    fy = std::clamp(fy + dy * 0.5, 150.0, 1240.0);
+                    if (!Ok("move " + at())) return false;
+                }
+            }
+            if (!Ok("frames 6") || !Ok("enemies")) return false;
+            dead = true;
+            for (const auto& e : last["enemies"])
+                if (e["path"] == body && e["hp"].get<double>() > 0) dead = false;
+        }
+        return Ok("release " + at()) && dead;
+    }
+    // "Leve1" as a player wins it: START leaves the swipe lesson, each of the three lesson
+    // zombies is aimed at and shot down, and the result panel's button goes home.
     void WinTheTutorialBattle() {
-        ASSERT_TRUE(Ok("until World/LessonZombies/Guai1/XinShouGuai 10"));
-        ASSERT_TRUE(Ok("seconds 1"));
-        ASSERT_TRUE(Ok("enemies"));
-        const nlohmann::json roster = last["enemies"];
-        for (const auto& e : roster)
-            if (e["path"] == "World/LessonZombies/Guai1/XinShouGuai/Controller")
-                ASSERT_TRUE(Ok("shoot-enemy " + std::to_string(e["index"].get<int>()) + " body 100"));
-        ASSERT_TRUE(Ok("frames 5"));
-        ASSERT_TRUE(Ok(R"(set-save {"XinShouLevel":1,"NowLevel":1})"));
-        Tap("GameManager/Canvas/MainUI/btn_Pause");
-        Tap("GameManager/Canvas/PopUpWindows/PausePanel(Clone)/Box/homeButton", 1);
+        Tap("GameManager/Canvas/MainUI/TutorialForLevel2/StartBtn", 90);
+        for (int i = 1; i <= 3; ++i) {
+            const std::string zombie = "World/LessonZombies/Guai" + std::to_string(i) + "/XinShouGuai";
+            ASSERT_TRUE(Ok("until " + zombie + " 10"));
+            ASSERT_TRUE(Ok("seconds 2.5"));  // it rises from the ground
+            ASSERT_TRUE(ShootDown(zombie + "/Controller")) << "lesson zombie " << i;
+        }
+        const std::string result = "GameManager/Canvas/PopUpWindows/SettleMentPanel(Clone)/Vectory";
+        ASSERT_TRUE(Ok("until " + result + " 5")) << "the result 2 s after the last kill";
+        Tap(result + "/NextLevel", 1);
     }
     // Plays the tutorial from step `from` up to the step `upTo` (2 to 6: the step reached).
     void PlayTo(int upTo, int from = 1) {
@@ -170,11 +198,12 @@ TEST_F(FirstRun, FreshInstallPlaysEveryStepAndTheEndIsSaved) {
     EXPECT_EQ(save["XinShouLevel"], 1);
     EXPECT_EQ(save["MaxGunLevel"], 2);
     EXPECT_EQ(save["EndlessAddTime"].get<std::string>().substr(0, 10), "2024-05-07");
-    // The merge screen's steps, the battle's start, the merge screen again, the last step
-    // (the battle's own lesson steps 2 and 3 come as far as it was played).
+    // The merge screen's steps, the battle's start, its win (the battle itself, then the
+    // last lesson zombie), the merge screen again, the last step; the steps of the first
+    // two lesson zombies are left out of the order.
     std::vector<std::string> steps = GuideSteps();
     std::erase_if(steps, [](const std::string& id) { return id == "2" || id == "3"; });
-    EXPECT_EQ(steps, (std::vector<std::string>{"6", "1", "6", "7", "8", "9", "10"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"6", "1", "5", "4", "6", "7", "8", "9", "10"}));
     // The file holds the end even if the game is killed now.
     ASSERT_TRUE(Ok("frames 5"));
     std::optional<SaveDataCom> disk = IOHelper::GetData((dir / "ComData" / "ComSave").string());
