@@ -15,7 +15,7 @@ void RegisterAll() {
     RegisterDemoPlaceholder();
     RegisterBattleScenes();
     RegisterEnemyTemplates();  // after the battle scenes: its enemy templates take their names
-    RegisterBattlePlaceholders();
+    RegisterBattleResultCommand();
     RegisterBattleGuns();
     RegisterBattleEffects();
 }

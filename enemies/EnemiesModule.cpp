@@ -5,7 +5,7 @@
 #include "enemies/EnemyCommands.h"
 #include "enemies/GroundZombies.h"
 #include "enemies/InitDragonFire.h"
-#include "enemies/SpecialZombies.h"
+#include "enemies/StuntZombies.h"
 #include "enemies/ZombieBase.h"
 #include "engine/core/TypeName.h"
 

@@ -22,10 +22,7 @@ void AddChineseVersions(eng::GameObject* root);
 
 // The campaign battle scenes, with the enemy and battle-panel templates (docs/battle.md).
 void RegisterBattleScenes();
-// The battle names not built yet ("Leve1"): a stand-in that returns to "demo" with a
-// result; and the driver command `battle-result` (docs/driver.md).
-void RegisterBattlePlaceholders();
-// The stand-in scene's one object.
-void BuildBattleStandIn();
+// The driver command `battle-result` (docs/driver.md).
+void RegisterBattleResultCommand();
 
 }  // namespace fen::content

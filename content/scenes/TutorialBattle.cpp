@@ -10,7 +10,7 @@
 #include "battle/BattleTutorials.h"
 #include "battle/UIManager.h"
 #include "content/UiParts.h"
-#include "enemies/SpecialZombies.h"
+#include "enemies/StuntZombies.h"
 #include "enemies/ZombieBase.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"

@@ -2,7 +2,7 @@
 // how it comes into view, its walk with its one pause (roar or guard), its props, and
 // what its death does to them.
 #include "enemies/GroundZombies.h"
-#include "enemies/SpecialZombies.h"
+#include "enemies/StuntZombies.h"
 #include "tests/enemies/EnemyFixture.h"
 
 namespace enemies_test {

@@ -3,7 +3,7 @@
 // facing, book mode, and the mended faults (missing rows, a hit before the first frame,
 // the spawn's end overwriting an attack).
 #include "enemies/GroundZombies.h"
-#include "enemies/SpecialZombies.h"
+#include "enemies/StuntZombies.h"
 #include "tests/enemies/EnemyFixture.h"
 
 namespace enemies_test {

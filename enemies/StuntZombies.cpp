@@ -1,4 +1,4 @@
-#include "enemies/SpecialZombies.h"
+#include "enemies/StuntZombies.h"
 
 #include <algorithm>
 
