@@ -116,10 +116,15 @@ struct Region {
     int x, y, w, h;
 };
 Region Canvas(float x0, float y0, float x1, float y1) {
-    return {static_cast<int>(x0), static_cast<int>(1280 - y1), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    return {static_cast<int>(x0), static_cast<int>(1280 - y1), static_cast<int>(x1 - x0),
+            static_cast<int>(y1 - y0)};
 }
-desktop_test::Stats Measure(const Image& img, Region r) { return desktop_test::Measure(img, r.x, r.y, r.w, r.h); }
-int Differing(const Image& a, const Image& b, Region r) { return desktop_test::Differing(a, b, r.x, r.y, r.w, r.h); }
+desktop_test::Stats Measure(const Image& img, Region r) {
+    return desktop_test::Measure(img, r.x, r.y, r.w, r.h);
+}
+int Differing(const Image& a, const Image& b, Region r) {
+    return desktop_test::Differing(a, b, r.x, r.y, r.w, r.h);
+}
 
 class DesktopTest : public ::testing::Test {
 protected:
@@ -145,8 +150,9 @@ protected:
         // FEN_DESKTOP_SHOTS keeps the screenshots in that folder for a look by eye.
         const char* keep = std::getenv("FEN_DESKTOP_SHOTS");
         keepShots = keep && *keep;
-        dir = keepShots ? std::filesystem::path(keep)
-                        : std::filesystem::temp_directory_path() / ("fen_desktop_" + std::to_string(getpid()));
+        dir = keepShots
+                  ? std::filesystem::path(keep)
+                  : std::filesystem::temp_directory_path() / ("fen_desktop_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
     }
     void TearDown() override {
@@ -231,7 +237,8 @@ TEST_F(DesktopTest, SceneWithUiTextAndMeshesIsDrawnAndChangesWhereTheSceneChange
 
 TEST_F(DesktopTest, RadialFillCoversItsShareOfTheImage) {
     // Fill amounts as the game sets them, with the share of the square they must cover.
-    const std::vector<std::pair<float, double>> cases = {{0.0f, 0.0}, {0.25f, 0.25}, {0.5f, 0.5}, {0.75f, 0.75}, {1.0f, 1.0}};
+    const std::vector<std::pair<float, double>> cases = {
+        {0.0f, 0.0}, {0.25f, 0.25}, {0.5f, 0.5}, {0.75f, 0.75}, {1.0f, 1.0}};
     auto cube = std::make_shared<Cube>();
     TestScene scene;
     desktop->AddDrawer(0, [&](Renderer& r, Engine&) { DrawScene(r, scene, cube); });
@@ -262,6 +269,67 @@ TEST_F(DesktopTest, ChineseTextInTheEnglishFontFallsBackToTheChineseFace) {
     EXPECT_GT(Measure(img, Canvas(0, 600, 720, 700)).bright, 300);
 }
 
+// The glyph atlas is sent to GL in the bands that changed. A text drawn in the first
+// frame must look the same after later frames add glyphs beside and below its own, and
+// after the atlas fills up and is emptied and refilled.
+TEST_F(DesktopTest, TextsStayWholeWhileLaterFramesAddGlyphsAndRefillTheAtlas) {
+    int frame = 0;
+    desktop->AddDrawer(0, [&](Renderer& r, Engine&) {
+        TextDraw first;
+        Rect(first.corners, 0, 1100, 720, 1200);
+        first.runs = {{"Fenrally 42", 60, Color::White()}};
+        r.DrawText(first);
+        if (frame >= 1) {
+            // New sizes put new glyphs on the same shelf and on shelves below.
+            for (int k = 0; k < 4; ++k) {
+                TextDraw more;
+                Rect(more.corners, 0, 300 + 150 * k, 720, 440 + 150 * k);
+                more.runs = {{"Wave " + std::to_string(frame * 10 + k), 70 + frame * 7 + k, Color::White()}};
+                r.DrawText(more);
+            }
+        }
+        if (frame >= 2) {
+            // Thousands of large Chinese glyphs overflow the atlas: it is emptied and refilled
+            // within this frame; only the last of these texts shows, at the bottom.
+            for (int k = 0; k < 12; ++k) {
+                std::u32string block;
+                std::string utf8;
+                for (int c = 0; c < 60; ++c) {
+                    char32_t cp = 0x4E00 + (frame * 12 + k) * 60 + c;
+                    utf8 += static_cast<char>(0xE0 | (cp >> 12));
+                    utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                    utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+                }
+                TextDraw crowd;
+                Rect(crowd.corners, 0, 0, 720, 200);
+                crowd.runs = {{utf8, 96, k == 11 ? Color::White() : Color::Clear()}};
+                crowd.font = "NotoSansHans-Regular";
+                r.DrawText(crowd);
+            }
+        }
+    });
+    engine.StepFrames(1);
+    Image alone = Shoot("atlas_first.png");
+    const Region top = Canvas(0, 1100, 720, 1200);
+    ASSERT_GT(Measure(alone, top).bright, 300) << "the first text is missing";
+    frame = 1;
+    engine.StepFrames(1);
+    Image added = Shoot("atlas_added.png");
+    EXPECT_EQ(Differing(alone, added, top), 0) << "glyphs added later spoiled an earlier text";
+    for (int k = 0; k < 4; ++k)
+        EXPECT_GT(Measure(added, Canvas(0, 300 + 150 * k, 720, 440 + 150 * k)).bright, 300) << "text " << k;
+    frame = 2;
+    engine.StepFrames(1);
+    Image refilled = Shoot("atlas_refilled.png");
+    EXPECT_EQ(Differing(alone, refilled, top), 0) << "the refilled atlas lost the first text";
+    EXPECT_GT(Measure(refilled, Canvas(0, 0, 720, 200)).bright, 300)
+        << "the text after the refill is missing";
+    frame = 1;
+    engine.StepFrames(1);
+    EXPECT_EQ(Differing(added, Shoot("atlas_again.png"), Canvas(0, 300, 720, 1200)), 0)
+        << "texts drawn again from the refilled atlas differ";
+}
+
 TEST_F(DesktopTest, TextWrapsAtTheRectangleAndRunsKeepTheirColours) {
     Renderer& r = desktop->renderer();
     std::vector<TextRun> words = {{"merge the guns and fight the horde", 32, Color::White()}};
@@ -277,7 +345,8 @@ TEST_F(DesktopTest, TextWrapsAtTheRectangleAndRunsKeepTheirColours) {
     // Bold runs are drawn heavier, and so take more room.
     sdl::TextRun bold{"merge the guns", 32, Color::White()};
     bold.bold = true;
-    EXPECT_GT(r.MeasureText({bold}, "", 0, false).x, r.MeasureText({{"merge the guns", 32, Color::White()}}, "", 0, false).x);
+    EXPECT_GT(r.MeasureText({bold}, "", 0, false).x,
+              r.MeasureText({{"merge the guns", 32, Color::White()}}, "", 0, false).x);
     // A bigger run makes a taller line.
     Vec2 big = r.MeasureText({{"a", 20, Color::White()}, {"b", 60, Color::White()}}, "", 0, false);
     EXPECT_GT(big.y, r.MeasureText({{"ab", 20, Color::White()}}, "", 0, false).y * 2);
@@ -349,8 +418,7 @@ TEST(DesktopLetterbox, FitsThePortraitFrameAndMapsPointsBack) {
         Letterbox expect;
     };
     const Case cases[] = {
-        {720, 1280, {0, 0, 720, 1280}},
-        {450, 800, {0, 0, 450, 800}},
+        {720, 1280, {0, 0, 720, 1280}},    {450, 800, {0, 0, 450, 800}},
         {1000, 1280, {140, 0, 720, 1280}},  // wide: bars left and right
         {720, 1500, {0, 110, 720, 1280}},   // tall: bars above and below
         {1920, 1080, {656, 0, 608, 1080}},

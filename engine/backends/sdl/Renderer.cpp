@@ -222,7 +222,6 @@ struct Renderer::Impl {
     GLuint worldVao = 0, worldVbo = 0, worldEbo = 0;
     GLuint emptyVao = 0;
     GLuint white = 0, dot = 0, atlas = 0;
-    uint64_t atlasUploaded = 0;
     Target frame, scratch;
     std::map<int, Target> targets;
     std::map<const void*, CachedTexture> textures;
@@ -788,12 +787,11 @@ void Renderer::DrawText(const TextDraw& d) {
     m.text.Layout(d, w, h, m.glyphs, reset);
     if (reset) m.FlushUi();  // drawn with the atlas as it was before the reset
     m.UiTexture(m.atlas);
-    if (m.atlasUploaded != m.text.atlasVersion()) {
+    if (int first = 0, count = 0; m.text.TakeChangedRows(first, count)) {
         glBindTexture(GL_TEXTURE_2D, m.atlas);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, TextEngine::kAtlasSize, TextEngine::kAtlasSize, GL_RGBA,
-                        GL_UNSIGNED_BYTE, m.text.atlas().data());
-        m.atlasUploaded = m.text.atlasVersion();
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, TextEngine::kAtlasSize, count, GL_RGBA, GL_UNSIGNED_BYTE,
+                        m.text.atlas().data() + static_cast<size_t>(first) * TextEngine::kAtlasSize * 4);
         ++stats_.textureUploads;
     }
     for (const auto& g : m.glyphs) {
