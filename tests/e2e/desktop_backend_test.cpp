@@ -1,6 +1,7 @@
 // The desktop backend on a private virtual display: what it draws, how it maps the
 // mouse and the window onto the game, and how it paces frames.
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -122,8 +123,8 @@ Region Canvas(float x0, float y0, float x1, float y1) {
 desktop_test::Stats Measure(const Image& img, Region r) {
     return desktop_test::Measure(img, r.x, r.y, r.w, r.h);
 }
-int Differing(const Image& a, const Image& b, Region r) {
-    return desktop_test::Differing(a, b, r.x, r.y, r.w, r.h);
+int Differing(const Image& a, const Image& b, Region r, int tolerance = 24) {
+    return desktop_test::Differing(a, b, r.x, r.y, r.w, r.h, tolerance);
 }
 
 class DesktopTest : public ::testing::Test {
@@ -410,6 +411,56 @@ TEST_F(DesktopTest, PressOnTheBlackBarsIsNoTouchAndAWideWindowIsLetterBoxed) {
     engine.StepFrames(1);
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_NEAR(Input::GetTouch(0).position.x, 360, 1);
+}
+
+// A window exactly the frame's size is drawn into directly (no copy of the frame each
+// frame), where the driver keeps the window's buffer across swaps; the picture, full-screen
+// passes and screenshots are those of the off-screen frame.
+TEST_F(DesktopTest, AWindowOfTheFrameSizeIsDrawnIntoDirectlyWithTheSamePicture) {
+    auto cube = std::make_shared<Cube>();
+    TestScene scene;
+    desktop->AddDrawer(0, [&](Renderer& r, Engine&) {
+        DrawScene(r, scene, cube);
+        FullScreenPass tint;
+        tint.color = {0.2f, 0.4f, 1.0f, 0.3f};
+        r.DrawPass(tint);  // reads back what is drawn so far
+        ImageDraw over;
+        Rect(over.corners, 500, 500, 700, 700);
+        over.color = {1, 1, 0, 1};
+        r.DrawImage(over);
+    });
+    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    ASSERT_TRUE(w);
+    engine.StepFrames(1);
+    EXPECT_FALSE(desktop->renderer().drawsIntoWindow()) << "a smaller window shows a scaled copy";
+    Image copied = Shoot("copied.png");
+    // The off-screen frame is left holding another picture, which no later shot may show.
+    scene.cube = false;
+    engine.StepFrames(1);
+    scene.cube = true;
+    SDL_SetWindowSize(w, 720, 1280);
+    engine.StepFrames(2);
+    int ww = 0, wh = 0;
+    desktop->windowSize(ww, wh);
+    if (ww != 720 || wh != 1280) GTEST_SKIP() << "the window manager kept the window size";
+    const std::string gl = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (gl.find("llvmpipe") != std::string::npos)
+        EXPECT_TRUE(desktop->renderer().drawsIntoWindow())
+            << "the software rasteriser keeps the window's frame";
+    else if (!desktop->renderer().drawsIntoWindow())
+        GTEST_SKIP() << gl << " does not keep the window's frame across swaps";
+    Image direct = Shoot("direct.png");
+    auto all = desktop_test::Measure(direct, 0, 0, 720, 1280);
+    EXPECT_GT(all.distinct, 20) << "the screenshot of the window is close to blank";
+    // The window's buffers have formats of their own: a few rounding steps apart at most.
+    EXPECT_LT(Differing(copied, direct, Canvas(0, 0, 720, 1280)), 720 * 1280 / 1000);
+    auto yellow = Measure(direct, Canvas(520, 520, 680, 680));
+    EXPECT_GT(yellow.mean[0], 200) << "what is drawn after the pass shows over it";
+    EXPECT_LT(yellow.mean[2], 60);
+    SDL_SetWindowSize(w, 360, 640);
+    engine.StepFrames(2);
+    EXPECT_FALSE(desktop->renderer().drawsIntoWindow());
+    EXPECT_EQ(Differing(copied, Shoot("copied_again.png"), Canvas(0, 0, 720, 1280), 0), 0);
 }
 
 TEST(DesktopLetterbox, FitsThePortraitFrameAndMapsPointsBack) {

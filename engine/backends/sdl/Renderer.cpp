@@ -302,9 +302,15 @@ struct Renderer::Impl {
         return e.id;
     }
 
+    // The window's buffer is the frame when it is the logical size and keeps frames.
+    int windowWidth = 0, windowHeight = 0;
+    bool windowKeepsFrames = false;
+    bool intoWindow = false;
+    GLuint FrameFbo() const { return intoWindow ? 0 : frame.fbo; }
+
     void UseTarget(int id) {
         if (id == 0) {
-            glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, FrameFbo());
             targetWidth = frame.width;
             targetHeight = frame.height;
         } else {
@@ -439,9 +445,19 @@ Renderer::~Renderer() {
         glDeleteProgram(p);
 }
 
+void Renderer::SetWindow(int w, int h, bool keepsFrames) {
+    Impl& m = *impl_;
+    m.windowWidth = w;
+    m.windowHeight = h;
+    m.windowKeepsFrames = keepsFrames;
+}
+
+bool Renderer::drawsIntoWindow() const { return impl_->intoWindow; }
+
 void Renderer::BeginFrame(Color clear) {
     Impl& m = *impl_;
     stats_ = {};
+    m.intoWindow = m.windowKeepsFrames && m.windowWidth == m.frame.width && m.windowHeight == m.frame.height;
     m.UseTarget(0);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -837,7 +853,7 @@ void Renderer::DrawPass(const FullScreenPass& pass) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     } else {
         // The pass reads what is drawn so far from a copy.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.fbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.FrameFbo());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.scratch.fbo);
         glBlitFramebuffer(0, 0, m.frame.width, m.frame.height, 0, 0, m.scratch.width, m.scratch.height,
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -893,6 +909,7 @@ Vec2 Renderer::MeasureText(const std::vector<TextRun>& runs, const std::string& 
 void Renderer::Present(int ww, int wh) {
     Impl& m = *impl_;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (m.intoWindow) return;  // drawn there already
     glViewport(0, 0, ww, wh);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
@@ -915,7 +932,8 @@ std::vector<uint8_t> Renderer::ReadFrame(int& width, int& height) {
     width = m.frame.width;
     height = m.frame.height;
     std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.FrameFbo());
+    if (m.intoWindow) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
