@@ -196,15 +196,15 @@ void BM_BattleFrame(benchmark::State& state) {
         state.SkipWithError(missing.c_str());
         return;
     }
-    int live = 0, frame = 0;
+    int frame = 0;
     for (auto _ : state) {
         engine.Step(1.0 / 60);
         glFinish();
         if (++frame == kBattleShotFrame) KeepShot(*desktop, "battle");
-        live = static_cast<int>(GameObject::FindObjectsOfType<ZombieBase>().size());
     }
     FrameCounters(state, *desktop);
-    state.counters["enemies"] = live;
+    // Counted once at the end: a walk of the whole scene is no part of the frame.
+    state.counters["enemies"] = static_cast<int>(GameObject::FindObjectsOfType<ZombieBase>().size());
     SaveDataCom::ResetInstanceForTests();
 }
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
