@@ -113,6 +113,7 @@ void FrameCounters(benchmark::State& state, DesktopBackend& desktop) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["triangles"] = desktop.renderer().stats().triangles;
     state.counters["drawCalls"] = desktop.renderer().stats().drawCalls;
+    state.counters["oneSided"] = desktop.renderer().stats().oneSidedMeshes;
 }
 
 // The picture, built from the engine's own objects: composite models under a camera,

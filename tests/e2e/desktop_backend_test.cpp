@@ -236,6 +236,70 @@ TEST_F(DesktopTest, SceneWithUiTextAndMeshesIsDrawnAndChangesWhereTheSceneChange
     EXPECT_EQ(Differing(noChinese, noCube, Canvas(60, 1100, 660, 1220)), 0);
 }
 
+// A closed, opaque mesh is drawn without its far side, which its near side always hides:
+// each case draws the same cube once as it is and once with one triangle doubled (no
+// longer a surface closed one way round, so drawn from both sides), and the two pictures
+// must agree, whatever the model's mirroring; where the camera is inside, or the surface
+// open or see-through, both sides are drawn.
+TEST_F(DesktopTest, ClosedOpaqueMeshesLeaveOutTheirHiddenFarSideAndLookTheSame) {
+    struct Case {
+        const char* name;
+        Mat4 model;
+        float alpha;
+        Vec3 eye;
+        bool oneSided;
+    };
+    const Mat4 turned = glm::rotate(glm::scale(Mat4(1), Vec3(2)), 0.6f, Vec3(0, 1, 0));
+    const std::vector<Case> cases = {
+        {"closed cube", turned, 1, {0, 2, -6}, true},
+        {"mirrored in x", glm::scale(turned, Vec3(-1, 1, 1)), 1, {0, 2, -6}, true},
+        {"mirrored in two axes", glm::scale(turned, Vec3(-1, -1, 1)), 1, {0, 2, -6}, true},
+        {"see-through", turned, 0.5f, {0, 2, -6}, false},
+        {"camera inside", glm::scale(Mat4(1), Vec3(20)), 1, {0.5f, 1, -2}, false},
+        {"cut by the near plane", turned, 1, {0, 0.2f, -1.05f}, false},
+    };
+    auto closed = std::make_shared<Cube>();
+    auto doubled = std::make_shared<Cube>(*closed);
+    doubled->indices.insert(doubled->indices.end(), closed->indices.begin(), closed->indices.begin() + 3);
+    const Case* now = &cases[0];
+    std::shared_ptr<Cube> shown = closed;
+    desktop->AddDrawer(0, [&](Renderer& r, Engine&) {
+        CameraPass cam;
+        cam.background = {0.10f, 0.12f, 0.20f, 1};
+        cam.view = glm::lookAtLH(now->eye, Vec3(0, 0, 0), Vec3(0, 1, 0));
+        cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 100.0f);
+        cam.lights.push_back({{0.3f, -1, 0.5f}, Color::White(), 1});
+        r.BeginCamera(cam);
+        MeshDraw d;
+        d.mesh.owner = shown;
+        d.mesh.positions = shown->positions.data();
+        d.mesh.normals = shown->normals.data();
+        d.mesh.vertexCount = shown->positions.size();
+        d.mesh.indices = shown->indices.data();
+        d.mesh.indexCount = shown->indices.size();
+        d.model = now->model;
+        d.color = {0.9f, 0.2f, 0.2f, now->alpha};
+        r.DrawMesh(d);
+        r.EndCamera();
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        now = &c;
+        shown = closed;
+        engine.StepFrames(1);
+        EXPECT_EQ(desktop->renderer().stats().oneSidedMeshes, c.oneSided ? 1 : 0);
+        if (c.alpha < 1) continue;  // a doubled see-through triangle shows darker
+        Image one = Shoot("one.png");
+        shown = doubled;
+        engine.StepFrames(1);
+        EXPECT_EQ(desktop->renderer().stats().oneSidedMeshes, 0);
+        Image both = Shoot("both.png");
+        EXPECT_LT(Differing(one, both, Canvas(0, 0, 720, 1280)), 20);
+        auto all = Measure(one, Canvas(0, 0, 720, 1280));
+        EXPECT_GT(all.mean[0], all.mean[2] + 5) << "the red cube is in view";
+    }
+}
+
 TEST_F(DesktopTest, RadialFillCoversItsShareOfTheImage) {
     // Fill amounts as the game sets them, with the share of the square they must cover.
     const std::vector<std::pair<float, double>> cases = {

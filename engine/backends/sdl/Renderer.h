@@ -144,6 +144,7 @@ struct FrameStats {
     int drawCalls = 0;
     int triangles = 0;
     int textureUploads = 0;
+    int oneSidedMeshes = 0;  // closed meshes drawn without their hidden far side
 };
 
 class ShaderEffects;
