@@ -55,9 +55,18 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 uniform vec3 uHole;
+uniform int uWrap;
+uniform vec4 uWrapRect;
+uniform vec4 uWrapTransform;
 out vec4 oColor;
 void main() {
-    vec4 c = texture(uTex, vUv) * vColor;
+    vec2 uv = vUv;
+    if (uWrap != 0) {
+        // A scrolled or scaled picture repeats inside its own part of the texture.
+        vec2 local = (vUv - uWrapRect.xy) / uWrapRect.zw;
+        uv = uWrapRect.xy + fract(local * uWrapTransform.xy + uWrapTransform.zw) * uWrapRect.zw;
+    }
+    vec4 c = texture(uTex, uv) * vColor;
     if (uHole.z > 0.0) c.a *= smoothstep(uHole.z - 2.0, uHole.z + 2.0, distance(gl_FragCoord.xy, uHole.xy));
     oColor = c;
 })";
@@ -234,6 +243,7 @@ struct Renderer::Impl {
     std::vector<uint32_t> uiIdx;
     GLuint uiTexture = 0;
     Vec3 uiHole{0, 0, 0};
+    Vec4 uiWrapRect{0, 0, 1, 1}, uiWrapTransform{1, 1, 0, 0};
 
     // Current camera.
     bool inCamera = false;
@@ -325,6 +335,9 @@ struct Renderer::Impl {
         glUniformMatrix4fv(Loc(uiProgram, "uProj"), 1, GL_FALSE, &proj[0][0]);
         glUniform1i(Loc(uiProgram, "uTex"), 0);
         glUniform3f(Loc(uiProgram, "uHole"), uiHole.x, uiHole.y, uiHole.z);
+        glUniform1i(Loc(uiProgram, "uWrap"), uiWrapTransform != kNoTransform ? 1 : 0);
+        glUniform4fv(Loc(uiProgram, "uWrapRect"), 1, &uiWrapRect[0]);
+        glUniform4fv(Loc(uiProgram, "uWrapTransform"), 1, &uiWrapTransform[0]);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, uiTexture);
         glDisable(GL_DEPTH_TEST);
@@ -343,11 +356,15 @@ struct Renderer::Impl {
         uiIdx.clear();
     }
 
-    void UiTexture(GLuint tex, Vec3 hole = Vec3(0)) {
-        if (tex != uiTexture || hole != uiHole) {
+    static constexpr Vec4 kNoTransform{1, 1, 0, 0};
+    void UiTexture(GLuint tex, Vec3 hole = Vec3(0), Vec4 transform = kNoTransform, Vec4 rect = {0, 0, 1, 1}) {
+        if (transform == kNoTransform) rect = {0, 0, 1, 1};
+        if (tex != uiTexture || hole != uiHole || transform != uiWrapTransform || rect != uiWrapRect) {
             FlushUi();
             uiTexture = tex;
             uiHole = hole;
+            uiWrapTransform = transform;
+            uiWrapRect = rect;
         }
     }
     uint32_t UiVertex(Vec2 p, Vec2 uv, const Color& c) {
@@ -687,7 +704,13 @@ void Renderer::DrawImage(const ImageDraw& d) {
     Impl& m = *impl_;
     if (m.inCamera) EndCamera();
     if (d.color.a <= 0) return;
-    m.UiTexture(m.TextureOf(d.texture), d.hole.z > 0 ? d.hole : Vec3(0));
+    // Only the offset's fraction matters; a scroll that has run for long keeps its precision.
+    Vec4 transform = d.textureTransform;
+    transform.z -= std::floor(transform.z);
+    transform.w -= std::floor(transform.w);
+    if (d.textureTransform == Impl::kNoTransform || !(d.uvRect.z > 0 && d.uvRect.w > 0))
+        transform = Impl::kNoTransform;  // a sprite part without area has nothing to repeat
+    m.UiTexture(m.TextureOf(d.texture), d.hole.z > 0 ? d.hole : Vec3(0), transform, d.uvRect);
     float fill = std::clamp(d.fillAmount, 0.0f, 1.0f);
     switch (d.fill) {
         case FillMethod::Horizontal: {
