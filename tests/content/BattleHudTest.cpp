@@ -768,6 +768,10 @@ protected:
 TEST_F(TutorialBattle, ThreeZombiesOneAfterAnotherThenTheLessonIsWon) {
     EnterLesson();
     EXPECT_EQ(SpawnManager::instance(), nullptr) << "no waves in the lesson";
+    GameObject* rig = GameObject::FindByPath("GameManager");
+    GameObject* banner = rig ? rig->Find("Canvas/MainUI/LevelImage") : nullptr;
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->activeSelf()) << "no day banner without a level driver to fade it";
     ASSERT_NE(hand, nullptr);
     EXPECT_EQ(hand->TargetIndex, 1);
     Run(0.5);  // zombie 1 walks in
