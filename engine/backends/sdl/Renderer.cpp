@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <stdexcept>
+#include <string>
 
 #include "engine/backends/sdl/GlProgram.h"
 #include "engine/backends/sdl/ShaderEffects.h"
@@ -55,18 +56,20 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 uniform vec3 uHole;
-uniform int uWrap;
+out vec4 oColor;
+#ifdef WRAP
+// A scrolled or scaled picture repeats inside its own part of the texture.
 uniform vec4 uWrapRect;
 uniform vec4 uWrapTransform;
-out vec4 oColor;
+vec2 Uv() {
+    vec2 local = (vUv - uWrapRect.xy) / uWrapRect.zw;
+    return uWrapRect.xy + fract(local * uWrapTransform.xy + uWrapTransform.zw) * uWrapRect.zw;
+}
+#else
+vec2 Uv() { return vUv; }
+#endif
 void main() {
-    vec2 uv = vUv;
-    if (uWrap != 0) {
-        // A scrolled or scaled picture repeats inside its own part of the texture.
-        vec2 local = (vUv - uWrapRect.xy) / uWrapRect.zw;
-        uv = uWrapRect.xy + fract(local * uWrapTransform.xy + uWrapTransform.zw) * uWrapRect.zw;
-    }
-    vec4 c = texture(uTex, uv) * vColor;
+    vec4 c = texture(uTex, Uv()) * vColor;
     if (uHole.z > 0.0) c.a *= smoothstep(uHole.z - 2.0, uHole.z + 2.0, distance(gl_FragCoord.xy, uHole.xy));
     oColor = c;
 })";
@@ -227,6 +230,7 @@ Vec2 Bilinear(const Vec2 c[4], float s, float t) {
 
 struct Renderer::Impl {
     GLuint uiProgram = 0, meshProgram = 0, worldProgram = 0, passProgram = 0, blitProgram = 0;
+    GLuint uiWrapProgram = 0;  // the UI program for pictures that repeat their texture
     GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
     GLuint worldVao = 0, worldVbo = 0, worldEbo = 0;
     GLuint emptyVao = 0;
@@ -329,15 +333,18 @@ struct Renderer::Impl {
 
     void FlushUi() {
         if (uiIdx.empty()) return;
-        glUseProgram(uiProgram);
+        const bool wrap = uiWrapTransform != kNoTransform;
+        const GLuint program = wrap ? uiWrapProgram : uiProgram;
+        glUseProgram(program);
         Mat4 proj = glm::ortho(0.0f, static_cast<float>(targetWidth), 0.0f, static_cast<float>(targetHeight),
                                -1.0f, 1.0f);
-        glUniformMatrix4fv(Loc(uiProgram, "uProj"), 1, GL_FALSE, &proj[0][0]);
-        glUniform1i(Loc(uiProgram, "uTex"), 0);
-        glUniform3f(Loc(uiProgram, "uHole"), uiHole.x, uiHole.y, uiHole.z);
-        glUniform1i(Loc(uiProgram, "uWrap"), uiWrapTransform != kNoTransform ? 1 : 0);
-        glUniform4fv(Loc(uiProgram, "uWrapRect"), 1, &uiWrapRect[0]);
-        glUniform4fv(Loc(uiProgram, "uWrapTransform"), 1, &uiWrapTransform[0]);
+        glUniformMatrix4fv(Loc(program, "uProj"), 1, GL_FALSE, &proj[0][0]);
+        glUniform1i(Loc(program, "uTex"), 0);
+        glUniform3f(Loc(program, "uHole"), uiHole.x, uiHole.y, uiHole.z);
+        if (wrap) {
+            glUniform4fv(Loc(program, "uWrapRect"), 1, &uiWrapRect[0]);
+            glUniform4fv(Loc(program, "uWrapTransform"), 1, &uiWrapTransform[0]);
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, uiTexture);
         glDisable(GL_DEPTH_TEST);
@@ -386,6 +393,10 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     m.stats = &stats_;
     m.uiProgram = LinkProgram(kUiVs, kUiFs);
+    // The same shader with the repeat compiled in, so other pictures pay nothing for it.
+    std::string wrapFs = kUiFs;
+    wrapFs.insert(wrapFs.find('\n') + 1, "#define WRAP\n");  // after the version line
+    m.uiWrapProgram = LinkProgram(kUiVs, wrapFs.c_str());
     m.meshProgram = LinkProgram(kMeshVs, kMeshFs);
     m.worldProgram = LinkProgram(kWorldVs, kUiFs);
     m.passProgram = LinkProgram(kQuadVs, kPassFs);
@@ -453,7 +464,8 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(3, vaos);
     GLuint bufs[] = {m.uiVbo, m.uiEbo, m.worldVbo, m.worldEbo};
     glDeleteBuffers(4, bufs);
-    for (GLuint p : {m.uiProgram, m.meshProgram, m.worldProgram, m.passProgram, m.blitProgram})
+    for (GLuint p :
+         {m.uiProgram, m.uiWrapProgram, m.meshProgram, m.worldProgram, m.passProgram, m.blitProgram})
         glDeleteProgram(p);
 }
 
