@@ -37,19 +37,23 @@ struct DesktopEffectsTest : desktop_test::WindowTest {
             fen::art::RegisterArt();
         });
     }
-    // A button picture spanning [x0, x1] x [y0, y1] on a canvas.
-    GameObject* Button(float x0, float y0, float x1, float y1) {
+    // A picture spanning [x0, x1] x [y0, y1] on a canvas of its own.
+    static eng::Image* PictureAt(const std::string& name, float x0, float y0, float x1, float y1) {
         GameObject* canvas = ui::CreateUIObject("Canvas");
         canvas->AddComponent<eng::Canvas>();
-        GameObject* go = ui::CreateUIObject("Button", canvas);
+        GameObject* go = ui::CreateUIObject(name, canvas);
         auto* rt = ui::RectOf(go);
         rt->set_pivot({0, 0});
         rt->Place({0, 0}, {x0, y0}, {x1 - x0, y1 - y0});
         rt->set_pivot({0, 0});
         rt->set_anchoredPosition({x0, y0});
-        auto* img = go->AddComponent<eng::Image>();
+        return go->AddComponent<eng::Image>();
+    }
+    // A button picture spanning [x0, x1] x [y0, y1] on a canvas.
+    GameObject* Button(float x0, float y0, float x1, float y1) {
+        auto* img = PictureAt("Button", x0, y0, x1, y1);
         img->sprite = Resources::Load<Sprite>("Art/ButtonBlue");
-        return go;
+        return img->gameObject();
     }
     // Brightness of a region: the mean of its red and green.
     static float Light(const Shot& img, Region r) {
@@ -307,15 +311,7 @@ struct StripPicture {
             }
         auto sprite = Sprite::Make("Strip", w, h, std::move(rgba));
         sprite->rect = {static_cast<float>(pad), static_cast<float>(pad), 64, 8};
-        GameObject* canvas = ui::CreateUIObject("Canvas");
-        canvas->AddComponent<eng::Canvas>();
-        GameObject* go = ui::CreateUIObject("Strip", canvas);
-        auto* rt = ui::RectOf(go);
-        rt->set_pivot({0, 0});
-        rt->Place({0, 0}, {kX0, kY0}, {kX1 - kX0, kY1 - kY0});
-        rt->set_pivot({0, 0});
-        rt->set_anchoredPosition({kX0, kY0});
-        image = go->AddComponent<Image>();
+        image = DesktopEffectsTest::PictureAt("Strip", kX0, kY0, kX1, kY1);
         image->sprite = sprite;
     }
     // 'r', 'b' or 'g' (or '?') at a fraction of the picture's width, on its middle row.

@@ -134,14 +134,6 @@ void main() {
     gl_Position = uViewProj * vec4(aPos, 1.0);
 })";
 
-const char* kQuadVs = R"(#version 330 core
-out vec2 vUv;
-void main() {
-    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-    vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-})";
-
 const char* kPassFs = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uSrc;
@@ -399,8 +391,8 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     m.uiWrapProgram = LinkProgram(kUiVs, wrapFs.c_str());
     m.meshProgram = LinkProgram(kMeshVs, kMeshFs);
     m.worldProgram = LinkProgram(kWorldVs, kUiFs);
-    m.passProgram = LinkProgram(kQuadVs, kPassFs);
-    m.blitProgram = LinkProgram(kQuadVs, kBlitFs);
+    m.passProgram = LinkProgram(kFullViewportVs, kPassFs);
+    m.blitProgram = LinkProgram(kFullViewportVs, kBlitFs);
 
     auto makeVao = [](GLuint& vao, GLuint& vbo, GLuint& ebo, bool world) {
         glGenVertexArrays(1, &vao);

@@ -93,21 +93,12 @@ void main() {
     oColor = vec4(uColor.rgb * a, a);
 })";
 
-// One triangle over the whole viewport; vView runs 0..1 across it.
-const char* kOutlineVs = R"(#version 330 core
-out vec2 vView;
-void main() {
-    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-    vView = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-})";
-
 // A pixel the mask does not cover gets the outline colour when a covered pixel lies within
 // uWidth of it. The view and the mask share their height; across, the view is the middle
 // uRatio of the mask. uRings rings are sampled out to uWidth; the outer ones count less, so
 // more rings soften the outline's outer edge.
 const char* kOutlineFs = R"(#version 330 core
-in vec2 vView;
+in vec2 vUv;
 uniform sampler2D uMask;
 uniform vec4 uColor;
 uniform vec4 uMaskRect;
@@ -125,7 +116,7 @@ float Covered(vec2 view) {
     return smoothstep(0.02, 0.12, max(c.r, max(c.g, c.b)));
 }
 void main() {
-    float inside = Covered(vView);
+    float inside = Covered(vUv);
     if (inside >= 1.0) discard;
     float near = 0.0;
     for (int k = 1; k <= uRings; ++k) {
@@ -133,7 +124,7 @@ void main() {
         float weight = 1.0 - 0.5 * float(k - 1) / float(uRings);
         for (int i = 0; i < 12; ++i) {
             float a = 0.5235988 * float(i);
-            near = max(near, weight * Covered(vView + vec2(cos(a), sin(a)) * radius * uPixel));
+            near = max(near, weight * Covered(vUv + vec2(cos(a), sin(a)) * radius * uPixel));
         }
     }
     float alpha = near * (1.0 - inside) * uColor.a;
@@ -148,7 +139,7 @@ GLint Loc(unsigned p, const char* name) { return glGetUniformLocation(p, name); 
 ShaderEffects::ShaderEffects() {
     shadowProgram_ = LinkProgram(kShadowVs, kShadowFs);
     sweepProgram_ = LinkProgram(kSweepVs, kSweepFs);
-    outlineProgram_ = LinkProgram(kOutlineVs, kOutlineFs);
+    outlineProgram_ = LinkProgram(kFullViewportVs, kOutlineFs);
     GLuint vao = 0, bufs[2] = {0, 0};
     glGenVertexArrays(1, &vao);
     glGenBuffers(2, bufs);
