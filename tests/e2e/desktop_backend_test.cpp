@@ -41,6 +41,20 @@ struct Cube {
     }
 };
 
+// The cube in red.
+MeshDraw CubeDraw(const std::shared_ptr<Cube>& cube, const Mat4& model, float alpha = 1) {
+    MeshDraw d;
+    d.mesh.owner = cube;
+    d.mesh.positions = cube->positions.data();
+    d.mesh.normals = cube->normals.data();
+    d.mesh.vertexCount = cube->positions.size();
+    d.mesh.indices = cube->indices.data();
+    d.mesh.indexCount = cube->indices.size();
+    d.model = model;
+    d.color = {0.9f, 0.2f, 0.2f, alpha};
+    return d;
+}
+
 void Rect(Vec2 (&c)[4], float x0, float y0, float x1, float y1) {
     c[0] = {x0, y0};
     c[1] = {x0, y1};
@@ -63,18 +77,8 @@ void DrawScene(Renderer& r, const TestScene& scene, const std::shared_ptr<Cube>&
     cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 100.0f);
     cam.lights.push_back({{0.3f, -1, 0.5f}, Color::White(), 1});
     r.BeginCamera(cam);
-    if (scene.cube) {
-        MeshDraw d;
-        d.mesh.owner = cube;
-        d.mesh.positions = cube->positions.data();
-        d.mesh.normals = cube->normals.data();
-        d.mesh.vertexCount = cube->positions.size();
-        d.mesh.indices = cube->indices.data();
-        d.mesh.indexCount = cube->indices.size();
-        d.model = glm::rotate(glm::scale(Mat4(1), Vec3(2)), 0.6f, Vec3(0, 1, 0));
-        d.color = {0.9f, 0.2f, 0.2f, 1};
-        r.DrawMesh(d);
-    }
+    if (scene.cube)
+        r.DrawMesh(CubeDraw(cube, glm::rotate(glm::scale(Mat4(1), Vec3(2)), 0.6f, Vec3(0, 1, 0))));
     std::vector<Particle> dots;
     for (int i = 0; i < 10; ++i) dots.push_back({{-2.0f + i * 0.1f, 2.2f, 0}, 0.3f, {1, 0.9f, 0.2f, 1}, 0});
     r.DrawParticles(dots, {}, false);
@@ -270,16 +274,7 @@ TEST_F(DesktopTest, ClosedOpaqueMeshesLeaveOutTheirHiddenFarSideAndLookTheSame) 
         cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 100.0f);
         cam.lights.push_back({{0.3f, -1, 0.5f}, Color::White(), 1});
         r.BeginCamera(cam);
-        MeshDraw d;
-        d.mesh.owner = shown;
-        d.mesh.positions = shown->positions.data();
-        d.mesh.normals = shown->normals.data();
-        d.mesh.vertexCount = shown->positions.size();
-        d.mesh.indices = shown->indices.data();
-        d.mesh.indexCount = shown->indices.size();
-        d.model = now->model;
-        d.color = {0.9f, 0.2f, 0.2f, now->alpha};
-        r.DrawMesh(d);
+        r.DrawMesh(CubeDraw(shown, now->model, now->alpha));
         r.EndCamera();
     });
     for (const Case& c : cases) {
