@@ -4,7 +4,6 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
-#include <map>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -125,6 +124,8 @@ struct PhysicsWorld::Impl {
         Impl* impl = nullptr;
         using btCollisionDispatcher::btCollisionDispatcher;
         bool needsCollision(const btCollisionObject* o0, const btCollisionObject* o1) override {
+            // Two sleepers (a settled body on the static floor) keep the contact they had.
+            if (!o0->isActive() && !o1->isActive()) return false;
             return impl->Wanted(BodyOf(o0), BodyOf(o1));
         }
     };
@@ -142,13 +143,24 @@ struct PhysicsWorld::Impl {
     Vec3 gravity{0, -9.81f, 0};
     uint64_t syncedFrame = ~0ull;
 
+    using Key = std::pair<uint64_t, uint64_t>;  // the colliders' ids, lower first
     struct Pair {
+        Key key{0, 0};
         Handle<Collider> a, b;
         bool trigger = false;
+        bool fresh = false;  // this step: began now; last step's: still touching
         Vec3 point{0}, normal{0};
         Vec3 relativeVelocity{0};
     };
-    std::map<std::pair<uint64_t, uint64_t>, Pair> touching;
+    // The pairs touching after the last step, sorted by key; `next` is this step's, kept
+    // between steps for its storage.
+    std::vector<Pair> touching, next;
+
+    Pair* Touching(const Key& key) {
+        auto it = std::lower_bound(touching.begin(), touching.end(), key,
+                                   [](const Pair& p, const Key& k) { return p.key < k; });
+        return it != touching.end() && it->key == key ? &*it : nullptr;
+    }
 
     Impl() {
         for (auto& m : matrix) m = 0xFFFFFFFFu;
@@ -156,6 +168,9 @@ struct PhysicsWorld::Impl {
         dispatcher.impl = this;
         world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
         world->getPairCache()->setOverlapFilterCallback(&filter);
+        // Bullet refits the boxes of awake bodies in each step; the sync refits the
+        // sleeping and static ones it moves (Refit).
+        world->setForceUpdateAllAabbs(false);
         world->setGravity(ToBt(gravity));
     }
     ~Impl() {
@@ -328,6 +343,7 @@ struct PhysicsWorld::Impl {
         }
         if (!moved) return false;
         SeenVersions(b);
+        b->restWritten = false;
         Vec3 pos;
         Quat rot;
         RootPose(b, pos, rot);
@@ -352,6 +368,12 @@ struct PhysicsWorld::Impl {
 
     void WriteBack(PhysBody* b) {
         if (b->kind != BodyKind::Dynamic || !b->root) return;
+        if (!b->obj->isActive()) {
+            if (b->restWritten) return;
+            b->restWritten = true;
+        } else {
+            b->restWritten = false;
+        }
         const btTransform& tr = b->obj->getWorldTransform();
         Transform* t = b->root->transform();
         t->set_position(FromBt(tr.getOrigin()));
@@ -363,6 +385,29 @@ struct PhysicsWorld::Impl {
             b->rigid->velocity_ = FromBt(b->obj->getLinearVelocity());
             b->rigid->angularVelocity_ = FromBt(b->obj->getAngularVelocity());
         }
+    }
+
+    // Puts a moved body's box where the body now is. A static body that moved wakes the
+    // sleepers about its old and new place: one resting on it must find its support gone,
+    // one it moved into must be pushed out.
+    void Refit(PhysBody* b) {
+        btBroadphaseProxy* proxy = b->obj->getBroadphaseHandle();
+        if (!proxy) return;
+        const btVector3 oldMin = proxy->m_aabbMin, oldMax = proxy->m_aabbMax;
+        world->updateSingleAabb(b->obj.get());
+        if (b->kind != BodyKind::Static) return;
+        if (oldMin == proxy->m_aabbMin && oldMax == proxy->m_aabbMax) return;
+        btVector3 lo = oldMin, hi = oldMax;
+        lo.setMin(proxy->m_aabbMin);
+        hi.setMax(proxy->m_aabbMax);
+        struct Waker : btBroadphaseAabbCallback {
+            bool process(const btBroadphaseProxy* p) override {
+                auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+                if (o->getActivationState() == ISLAND_SLEEPING) o->activate(false);
+                return true;
+            }
+        } waker;
+        broadphase.aabbTest(lo, hi, waker);
     }
 
     void ReAddOrphans() {
@@ -394,8 +439,7 @@ struct PhysicsWorld::Impl {
         c->body_ = nullptr;
         c->part_ = -1;
         uint64_t id = c->InstanceId();
-        for (auto it = touching.begin(); it != touching.end();)
-            it = (it->first.first == id || it->first.second == id) ? touching.erase(it) : std::next(it);
+        std::erase_if(touching, [id](const Pair& p) { return p.key.first == id || p.key.second == id; });
         b->parts.erase(std::remove(b->parts.begin(), b->parts.end(), c), b->parts.end());
         syncedFrame = ~0ull;
         if (b->kind == BodyKind::Static || b->kind == BodyKind::Trigger) {
@@ -478,6 +522,32 @@ void PhysicsWorld::OnColliderChanged(Collider* c) {
     impl_->AddCollider(c);
 }
 
+PhysicsWorld::Stats PhysicsWorld::stats() const {
+    Stats s;
+    for (auto& b : impl_->bodies) {
+        switch (b->kind) {
+            case BodyKind::Static:
+                ++s.statics;
+                break;
+            case BodyKind::Kinematic:
+                ++s.kinematic;
+                break;
+            case BodyKind::Dynamic:
+                ++s.dynamic;
+                if (b->inWorld && b->obj->isActive()) ++s.awake;
+                break;
+            case BodyKind::Trigger:
+                ++s.triggers;
+                break;
+        }
+    }
+    s.pairs = impl_->world->getPairCache()->getNumOverlappingPairs();
+    for (int i = 0, n = impl_->dispatcher.getNumManifolds(); i < n; ++i)
+        if (impl_->dispatcher.getManifoldByIndexInternal(i)->getNumContacts() > 0) ++s.manifolds;
+    s.touching = static_cast<int>(impl_->touching.size());
+    return s;
+}
+
 void PhysicsWorld::SyncAll(bool force) {
     Engine* e = Engine::TryGet();
     uint64_t frame = e ? e->frameCount : 0;
@@ -490,7 +560,7 @@ void PhysicsWorld::SyncBodies(bool boxes) {
     impl_->syncedFrame = e ? e->frameCount : 0;
     impl_->ReAddOrphans();
     for (auto& b : impl_->bodies)
-        if (impl_->Sync(b.get()) && boxes && b->inWorld) impl_->world->updateSingleAabb(b->obj.get());
+        if (impl_->Sync(b.get()) && b->inWorld && (boxes || !b->obj->isActive())) impl_->Refit(b.get());
 }
 
 void PhysicsWorld::FrameStep(double scaledDelta) {
@@ -524,7 +594,7 @@ void PhysicsWorld::Step(float dt) {
         }
     } clock(engine, dt);
     engine.world().RunFixedUpdates();
-    SyncBodies(false);  // the step brings the boxes up to date itself
+    SyncBodies(false);  // the step refits the boxes of the awake bodies itself
     impl_->world->stepSimulation(dt, 0, dt);
     // The step placed the boxes of the dynamic bodies before the solver moved them; queries
     // until the next step must find them where they are now (contacts can push a body off
@@ -537,8 +607,9 @@ void PhysicsWorld::Step(float dt) {
 
     // Touching pairs of this step. A new pair needs real overlap; a known pair lasts
     // while its manifold keeps any point, which keeps begin/end from flickering.
-    using Key = std::pair<uint64_t, uint64_t>;
-    std::map<Key, Impl::Pair> now;
+    using Key = Impl::Key;
+    std::vector<Impl::Pair>& now = impl_->next;
+    now.clear();
     auto& disp = impl_->dispatcher;
     int n = disp.getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -548,6 +619,7 @@ void PhysicsWorld::Step(float dt) {
         PhysBody* b0 = BodyOf(m->getBody0());
         PhysBody* b1 = BodyOf(m->getBody1());
         if (!b0 || !b1) continue;
+        Key last{0, 0};  // the pair this manifold added last (ids start at 1)
         for (int j = 0; j < count; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             Collider* c0 = b0->PartAt(b0->parts.size() == 1 ? 0 : pt.m_index0);
@@ -555,28 +627,46 @@ void PhysicsWorld::Step(float dt) {
             if (!c0 || !c1 || c0 == c1) continue;
             uint64_t id0 = c0->InstanceId(), id1 = c1->InstanceId();
             Key key{std::min(id0, id1), std::max(id0, id1)};
-            if (now.count(key)) continue;
-            bool known = impl_->touching.count(key) > 0;
+            if (key == last) continue;  // the first point of a pair speaks for it
+            Impl::Pair* known = impl_->Touching(key);
+            if (known && known->fresh) continue;  // found in another manifold already
             if (!known && pt.getDistance() > 0.0f) continue;
-            Impl::Pair p;
+            Impl::Pair& p = now.emplace_back();
             bool swap = id0 > id1;
-            p.a = swap ? c1 : c0;
-            p.b = swap ? c0 : c1;
+            p.key = key;
+            if (known) {
+                // Still touching: the pair carries its handles over.
+                known->fresh = true;
+                p.a = std::move(known->a);
+                p.b = std::move(known->b);
+            } else {
+                p.a = swap ? c1 : c0;
+                p.b = swap ? c0 : c1;
+                p.fresh = true;
+            }
             p.trigger = c0->isTrigger() || c1->isTrigger();
             p.point = FromBt(pt.getPositionWorldOnB());
             p.normal = FromBt(pt.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
             p.relativeVelocity = FromBt(m->getBody0()->getInterpolationLinearVelocity() -
                                         m->getBody1()->getInterpolationLinearVelocity()) *
                                  (swap ? -1.0f : 1.0f);
-            now.emplace(key, p);
+            last = key;
         }
     }
+    // One entry per pair, in key order; a pair new this step and met twice keeps its first.
+    std::stable_sort(now.begin(), now.end(),
+                     [](const Impl::Pair& x, const Impl::Pair& y) { return x.key < y.key; });
+    now.erase(std::unique(now.begin(), now.end(),
+                          [](const Impl::Pair& x, const Impl::Pair& y) { return x.key == y.key; }),
+              now.end());
     std::vector<std::pair<Impl::Pair, bool>> events;  // pair, began
-    for (auto& [k, p] : now)
-        if (!impl_->touching.count(k)) events.push_back({p, true});
-    for (auto& [k, p] : impl_->touching)
-        if (!now.count(k)) events.push_back({p, false});
-    impl_->touching = std::move(now);
+    for (auto& p : now)
+        if (p.fresh) events.push_back({p, true});
+    for (auto& p : impl_->touching)
+        if (!p.fresh) events.push_back({std::move(p), false});
+    for (auto& p : now) p.fresh = false;
+    std::swap(impl_->touching, now);
+    now.clear();
 
     auto deliver = [](Collider* self, Collider* other, const Impl::Pair& p, bool began, bool mineFirst) {
         std::vector<GameObject*> targets{self->gameObject()};
