@@ -97,6 +97,11 @@ bool PoseEqual(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb) {
     return math::Approximately(a, b) && std::abs(glm::dot(qa, qb)) > 1.0f - 1e-7f;
 }
 
+// A dynamic body falls asleep once it has moved slower than kSleepSpeed (m/s) and turned
+// slower than kSleepSpin (rad/s) for kSleepAfter seconds: a settled body costs nothing
+// until something touches or moves it. Slow enough that nothing visibly moving stops.
+constexpr float kSleepAfter = 0.4f, kSleepSpeed = 0.1f, kSleepSpin = 0.2f;
+
 // Whether two bodies need contacts at all: a trigger needs a body with a Rigidbody on
 // one side; a solid contact needs a simulated side.
 bool PairWanted(const PhysBody* a, const PhysBody* b, const uint32_t* matrix) {
@@ -171,6 +176,7 @@ struct PhysicsWorld::Impl {
         // Bullet refits the boxes of awake bodies in each step; the sync refits the
         // sleeping and static ones it moves (Refit).
         world->setForceUpdateAllAabbs(false);
+        gDeactivationTime = kSleepAfter;
         world->setGravity(ToBt(gravity));
     }
     ~Impl() {
@@ -254,6 +260,7 @@ struct PhysicsWorld::Impl {
                                           c & FreezeRotationZ ? 0 : 1));
             o->forceActivationState(ACTIVE_TAG);
             o->setDeactivationTime(0);
+            o->setSleepingThresholds(kSleepSpeed, kSleepSpin);
         } else {
             int extra = b->kind == BodyKind::Static ? btCollisionObject::CF_STATIC_OBJECT
                                                     : btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -327,12 +334,20 @@ struct PhysicsWorld::Impl {
     bool Sync(PhysBody* b) {
         b->layer = b->root ? b->root->layer() : 0;
         bool dirty = b->shapesDirty || b->partVersion.size() != b->parts.size();
-        bool moved = dirty || VersionOf(b->root) != b->rootVersion;
+        // The versions read here are the ones remembered: a body that moved mirrors them next.
+        const uint64_t rootVersion = VersionOf(b->root);
+        bool moved = dirty || rootVersion != b->rootVersion;
+        b->rootVersion = rootVersion;
         for (size_t i = 0; i < b->parts.size() && !dirty; ++i) {
             Collider* c = b->parts[i];
             if (c->shapeDirty_) {
                 dirty = true;
-            } else if (VersionOf(c->gameObject()) != b->partVersion[i]) {
+                break;
+            }
+            GameObject* go = c->gameObject();
+            const uint64_t version = go == b->root ? rootVersion : VersionOf(go);
+            if (version != b->partVersion[i]) {
+                b->partVersion[i] = version;
                 moved = true;
                 if (!math::Approximately(c->transform()->lossyScale(), b->partScale[i])) dirty = true;
             }
@@ -342,7 +357,6 @@ struct PhysicsWorld::Impl {
             return true;
         }
         if (!moved) return false;
-        SeenVersions(b);
         b->restWritten = false;
         Vec3 pos;
         Quat rot;
@@ -908,8 +922,12 @@ void Physics::set_gravity(const Vec3& g) {
     auto& impl = PhysicsWorld::Get().impl();
     impl.gravity = g;
     impl.world->setGravity(ToBt(g));
+    // A new pull moves the sleepers too.
     for (auto& b : impl.bodies)
-        if (b->kind == BodyKind::Dynamic && b->rigid && b->rigid->useGravity()) b->obj->setGravity(ToBt(g));
+        if (b->kind == BodyKind::Dynamic && b->rigid && b->rigid->useGravity()) {
+            b->obj->setGravity(ToBt(g));
+            b->obj->activate(true);
+        }
 }
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
