@@ -154,6 +154,7 @@ struct PhysicsWorld::Impl {
         Handle<Collider> a, b;
         bool trigger = false;
         bool fresh = false;  // this step: began now; last step's: still touching
+        uint32_t order = 0;  // this step: when it was met
         Vec3 point{0}, normal{0};
         Vec3 relativeVelocity{0};
     };
@@ -648,6 +649,7 @@ void PhysicsWorld::Step(float dt) {
             Impl::Pair& p = now.emplace_back();
             bool swap = id0 > id1;
             p.key = key;
+            p.order = static_cast<uint32_t>(now.size());
             if (known) {
                 // Still touching: the pair carries its handles over.
                 known->fresh = true;
@@ -668,8 +670,9 @@ void PhysicsWorld::Step(float dt) {
         }
     }
     // One entry per pair, in key order; a pair new this step and met twice keeps its first.
-    std::stable_sort(now.begin(), now.end(),
-                     [](const Impl::Pair& x, const Impl::Pair& y) { return x.key < y.key; });
+    std::sort(now.begin(), now.end(), [](const Impl::Pair& x, const Impl::Pair& y) {
+        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
     now.erase(std::unique(now.begin(), now.end(),
                           [](const Impl::Pair& x, const Impl::Pair& y) { return x.key == y.key; }),
               now.end());
