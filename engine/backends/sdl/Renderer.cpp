@@ -349,6 +349,63 @@ struct Renderer::Impl {
         if (stats) ++stats->textureUploads;
     }
 
+    // The GL buffers of a mesh, uploaded when it is new or its version changed; null for one
+    // that cannot be drawn.
+    const CachedMesh* MeshOf(const MeshView& v) {
+        if (!v.owner || !v.positions || v.vertexCount == 0 || !v.indices || v.indexCount == 0) return nullptr;
+        auto& c = meshes[v.owner.get()];
+        bool fresh = !SameOwner(c.owner, v.owner);
+        if (fresh || c.version != v.version) {
+            if (!c.vao) {
+                glGenVertexArrays(1, &c.vao);
+                glGenBuffers(1, &c.vbo);
+                glGenBuffers(1, &c.ebo);
+            }
+            c.owner = v.owner;
+            c.version = v.version;
+            size_t n = v.vertexCount;
+            c.broken = false;
+            for (size_t i = 0; i < v.indexCount; ++i)
+                if (v.indices[i] >= n) {
+                    c.broken = true;
+                    Log::Warning("renderer: a mesh indexes vertex " + std::to_string(v.indices[i]) + " of " +
+                                 std::to_string(n) + "; it is not drawn");
+                    break;
+                }
+            std::vector<float> data(n * 8);
+            for (size_t i = 0; i < n; ++i) {
+                const Vec3& p = v.positions[i];
+                Vec3 nn = v.normals ? v.normals[i] : Vec3(0, 1, 0);
+                Vec2 uv = v.uvs ? v.uvs[i] : Vec2(0, 0);
+                float* o = &data[i * 8];
+                o[0] = p.x, o[1] = p.y, o[2] = p.z, o[3] = nn.x, o[4] = nn.y, o[5] = nn.z, o[6] = uv.x,
+                o[7] = uv.y;
+            }
+            glBindVertexArray(c.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
+            glBufferData(GL_ARRAY_BUFFER, data.size() * sizeof(float), data.data(), GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.ebo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, v.indexCount * sizeof(uint32_t), v.indices, GL_STATIC_DRAW);
+            GLsizei stride = 8 * sizeof(float);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(3 * sizeof(float)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(6 * sizeof(float)));
+            c.indexCount = static_cast<GLsizei>(v.indexCount);
+            c.boundsMin = c.boundsMax = v.positions[0];
+            for (size_t i = 1; i < n; ++i) {
+                c.boundsMin = glm::min(c.boundsMin, v.positions[i]);
+                c.boundsMax = glm::max(c.boundsMax, v.positions[i]);
+            }
+            c.outward = c.broken ? 0 : OutwardTurn(v, c.boundsMin, c.boundsMax);
+        }
+        return c.broken ? nullptr : &c;
+    }
+
     GLuint TextureOf(const TextureView& v) {
         if (v.renderTarget) {
             auto it = targets.find(v.renderTarget);
@@ -613,59 +670,9 @@ void Renderer::BeginCamera(const CameraPass& cam) {
 
 void Renderer::DrawMesh(const MeshDraw& d) {
     Impl& m = *impl_;
-    if (!m.inCamera || !d.mesh.owner || !d.mesh.positions || d.mesh.vertexCount == 0 || !d.mesh.indices ||
-        d.mesh.indexCount == 0)
-        return;
-    auto& c = m.meshes[d.mesh.owner.get()];
-    bool fresh = !SameOwner(c.owner, d.mesh.owner);
-    if (fresh || c.version != d.mesh.version) {
-        if (!c.vao) {
-            glGenVertexArrays(1, &c.vao);
-            glGenBuffers(1, &c.vbo);
-            glGenBuffers(1, &c.ebo);
-        }
-        c.owner = d.mesh.owner;
-        c.version = d.mesh.version;
-        size_t n = d.mesh.vertexCount;
-        c.broken = false;
-        for (size_t i = 0; i < d.mesh.indexCount; ++i)
-            if (d.mesh.indices[i] >= n) {
-                c.broken = true;
-                Log::Warning("renderer: a mesh indexes vertex " + std::to_string(d.mesh.indices[i]) + " of " +
-                             std::to_string(n) + "; it is not drawn");
-                break;
-            }
-        std::vector<float> v(n * 8);
-        for (size_t i = 0; i < n; ++i) {
-            const Vec3& p = d.mesh.positions[i];
-            Vec3 nn = d.mesh.normals ? d.mesh.normals[i] : Vec3(0, 1, 0);
-            Vec2 uv = d.mesh.uvs ? d.mesh.uvs[i] : Vec2(0, 0);
-            float* o = &v[i * 8];
-            o[0] = p.x, o[1] = p.y, o[2] = p.z, o[3] = nn.x, o[4] = nn.y, o[5] = nn.z, o[6] = uv.x,
-            o[7] = uv.y;
-        }
-        glBindVertexArray(c.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
-        glBufferData(GL_ARRAY_BUFFER, v.size() * sizeof(float), v.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, d.mesh.indexCount * sizeof(uint32_t), d.mesh.indices,
-                     GL_STATIC_DRAW);
-        GLsizei stride = 8 * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-        c.indexCount = static_cast<GLsizei>(d.mesh.indexCount);
-        c.boundsMin = c.boundsMax = d.mesh.positions[0];
-        for (size_t i = 1; i < n; ++i) {
-            c.boundsMin = glm::min(c.boundsMin, d.mesh.positions[i]);
-            c.boundsMax = glm::max(c.boundsMax, d.mesh.positions[i]);
-        }
-        c.outward = c.broken ? 0 : OutwardTurn(d.mesh, c.boundsMin, c.boundsMax);
-    }
-    if (c.broken) return;
+    const CachedMesh* found = m.inCamera ? m.MeshOf(d.mesh) : nullptr;
+    if (!found) return;
+    const CachedMesh& c = *found;
     GLuint p = m.meshProgram;
     glUseProgram(p);
     // What stays the same for the whole camera pass is given once, at its first mesh.
@@ -986,6 +993,10 @@ void Renderer::DrawCustom(const std::function<void(const CustomContext&)>& fn) {
     c.targetWidth = m.targetWidth;
     c.targetHeight = m.targetHeight;
     c.texture = [&m](const TextureView& v) { return static_cast<unsigned>(m.TextureOf(v)); };
+    c.mesh = [&m](const MeshView& v) {
+        const CachedMesh* found = m.MeshOf(v);
+        return found ? MeshBuffers{found->vao, found->indexCount} : MeshBuffers{};
+    };
     fn(c);
     ++stats_.drawCalls;
 }

@@ -23,9 +23,9 @@ struct TextureView {
     int width = 0, height = 0;
     const uint8_t* rgba = nullptr;  // width * height * 4 bytes, first row at the top
     uint64_t version = 0;
-    bool bottomUp = false;          // the first row is the bottom one
-    bool smooth = true;             // linear filtering (false: nearest, for pixel art)
-    int renderTarget = 0;           // non-zero: draw the colour of this render target instead
+    bool bottomUp = false;  // the first row is the bottom one
+    bool smooth = true;     // linear filtering (false: nearest, for pixel art)
+    int renderTarget = 0;   // non-zero: draw the colour of this render target instead
     bool empty() const { return !renderTarget && (!rgba || width <= 0 || height <= 0); }
 };
 
@@ -33,13 +33,14 @@ enum class FillMethod { Simple, Horizontal, Vertical, Radial360 };
 
 // An image on a canvas.
 struct ImageDraw {
-    Vec2 corners[4];  // bottom-left, top-left, top-right, bottom-right, in canvas pixels
-    TextureView texture;  // empty: a plain coloured rectangle
+    Vec2 corners[4];          // bottom-left, top-left, top-right, bottom-right, in canvas pixels
+    TextureView texture;      // empty: a plain coloured rectangle
     Vec4 uvRect{0, 0, 1, 1};  // x, y, width, height of the sprite in its texture (0..1, y up)
     Color color;
     FillMethod fill = FillMethod::Simple;
     float fillAmount = 1;
-    int fillOrigin = 0;  // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left
+    int fillOrigin = 0;  // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right,
+                         // 2 top, 3 left
     bool fillClockwise = true;
     // Nine-slice borders in texture pixels (left, bottom, right, top); zero: stretched.
     Vec4 border{0, 0, 0, 0};
@@ -60,9 +61,15 @@ struct TextRun {
 };
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 struct TextDraw {
@@ -122,7 +129,7 @@ struct CameraPass {
     Vec4 viewport{0, 0, 1, 1};  // normalised x, y, width, height of the target
     std::vector<LightInfo> lights;
     Color ambient{0.35f, 0.35f, 0.4f, 1};
-    int target = 0;                 // 0: the frame; otherwise a render target id
+    int target = 0;                         // 0: the frame; otherwise a render target id
     int targetWidth = 0, targetHeight = 0;  // size of a render target (created on first use)
 };
 
@@ -152,13 +159,21 @@ struct FrameStats {
 
 class ShaderEffects;
 
+// A mesh's GL vertex array as meshes are drawn: positions at attribute 0.
+struct MeshBuffers {
+    unsigned vertexArray = 0;  // 0: the mesh cannot be drawn
+    int indexCount = 0;
+};
+
 // What a custom GL pass may know: the bound target's size, inside a camera pass its
-// matrices, and the GL texture of a view. A custom pass sets every GL state it relies on.
+// matrices, the GL texture of a view and the GL buffers of a mesh (kept, like the mesh
+// draws' own, until the mesh changes or goes). A custom pass sets every GL state it relies on.
 struct CustomContext {
     bool inCamera = false;
     Mat4 view{1.0f}, projection{1.0f};
     int targetWidth = 0, targetHeight = 0;
     std::function<unsigned(const TextureView&)> texture;
+    std::function<MeshBuffers(const MeshView&)> mesh;
 };
 
 class Renderer {

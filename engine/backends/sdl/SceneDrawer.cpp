@@ -46,18 +46,13 @@ TextureView ViewOf(const std::shared_ptr<Texture>& t) {
 
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
-// The planar shadow a mesh's material asks for, drawn after the camera's meshes;
-// `indicesOf()` gives the mesh's indices, checked (null: one points past its vertices, so
-// no shadow).
-template <typename IndicesOf>
-void AddShadow(Renderer& r, const DrawItem& item, const Material& mat, IndicesOf indicesOf) {
+// The planar shadow a mesh's material asks for, drawn after the camera's meshes from the
+// buffers the mesh was drawn with.
+void AddShadow(Renderer& r, const MeshDraw& drawn, const Material& mat) {
     ShadowDraw shadow;
     if (!ShaderEffects::ShadowOf(mat, shadow)) return;
-    const std::vector<uint32_t>* indices = indicesOf();
-    if (!indices) return;
-    shadow.positions = item.mesh->vertices;
-    shadow.indices = *indices;
-    shadow.model = item.world;
+    shadow.mesh = drawn.mesh;
+    shadow.model = drawn.model;
     r.effects().AddShadow(std::move(shadow));
 }
 
@@ -67,10 +62,6 @@ struct SceneDrawer::State {
     struct MeshEntry {
         uint64_t frame = ~0ull;
         uint64_t version = 0;
-        // The indices as shadows take them, made once for each version of the mesh.
-        uint64_t shadowVersion = 0;
-        bool shadowMade = false, shadowValid = false;
-        std::vector<uint32_t> shadowIndices;
     };
     std::map<const Mesh*, MeshEntry> versions;
     std::map<const RenderTexture*, std::pair<std::weak_ptr<RenderTexture>, int>> targets;
@@ -85,19 +76,6 @@ struct SceneDrawer::State {
             e.version = Fingerprint(m);
         }
         return e.version;
-    }
-    // After VersionOf in the same frame.
-    const std::vector<uint32_t>* ShadowIndicesOf(const Mesh& m) {
-        auto& e = versions[&m];
-        if (!e.shadowMade || e.shadowVersion != e.version) {
-            e.shadowMade = true;
-            e.shadowVersion = e.version;
-            e.shadowValid = std::all_of(m.triangles.begin(), m.triangles.end(), [&](int i) {
-                return i >= 0 && static_cast<size_t>(i) < m.vertices.size();
-            });
-            e.shadowIndices.assign(m.triangles.begin(), m.triangles.end());
-        }
-        return e.shadowValid ? &e.shadowIndices : nullptr;
     }
     int TargetOf(const std::shared_ptr<RenderTexture>& t) {
         auto& e = targets[t.get()];
@@ -229,7 +207,7 @@ void SceneDrawer::DrawCamera(Renderer& r, Camera& cam) {
                 d.unlit = Contains(shader, "Unlit") || additive;
                 if (item.tinted) d.emission = item.tint;
                 r.DrawMesh(d);
-                if (mat) AddShadow(r, item, *mat, [&] { return s.ShadowIndicesOf(m); });
+                if (mat) AddShadow(r, d, *mat);
                 break;
             }
             case DrawItem::Kind::Particles: {

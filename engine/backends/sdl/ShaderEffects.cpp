@@ -140,6 +140,12 @@ ShaderEffects::ShaderEffects() {
     shadowProgram_ = LinkProgram(kShadowVs, kShadowFs);
     sweepProgram_ = LinkProgram(kSweepVs, kSweepFs);
     outlineProgram_ = LinkProgram(kFullViewportVs, kOutlineFs);
+    uModel_ = Loc(shadowProgram_, "uModel");
+    uViewProj_ = Loc(shadowProgram_, "uViewProj");
+    uDir_ = Loc(shadowProgram_, "uDir");
+    uPlane_ = Loc(shadowProgram_, "uPlane");
+    uWorldPos_ = Loc(shadowProgram_, "uWorldPos");
+    uFade_ = Loc(shadowProgram_, "uFade");
     GLuint vao = 0, bufs[2] = {0, 0};
     glGenVertexArrays(1, &vao);
     glGenBuffers(2, bufs);
@@ -238,7 +244,7 @@ void ShaderEffects::DrawShadows(Renderer& r) {
         if (!c.inCamera) return;
         glUseProgram(shadowProgram_);
         Mat4 viewProj = c.projection * c.view;
-        glUniformMatrix4fv(Loc(shadowProgram_, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+        glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &viewProj[0][0]);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
@@ -254,25 +260,16 @@ void ShaderEffects::DrawShadows(Renderer& r) {
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        glBindVertexArray(vao_);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
-        for (GLuint i = 1; i < 4; ++i) glDisableVertexAttribArray(i);
         for (const ShadowDraw& d : shadows) {
-            if (d.positions.empty() || d.indices.empty()) continue;
-            glUniformMatrix4fv(Loc(shadowProgram_, "uModel"), 1, GL_FALSE, &d.model[0][0]);
-            glUniform4fv(Loc(shadowProgram_, "uDir"), 1, &d.direction[0]);
-            glUniform4fv(Loc(shadowProgram_, "uPlane"), 1, &d.plane[0]);
-            glUniform4fv(Loc(shadowProgram_, "uWorldPos"), 1, &d.worldPos[0]);
-            glUniform4fv(Loc(shadowProgram_, "uFade"), 1, &d.fade[0]);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.positions.size() * sizeof(Vec3)),
-                         d.positions.data(), GL_STREAM_DRAW);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)), d.indices.data(),
-                         GL_STREAM_DRAW);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indices.size()), GL_UNSIGNED_INT, nullptr);
+            const MeshBuffers mesh = c.mesh(d.mesh);
+            if (!mesh.vertexArray) continue;
+            glUniformMatrix4fv(uModel_, 1, GL_FALSE, &d.model[0][0]);
+            glUniform4fv(uDir_, 1, &d.direction[0]);
+            glUniform4fv(uPlane_, 1, &d.plane[0]);
+            glUniform4fv(uWorldPos_, 1, &d.worldPos[0]);
+            glUniform4fv(uFade_, 1, &d.fade[0]);
+            glBindVertexArray(mesh.vertexArray);
+            glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
             ++shadowsDrawn_;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);

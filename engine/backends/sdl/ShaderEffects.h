@@ -18,10 +18,10 @@ class Material;
 
 namespace eng::sdl {
 
-// A planar shadow asked for by a material: the mesh's positions in model space.
+// A planar shadow asked for by a material, thrown by a mesh drawn this frame (its GL
+// buffers are the ones the mesh was drawn with).
 struct ShadowDraw {
-    std::vector<Vec3> positions;
-    std::vector<uint32_t> indices;
+    MeshView mesh;
     Mat4 model{1.0f};
     Vec4 direction{0, 0, 0, 0}, plane{0, 1, 0, 0}, worldPos{0, 0, 0, 0}, fade{0, 1.5f, 0.7f, 0};
 };
@@ -76,6 +76,8 @@ public:
 
 private:
     unsigned shadowProgram_ = 0, sweepProgram_ = 0, outlineProgram_ = 0;
+    // The shadow program's uniforms, looked up once: it is used for every shadow.
+    int uModel_ = -1, uViewProj_ = -1, uDir_ = -1, uPlane_ = -1, uWorldPos_ = -1, uFade_ = -1;
     unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
     std::vector<ShadowDraw> shadows_;
     size_t shadowsDrawn_ = 0;
