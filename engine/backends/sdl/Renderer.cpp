@@ -995,7 +995,7 @@ void Renderer::DrawCustom(const std::function<void(const CustomContext&)>& fn) {
     c.texture = [&m](const TextureView& v) { return static_cast<unsigned>(m.TextureOf(v)); };
     c.mesh = [&m](const MeshView& v) {
         const CachedMesh* found = m.MeshOf(v);
-        return found ? MeshBuffers{found->vao, found->indexCount} : MeshBuffers{};
+        return found ? MeshBuffers{found->vao, found->indexCount, found->outward != 0} : MeshBuffers{};
     };
     fn(c);
     ++stats_.drawCalls;

@@ -163,6 +163,7 @@ class ShaderEffects;
 struct MeshBuffers {
     unsigned vertexArray = 0;  // 0: the mesh cannot be drawn
     int indexCount = 0;
+    bool closed = false;  // a closed surface whose triangles all turn one way seen from outside
 };
 
 // What a custom GL pass may know: the bound target's size, inside a camera pass its

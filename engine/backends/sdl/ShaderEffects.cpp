@@ -249,7 +249,7 @@ void ShaderEffects::DrawShadows(Renderer& r) {
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         // Each pixel is darkened once, however many shadow triangles cover it (overlapping
-        // parts, and the front and back faces of every part).
+        // parts, and the front and back faces of a part that is not closed).
         glClearStencil(0);
         glClear(GL_STENCIL_BUFFER_BIT);
         glEnable(GL_STENCIL_TEST);
@@ -257,7 +257,8 @@ void ShaderEffects::DrawShadows(Renderer& r) {
         glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1, -1);
-        glDisable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         for (const ShadowDraw& d : shadows) {
@@ -268,10 +269,18 @@ void ShaderEffects::DrawShadows(Renderer& r) {
             glUniform4fv(uPlane_, 1, &d.plane[0]);
             glUniform4fv(uWorldPos_, 1, &d.worldPos[0]);
             glUniform4fv(uFade_, 1, &d.fade[0]);
+            // Flattened along the light, a closed surface covers its shadow twice: the side
+            // facing the light turns one way on the plane, the far side the other, whichever
+            // way the camera looks at it. One of them is the whole shadow.
+            if (mesh.closed)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
             glBindVertexArray(mesh.vertexArray);
             glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
             ++shadowsDrawn_;
         }
+        glDisable(GL_CULL_FACE);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_STENCIL_TEST);
         glDepthMask(GL_TRUE);
