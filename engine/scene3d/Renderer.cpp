@@ -1,5 +1,7 @@
 #include "engine/scene3d/Renderer.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/scene3d/RenderSystem.h"
@@ -125,5 +127,23 @@ Bounds LineRenderer::bounds() const {
     }
     return b;
 }
+
+std::vector<Light*>& Light::Registry() {
+    static std::vector<Light*> lights;
+    return lights;
+}
+
+void Light::OnEnable() {
+    auto& lights = Registry();
+    if (std::find(lights.begin(), lights.end(), this) == lights.end()) lights.push_back(this);
+}
+
+void Light::OnDisable() {
+    auto& lights = Registry();
+    lights.erase(std::remove(lights.begin(), lights.end(), this), lights.end());
+}
+
+// A light freed without being switched off first (the world torn down) must not stay listed.
+Light::~Light() { Light::OnDisable(); }
 
 }  // namespace eng

@@ -122,6 +122,16 @@ public:
     float range = 10;
     float spotAngle = 30;
     bool shadows = false;
+
+    ~Light() override;
+    // The lights switched on (enabled, on an active object), in the order they came on:
+    // drawing reads them every frame instead of walking the whole scene.
+    static const std::vector<Light*>& Enabled() { return Registry(); }
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    static std::vector<Light*>& Registry();
 };
 
 // Anything on a renderer's object (or above it) that tints what is drawn: the

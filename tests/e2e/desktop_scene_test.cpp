@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "desktop_window.h"
 #include "engine/backends/sdl/DesktopBackend.h"
@@ -23,6 +24,7 @@ namespace {
 
 struct DesktopSceneTest : desktop_test::WindowTest {
     Camera* cam = nullptr;
+    Light* sun = nullptr;
 
     void SetUp() override {
         OpenWindow("fen_desktop_scene", false);
@@ -34,8 +36,16 @@ struct DesktopSceneTest : desktop_test::WindowTest {
         cam->backgroundColor = {0, 0, 0, 1};
         cg->transform()->set_position({0, 0, -5});
         GameObject* light = GameObject::Create("Directional light");
-        light->AddComponent<Light>();
+        sun = light->AddComponent<Light>();
         light->transform()->set_eulerAngles({30, 0, 0});
+    }
+    Light* Sun(Color c) {
+        GameObject* go = GameObject::Create("Coloured light");
+        go->transform()->set_eulerAngles({30, 0, 0});
+        auto* l = go->AddComponent<Light>();
+        l->color = c;
+        l->intensity = 1.5f;
+        return l;
     }
     MeshRenderer* Cube(Vec3 at, Color c, float size = 1) {
         GameObject* go = GameObject::Create("Cube");
@@ -77,6 +87,36 @@ TEST_F(DesktopSceneTest, ACubeInViewShowsItsMaterialColourUntilHiddenByLayerOrRe
     EXPECT_LT(Centre(Shoot()).mean[1], 5);
 }
 
+// Lights are kept in a list as they switch on and off; one gone by any way must stop
+// lighting, and one made later must start.
+TEST_F(DesktopSceneTest, OnlyTheLightsSwitchedOnLightTheScene) {
+    Cube({0, 0, 0}, {0.8f, 0.8f, 0.8f, 1});
+    GameObject::Destroy(sun->gameObject());
+    engine->StepFrames(1);
+    const struct {
+        const char* how;
+        std::function<void(Light&)> off;
+    } cases[] = {
+        {"disabled", [](Light& l) { l.set_enabled(false); }},
+        {"its object deactivated", [](Light& l) { l.gameObject()->SetActive(false); }},
+        {"destroyed", [](Light& l) { GameObject::Destroy(l.gameObject()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Light* red = Sun({1, 0, 0, 1});
+        auto lit = Centre(Shoot());
+        EXPECT_GT(lit.mean[0], lit.mean[2] + 60) << "the red light should tint the cube";
+        c.off(*red);
+        engine->StepFrames(1);
+        auto off = Centre(Shoot());
+        EXPECT_LT(off.mean[0], off.mean[2] + 20) << "a light switched off still lights the cube";
+    }
+    Light* blue = Sun({0, 0, 1, 1});
+    auto lit = Centre(Shoot());
+    EXPECT_GT(lit.mean[2], lit.mean[0] + 60) << "a light made later should light the cube";
+    GameObject::Destroy(blue->gameObject());
+}
+
 TEST_F(DesktopSceneTest, CamerasDrawByDepthIntoTheirViewports) {
     Cube({0, 0, 0}, {0.9f, 0.1f, 0.1f, 1});
     // A second camera above the first draws only the lower half, cleared to blue.
@@ -89,7 +129,8 @@ TEST_F(DesktopSceneTest, CamerasDrawByDepthIntoTheirViewports) {
     g->transform()->set_position({0, 0, -5});
     g->transform()->set_eulerAngles({0, 180, 0});  // looking away from the cube
     auto img = Shoot();
-    auto top = desktop_test::Measure(img, 0, 0, 720, 100), bottom = desktop_test::Measure(img, 0, 1180, 720, 100);
+    auto top = desktop_test::Measure(img, 0, 0, 720, 100),
+         bottom = desktop_test::Measure(img, 0, 1180, 720, 100);
     EXPECT_LT(top.mean[2], 5) << "the upper half keeps the first camera's black";
     EXPECT_GT(bottom.mean[2], 240) << "the lower half is the second camera's";
 }

@@ -165,7 +165,7 @@ void SceneDrawer::DrawCamera(Renderer& r, Camera& cam) {
         pass.targetWidth = cam.targetTexture->width;
         pass.targetHeight = cam.targetTexture->height;
     }
-    for (Light* l : GameObject::FindObjectsOfType<Light>()) {
+    for (Light* l : Light::Enabled()) {
         if (!l->isActiveAndEnabled()) continue;
         if (l->type == LightType::Directional) {
             pass.lights.push_back({l->transform()->forward(), l->color, l->intensity});
