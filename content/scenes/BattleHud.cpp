@@ -72,14 +72,14 @@ GameObject* AdBadge(GameObject* panel) {
 
 void BuildSkills(UIManager* ui, GameObject* mainUi) {
     // Super gun.
-    GameObject* jili = SkillPanel("JiLiPanel", mainUi, {85, 470});
+    GameObject* jili = SkillPanel("JiLiPanel", mainUi, {85, 330});
     ui->JiLiPanel = jili;
     ui->JiLiBtn =
         HudButton("JiLiBtn", jili, {0.5f, 0.5f}, {0, 0}, {120, 120}, "ButtonYellow", "SUPER\nGUN", 24);
     ui->JiLiSlide = Cover(jili, "JiLiSlide", Color(0.1f, 0.1f, 0.1f, 0.65f), false);
     AdBadge(jili);
     // Shield.
-    GameObject* defense = SkillPanel("DefensePanel", mainUi, {85, 330});
+    GameObject* defense = SkillPanel("DefensePanel", mainUi, {85, 470});
     ui->DefensePanel = defense;
     ui->Btn_UseDefense =
         HudButton("Btn_UseDefense", defense, {0.5f, 0.5f}, {0, 0}, {120, 120}, "ButtonBlue", "SHIELD", 24);
@@ -105,20 +105,27 @@ void BuildSkills(UIManager* ui, GameObject* mainUi) {
         HudButton("SpPetBackBtn", sp, {0.5f, 0.5f}, {0, 0}, {120, 120}, "ButtonGrey", "CALL\nBACK", 24);
     ui->SpPetBackBtn->SetActive(false);
     sp->SetActive(false);
-    // The lessons of levels 10 and 20: a mask over the battle, a hand and a tip.
+    // The lessons of levels 10 and 20: a mask over the battle, a hand and a tip. The
+    // hand and the tip lie on the mask, so they leave with it when the lesson ends.
     GameObject* mask = UI("MaskImage", mainUi, {0.5f, 0.5f}, {0, 0}, {720, 1280});
     eng::ui::RectOf(mask)->Stretch();
     mask->AddComponent<eng::Canvas>();
     Picture(mask, "", Color(0, 0, 0, 0.7f), true);
     mask->SetActive(false);
     ui->MaskImage = mask;
-    GameObject* finger = UI("Finger", mainUi, {0.5f, 0.5f}, {344.3f, 35.3f}, {110, 110});
+    // The lessons move the hand between fixed points of their own; this frame lays those
+    // points over the skill buttons: the level-10 press on the super gun, the level-20
+    // press on the shield above it.
+    GameObject* handSpace = UI("FingerSpace", mask, {0.5f, 0.5f}, {-416.1f, -310.1f}, {0, 0});
+    handSpace->transform()->set_localScale({140.0f / 284, 140.0f / 284, 1});
+    GameObject* finger = UI("Finger", handSpace, {0.5f, 0.5f}, {344.3f, 35.3f}, {224, 224});
+    eng::ui::RectOf(finger)->set_pivot({0.46f, 0.9f});  // the fingertip
     finger->AddComponent<eng::Canvas>()->overrideSorting = true;
     finger->GetComponent<eng::Canvas>()->sortingOrder = 4;
     Picture(finger, "HandUp", Color::White(), false);
     finger->SetActive(false);
     ui->Finger = finger;
-    GameObject* tip = UI("TipText", mainUi, {0.5f, 0.5f}, {0, 80}, {640, 80});
+    GameObject* tip = UI("TipText", mask, {0.5f, 0.5f}, {0, 80}, {640, 80});
     tip->AddComponent<eng::Canvas>()->overrideSorting = true;
     tip->GetComponent<eng::Canvas>()->sortingOrder = 4;
     Label(tip, "Text", {0.5f, 0.5f}, {0, 0}, {640, 80}, 40, "", Color(1, 0.9f, 0.3f, 1));

@@ -162,7 +162,9 @@ void RegisterTutorialBattleTemplates() {
 }
 
 void BuildTutorialBattle(GameObject* rig, GameObject* player, GameObject* driverObject) {
-    // The lesson has no waves: its zombies stand in the scene.
+    // The lesson has no waves: its zombies stand in the scene. Nor has it a day to
+    // announce: the banner is the level driver's, which goes with it.
+    if (GameObject* banner = rig->Find("Canvas/MainUI/LevelImage")) banner->SetActive(false);
     if (driverObject) {
         driverObject->SetActive(false);
         eng::Object::Destroy(driverObject);

@@ -168,6 +168,17 @@ void Camera::RunPostEffects(bool immediate) {
         RenderLog::Record(RenderRecord::Kind::PostEffect, name(), src->name, dst ? dst->name : "",
                           immediate ? "immediate" : "");
         Component* owner = effects[i].owner.get();
+        // Blits the effect asks for belong to this camera (an effect may render another
+        // camera, whose own effects nest inside).
+        RenderSystem& rs = RenderSystem::Get();
+        struct Restore {
+            RenderSystem& rs;
+            const Camera* camera = rs.postEffectCamera;
+            bool immediate = rs.postEffectImmediate;
+            ~Restore() { rs.postEffectCamera = camera, rs.postEffectImmediate = immediate; }
+        } restore{rs};
+        rs.postEffectCamera = this;
+        rs.postEffectImmediate = immediate;
         if (owner)
             World::Call(*owner, "post effect", [&] { effects[i].fn(src, dst); });
         else

@@ -204,6 +204,9 @@ void Graphics::Blit(Texture* source, RenderTexture* destination, Material* mater
     RenderLog::Record(RenderRecord::Kind::Blit, "", source ? source->name : "",
                       destination ? destination->name : "",
                       material ? material->name + (pass >= 0 ? "#" + std::to_string(pass) : "") : "");
+    RenderSystem* rs = RenderSystem::TryGet();
+    if (!rs || !rs->blitRenderer) return;
+    rs->blitRenderer({source, destination, material, pass, rs->postEffectCamera, rs->postEffectImmediate});
 }
 
 // ---- composite models -------------------------------------------------------------

@@ -78,6 +78,22 @@ public:
     // The desktop backend's hook for Camera::Render: draw this camera now.
     std::function<void(Camera&, const std::vector<DrawItem>&)> immediateRenderer;
 
+    // A Graphics::Blit as the desktop backend gets it: with the camera whose post effect
+    // asked for it (null outside a post effect) and whether that camera was rendered by game
+    // code (drawn already) or is rendered by the frame (drawn after the render pass).
+    struct BlitRequest {
+        Texture* source = nullptr;
+        RenderTexture* destination = nullptr;
+        Material* material = nullptr;
+        int pass = -1;
+        const Camera* camera = nullptr;
+        bool immediate = false;
+    };
+    std::function<void(const BlitRequest&)> blitRenderer;
+    // Set by Camera::RunPostEffects while one of its effects runs.
+    const Camera* postEffectCamera = nullptr;
+    bool postEffectImmediate = false;
+
     // Frame passes.
     void RenderPass();  // records each camera's render and runs its post effects
     void EndFrame();    // drops the queued draws the frame consumed

@@ -320,13 +320,25 @@ TEST_F(HudBattle, LessonLevelsFreezeTheBattleAndTheirSkillIsFree) {
         Enter(c.level);
         EXPECT_EQ(eng::Time::timeScale(), 0) << c.level;
         EXPECT_TRUE(Shown("MaskImage"));
-        EXPECT_TRUE(Shown("Finger"));
+        EXPECT_TRUE(Shown("MaskImage/FingerSpace/Finger"));
+        EXPECT_TRUE(Shown("MaskImage/TipText"));
+        {
+            // The hand's press lands on the button it teaches.
+            const eng::Vec3 press = c.level == 10 ? eng::Vec3{418, 132, 0} : eng::Vec3{425, 416, 0};
+            const eng::Vec3 at = Hud("MaskImage/FingerSpace")->transform()->TransformPoint(press);
+            const auto corners = eng::ui::RectOf(Hud(c.button))->WorldCorners();
+            EXPECT_TRUE(at.x > corners[0].x && at.x < corners[2].x && at.y > corners[0].y &&
+                        at.y < corners[2].y)
+                << c.button << ": the press at " << at.x << ", " << at.y;
+        }
         GameObject* panel = c.level == 10 ? ui->JiLiPanel.get() : ui->DefensePanel.get();
         EXPECT_FALSE(panel->Find("ad")->activeSelf()) << "the press is free";
         EXPECT_EQ(Tap(Hud(c.button)), std::string("GameManager/Canvas/MainUI/") + c.button)
             << "above the mask";
         EXPECT_EQ(eng::Time::timeScale(), 1);
         EXPECT_FALSE(Shown("MaskImage"));
+        EXPECT_FALSE(Shown("MaskImage/FingerSpace/Finger")) << "the hand goes with the mask";
+        EXPECT_FALSE(Shown("MaskImage/TipText")) << "and so does the tip";
         EXPECT_TRUE(videos.empty()) << "no video on the lesson level";
         const bool on = c.level == 10 ? ui->isAutoFire : ui->isDefense;
         EXPECT_TRUE(on);
@@ -768,6 +780,10 @@ protected:
 TEST_F(TutorialBattle, ThreeZombiesOneAfterAnotherThenTheLessonIsWon) {
     EnterLesson();
     EXPECT_EQ(SpawnManager::instance(), nullptr) << "no waves in the lesson";
+    GameObject* rig = GameObject::FindByPath("GameManager");
+    GameObject* banner = rig ? rig->Find("Canvas/MainUI/LevelImage") : nullptr;
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->activeSelf()) << "no day banner without a level driver to fade it";
     ASSERT_NE(hand, nullptr);
     EXPECT_EQ(hand->TargetIndex, 1);
     Run(0.5);  // zombie 1 walks in

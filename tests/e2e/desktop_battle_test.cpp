@@ -1,9 +1,12 @@
 // The real game binary in its window (xvfb-run): from the merge screen into two campaign
 // battles of different scene families. Each screenshot shows the field with its enemies
-// under the HUD and the kill counter, and the two fields do not look alike.
+// under the HUD and the kill counter, and the two fields do not look alike; the second
+// battle's victory banner scrolls its stripes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -17,9 +20,13 @@ struct DesktopBattleTest : desktop_test::WindowRunTest {
     void SetUp() override { StartIn("fen_desktop_battle"); }
 };
 
+const std::string kVictory = "GameManager/Canvas/PopUpWindows/SettleMentPanel(Clone)/Vectory";
+
 // From the merge screen into the battle of `level`, which is scene `scene` (not a level
-// that opens with the gun assembly, whose panel would cover the field).
-std::string IntoBattle(int level, const std::string& scene, const std::string& shot) {
+// that opens with the gun assembly, whose panel would cover the field); `won` runs once the
+// result panel is open.
+std::string IntoBattle(int level, const std::string& scene, const std::string& shot,
+                       const std::string& won = "") {
     return "set-save {\"NowLevel\":" + std::to_string(level) +
            ",\"HaveDragonAppear\":true}\n"
            "frames 5\n"
@@ -35,8 +42,9 @@ std::string IntoBattle(int level, const std::string& scene, const std::string& s
            "texts\n"
            "enemies\n"
            "key M\n"
-           "frames 5\n"
-           "tap \"GameManager/Canvas/PopUpWindows/SettleMentPanel(Clone)/Vectory/NextLevel\"\n"
+           "frames 5\n" +
+           won + "tap \"" + kVictory +
+           "/NextLevel\"\n"
            "until-scene demo 15\n"
            "seconds 4\n"
            "panels close\n";
@@ -44,7 +52,7 @@ std::string IntoBattle(int level, const std::string& scene, const std::string& s
 
 }  // namespace
 
-TEST_F(DesktopBattleTest, ACampaignBattleShowsItsFieldEnemiesHudAndKillCounter) {
+TEST_F(DesktopBattleTest, ACampaignBattleShowsItsFieldEnemiesHudKillCounterAndScrollingVictoryBanner) {
     std::vector<std::string> answers;
     const std::string script =
         "until-scene start\n"
@@ -54,14 +62,22 @@ TEST_F(DesktopBattleTest, ACampaignBattleShowsItsFieldEnemiesHudAndKillCounter) 
         "\"TiLiCount\":50}\n"
         "until-scene demo 120\n"
         "frames 10\n" +
-        IntoBattle(62, "brinkfold", "wood.png") + IntoBattle(15, "westren", "desert.png") + "quit\n";
+        IntoBattle(62, "brinkfold", "wood.png") +
+        // Once the stripes have slid in, two moments of their scroll.
+        IntoBattle(15, "westren", "desert.png",
+                   "seconds 2\nscreenshot banner_a.png\nget \"" + kVictory + "/HuangTiao1\"\nget \"" +
+                       kVictory + "/HuangTiao2\"\nget \"" + kVictory +
+                       "/GetButton\"\nframes 20\nscreenshot banner_b.png\n") +
+        "quit\n";
     ASSERT_EQ(Run(script, answers, " --seed 5 --language en"), 0) << Log();
     std::vector<nlohmann::json> texts, enemies;
+    std::map<std::string, nlohmann::json> rects;  // of the victory view's pieces, by name
     for (const std::string& line : answers) {
         auto a = nlohmann::json::parse(line);
         ASSERT_EQ(a["ok"], true) << line;
         if (a.contains("texts")) texts.push_back(a["texts"]);
         if (a.contains("enemies")) enemies.push_back(a["enemies"]);
+        if (a.contains("rect") && a.contains("name")) rects[a["name"]] = a["rect"];
     }
     ASSERT_EQ(texts.size(), 2u);
     ASSERT_EQ(enemies.size(), 2u);
@@ -90,4 +106,20 @@ TEST_F(DesktopBattleTest, ACampaignBattleShowsItsFieldEnemiesHudAndKillCounter) 
                        desktop_test::Measure(img, 0, 1280 - 300, 400, 200).mean[1];
     }
     EXPECT_GT(std::abs(groundRed[0] - groundRed[1]), 30) << "a green wood and a red desert";
+
+    // The stripes' pictures slide along their texture offsets; the collect button holds still.
+    desktop_test::Image a, b;
+    ASSERT_TRUE(desktop_test::ReadPng((dir / "banner_a.png").string(), a));
+    ASSERT_TRUE(desktop_test::ReadPng((dir / "banner_b.png").string(), b));
+    auto moved = [&](const char* name) {
+        const auto& r = rects[name];
+        if (!r.is_array()) return -1;
+        float x0 = std::max(0.0f, r[0].get<float>()), y0 = r[1].get<float>();
+        float x1 = std::min(720.0f, r[0].get<float>() + r[2].get<float>()), y1 = y0 + r[3].get<float>();
+        auto area = Area(x0, y0, x1, y1);
+        return desktop_test::Differing(a, b, area.x, area.y, area.w, area.h);
+    };
+    EXPECT_GT(moved("HuangTiao1"), 1500);
+    EXPECT_GT(moved("HuangTiao2"), 1500);
+    EXPECT_EQ(moved("GetButton"), 0);
 }

@@ -62,7 +62,10 @@ DesktopBackend::DesktopBackend() : state_(std::make_unique<State>()) {
 
 DesktopBackend::~DesktopBackend() {
     State& s = *state_;
-    if (s.immediateHooked && RenderSystem::TryGet()) RenderSystem::TryGet()->immediateRenderer = nullptr;
+    if (s.immediateHooked && RenderSystem::TryGet()) {
+        RenderSystem::TryGet()->immediateRenderer = nullptr;
+        RenderSystem::TryGet()->blitRenderer = nullptr;
+    }
     s.renderer.reset();  // needs the context still current
     if (s.gl) SDL_GL_DeleteContext(s.gl);
     if (s.window) SDL_DestroyWindow(s.window);
@@ -134,6 +137,10 @@ std::unique_ptr<Backend> CreateDesktopBackend(const DesktopOptions& options) {
         RenderSystem::Get().immediateRenderer = [state](Camera& cam, const std::vector<DrawItem>&) {
             SDL_GL_MakeCurrent(state->window, state->gl);
             state->scene.DrawCamera(*state->renderer, cam);
+        };
+        RenderSystem::Get().blitRenderer = [state](const RenderSystem::BlitRequest& blit) {
+            SDL_GL_MakeCurrent(state->window, state->gl);
+            state->scene.Blit(*state->renderer, blit);
         };
         s.immediateHooked = true;
         Automation::AddCommand(

@@ -25,6 +25,14 @@ GLuint Compile(GLenum type, const char* src) {
 
 }  // namespace
 
+const char* const kFullViewportVs = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+})";
+
 unsigned LinkProgram(const char* vs, const char* fs) {
     GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
     GLuint p = glCreateProgram();

@@ -5,4 +5,8 @@ namespace eng::sdl {
 
 unsigned LinkProgram(const char* vertexSource, const char* fragmentSource);
 
+// A vertex shader for one triangle over the whole viewport, drawn with three vertices and
+// no attributes; vUv runs 0..1 across the viewport.
+extern const char* const kFullViewportVs;
+
 }  // namespace eng::sdl

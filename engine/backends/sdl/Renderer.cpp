@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <stdexcept>
+#include <string>
 
 #include "engine/backends/sdl/GlProgram.h"
 #include "engine/backends/sdl/ShaderEffects.h"
@@ -56,8 +57,19 @@ in vec4 vColor;
 uniform sampler2D uTex;
 uniform vec3 uHole;
 out vec4 oColor;
+#ifdef WRAP
+// A scrolled or scaled picture repeats inside its own part of the texture.
+uniform vec4 uWrapRect;
+uniform vec4 uWrapTransform;
+vec2 Uv() {
+    vec2 local = (vUv - uWrapRect.xy) / uWrapRect.zw;
+    return uWrapRect.xy + fract(local * uWrapTransform.xy + uWrapTransform.zw) * uWrapRect.zw;
+}
+#else
+vec2 Uv() { return vUv; }
+#endif
 void main() {
-    vec4 c = texture(uTex, vUv) * vColor;
+    vec4 c = texture(uTex, Uv()) * vColor;
     if (uHole.z > 0.0) c.a *= smoothstep(uHole.z - 2.0, uHole.z + 2.0, distance(gl_FragCoord.xy, uHole.xy));
     oColor = c;
 })";
@@ -120,14 +132,6 @@ void main() {
     vUv = aUv;
     vColor = aColor;
     gl_Position = uViewProj * vec4(aPos, 1.0);
-})";
-
-const char* kQuadVs = R"(#version 330 core
-out vec2 vUv;
-void main() {
-    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-    vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 })";
 
 const char* kPassFs = R"(#version 330 core
@@ -218,6 +222,7 @@ Vec2 Bilinear(const Vec2 c[4], float s, float t) {
 
 struct Renderer::Impl {
     GLuint uiProgram = 0, meshProgram = 0, worldProgram = 0, passProgram = 0, blitProgram = 0;
+    GLuint uiWrapProgram = 0;  // the UI program for pictures that repeat their texture
     GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
     GLuint worldVao = 0, worldVbo = 0, worldEbo = 0;
     GLuint emptyVao = 0;
@@ -234,6 +239,7 @@ struct Renderer::Impl {
     std::vector<uint32_t> uiIdx;
     GLuint uiTexture = 0;
     Vec3 uiHole{0, 0, 0};
+    Vec4 uiWrapRect{0, 0, 1, 1}, uiWrapTransform{1, 1, 0, 0};
 
     // Current camera.
     bool inCamera = false;
@@ -319,12 +325,18 @@ struct Renderer::Impl {
 
     void FlushUi() {
         if (uiIdx.empty()) return;
-        glUseProgram(uiProgram);
+        const bool wrap = uiWrapTransform != kNoTransform;
+        const GLuint program = wrap ? uiWrapProgram : uiProgram;
+        glUseProgram(program);
         Mat4 proj = glm::ortho(0.0f, static_cast<float>(targetWidth), 0.0f, static_cast<float>(targetHeight),
                                -1.0f, 1.0f);
-        glUniformMatrix4fv(Loc(uiProgram, "uProj"), 1, GL_FALSE, &proj[0][0]);
-        glUniform1i(Loc(uiProgram, "uTex"), 0);
-        glUniform3f(Loc(uiProgram, "uHole"), uiHole.x, uiHole.y, uiHole.z);
+        glUniformMatrix4fv(Loc(program, "uProj"), 1, GL_FALSE, &proj[0][0]);
+        glUniform1i(Loc(program, "uTex"), 0);
+        glUniform3f(Loc(program, "uHole"), uiHole.x, uiHole.y, uiHole.z);
+        if (wrap) {
+            glUniform4fv(Loc(program, "uWrapRect"), 1, &uiWrapRect[0]);
+            glUniform4fv(Loc(program, "uWrapTransform"), 1, &uiWrapTransform[0]);
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, uiTexture);
         glDisable(GL_DEPTH_TEST);
@@ -343,11 +355,15 @@ struct Renderer::Impl {
         uiIdx.clear();
     }
 
-    void UiTexture(GLuint tex, Vec3 hole = Vec3(0)) {
-        if (tex != uiTexture || hole != uiHole) {
+    static constexpr Vec4 kNoTransform{1, 1, 0, 0};
+    void UiTexture(GLuint tex, Vec3 hole = Vec3(0), Vec4 transform = kNoTransform, Vec4 rect = {0, 0, 1, 1}) {
+        if (transform == kNoTransform) rect = {0, 0, 1, 1};
+        if (tex != uiTexture || hole != uiHole || transform != uiWrapTransform || rect != uiWrapRect) {
             FlushUi();
             uiTexture = tex;
             uiHole = hole;
+            uiWrapTransform = transform;
+            uiWrapRect = rect;
         }
     }
     uint32_t UiVertex(Vec2 p, Vec2 uv, const Color& c) {
@@ -369,10 +385,14 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     m.stats = &stats_;
     m.uiProgram = LinkProgram(kUiVs, kUiFs);
+    // The same shader with the repeat compiled in, so other pictures pay nothing for it.
+    std::string wrapFs = kUiFs;
+    wrapFs.insert(wrapFs.find('\n') + 1, "#define WRAP\n");  // after the version line
+    m.uiWrapProgram = LinkProgram(kUiVs, wrapFs.c_str());
     m.meshProgram = LinkProgram(kMeshVs, kMeshFs);
     m.worldProgram = LinkProgram(kWorldVs, kUiFs);
-    m.passProgram = LinkProgram(kQuadVs, kPassFs);
-    m.blitProgram = LinkProgram(kQuadVs, kBlitFs);
+    m.passProgram = LinkProgram(kFullViewportVs, kPassFs);
+    m.blitProgram = LinkProgram(kFullViewportVs, kBlitFs);
 
     auto makeVao = [](GLuint& vao, GLuint& vbo, GLuint& ebo, bool world) {
         glGenVertexArrays(1, &vao);
@@ -436,7 +456,8 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(3, vaos);
     GLuint bufs[] = {m.uiVbo, m.uiEbo, m.worldVbo, m.worldEbo};
     glDeleteBuffers(4, bufs);
-    for (GLuint p : {m.uiProgram, m.meshProgram, m.worldProgram, m.passProgram, m.blitProgram})
+    for (GLuint p :
+         {m.uiProgram, m.uiWrapProgram, m.meshProgram, m.worldProgram, m.passProgram, m.blitProgram})
         glDeleteProgram(p);
 }
 
@@ -687,7 +708,13 @@ void Renderer::DrawImage(const ImageDraw& d) {
     Impl& m = *impl_;
     if (m.inCamera) EndCamera();
     if (d.color.a <= 0) return;
-    m.UiTexture(m.TextureOf(d.texture), d.hole.z > 0 ? d.hole : Vec3(0));
+    // Only the offset's fraction matters; a scroll that has run for long keeps its precision.
+    Vec4 transform = d.textureTransform;
+    transform.z -= std::floor(transform.z);
+    transform.w -= std::floor(transform.w);
+    if (d.textureTransform == Impl::kNoTransform || !(d.uvRect.z > 0 && d.uvRect.w > 0))
+        transform = Impl::kNoTransform;  // a sprite part without area has nothing to repeat
+    m.UiTexture(m.TextureOf(d.texture), d.hole.z > 0 ? d.hole : Vec3(0), transform, d.uvRect);
     float fill = std::clamp(d.fillAmount, 0.0f, 1.0f);
     switch (d.fill) {
         case FillMethod::Horizontal: {

@@ -47,6 +47,9 @@ struct ImageDraw {
     // A round hole (centre x, y in canvas pixels, radius) through which what lies below
     // shows; radius 0: none. The lesson overlay uses it.
     Vec3 hole{0, 0, 0};
+    // The material's texture scale (x, y) and offset (z, w), inside the sprite's part of the
+    // texture, which repeats; (1, 1, 0, 0): the sprite as it is.
+    Vec4 textureTransform{1, 1, 0, 0};
 };
 
 struct TextRun {

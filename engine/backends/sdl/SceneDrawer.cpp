@@ -70,6 +70,8 @@ struct SceneDrawer::State {
     std::map<const Mesh*, MeshEntry> versions;
     std::map<const RenderTexture*, std::pair<std::weak_ptr<RenderTexture>, int>> targets;
     int nextTarget = 1;
+    // Outlines asked for in the render pass, drawn once their camera is (compared, never read).
+    std::vector<std::pair<const Camera*, OutlineDraw>> outlines;
 
     uint64_t VersionOf(const Mesh& m, uint64_t frame) {
         auto& e = versions[&m];
@@ -95,7 +97,12 @@ SceneDrawer::~SceneDrawer() = default;
 void SceneDrawer::Draw(Renderer& r) {
     if (!Engine::TryGet() || !RenderSystem::TryGet()) return;
     ApplyPoses();
-    for (Camera* cam : RenderSystem::Get().Cameras()) DrawCamera(r, *cam);
+    for (Camera* cam : RenderSystem::Get().Cameras()) {
+        DrawCamera(r, *cam);
+        for (const auto& [owner, outline] : state_->outlines)
+            if (owner == cam) Composite(r, *cam, outline);
+    }
+    state_->outlines.clear();
     // Targets of render textures that are gone.
     for (auto it = state_->targets.begin(); it != state_->targets.end();) {
         if (it->second.first.expired()) {
@@ -108,6 +115,41 @@ void SceneDrawer::Draw(Renderer& r) {
     uint64_t frame = Engine::Get().frameCount;
     for (auto it = state_->versions.begin(); it != state_->versions.end();)
         it = it->second.frame + 2 < frame ? state_->versions.erase(it) : std::next(it);
+}
+
+void SceneDrawer::Blit(Renderer& r, const RenderSystem::BlitRequest& blit) {
+    if (!blit.material || !blit.camera) return;
+    OutlineDraw outline;
+    if (!ShaderEffects::OutlineOf(*blit.material, outline)) return;
+    auto* mask = dynamic_cast<RenderTexture*>(blit.source);
+    auto found = mask ? state_->targets.find(mask) : state_->targets.end();
+    // A mask no camera has drawn into holds nothing to outline.
+    if (found == state_->targets.end() || found->second.first.lock().get() != mask) return;
+    const Camera& cam = *blit.camera;
+    outline.mask.renderTarget = found->second.second;
+    outline.maskWidth = mask->width;
+    outline.maskHeight = mask->height;
+    outline.viewport = cam.rect;
+    outline.viewWidth = cam.pixelWidth();
+    outline.viewHeight = cam.pixelHeight();
+    if (blit.immediate)
+        Composite(r, cam, outline);
+    else
+        state_->outlines.emplace_back(&cam, outline);
+}
+
+void SceneDrawer::Composite(Renderer& r, const Camera& cam, const OutlineDraw& outline) {
+    CameraPass pass;
+    pass.clearColor = pass.clearDepth = false;
+    pass.viewport = cam.rect;
+    if (cam.targetTexture) {
+        pass.target = state_->TargetOf(cam.targetTexture);
+        pass.targetWidth = cam.targetTexture->width;
+        pass.targetHeight = cam.targetTexture->height;
+    }
+    r.BeginCamera(pass);
+    r.effects().DrawOutline(r, outline);
+    r.EndCamera();
 }
 
 void SceneDrawer::DrawCamera(Renderer& r, Camera& cam) {

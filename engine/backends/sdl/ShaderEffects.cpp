@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <stdexcept>
 #include <string>
@@ -92,6 +93,45 @@ void main() {
     oColor = vec4(uColor.rgb * a, a);
 })";
 
+// A pixel the mask does not cover gets the outline colour when a covered pixel lies within
+// uWidth of it. The view and the mask share their height; across, the view is the middle
+// uRatio of the mask. uRings rings are sampled out to uWidth; the outer ones count less, so
+// more rings soften the outline's outer edge.
+const char* kOutlineFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uMask;
+uniform vec4 uColor;
+uniform vec4 uMaskRect;
+uniform float uRatio;
+uniform vec2 uPixel;
+uniform float uWidth;
+uniform int uRings;
+out vec4 oColor;
+float Covered(vec2 view) {
+    vec2 m = uMaskRect.xy + uMaskRect.zw * vec2(0.5 + (view.x - 0.5) * uRatio, view.y);
+    if (m.x < uMaskRect.x || m.y < uMaskRect.y || m.x > uMaskRect.x + uMaskRect.z ||
+        m.y > uMaskRect.y + uMaskRect.w)
+        return 0.0;
+    vec3 c = texture(uMask, m).rgb;
+    return smoothstep(0.02, 0.12, max(c.r, max(c.g, c.b)));
+}
+void main() {
+    float inside = Covered(vUv);
+    if (inside >= 1.0) discard;
+    float near = 0.0;
+    for (int k = 1; k <= uRings; ++k) {
+        float radius = uWidth * float(k) / float(uRings);
+        float weight = 1.0 - 0.5 * float(k - 1) / float(uRings);
+        for (int i = 0; i < 12; ++i) {
+            float a = 0.5235988 * float(i);
+            near = max(near, weight * Covered(vUv + vec2(cos(a), sin(a)) * radius * uPixel));
+        }
+    }
+    float alpha = near * (1.0 - inside) * uColor.a;
+    if (alpha <= 0.0) discard;
+    oColor = vec4(uColor.rgb, alpha);
+})";
+
 GLint Loc(unsigned p, const char* name) { return glGetUniformLocation(p, name); }
 
 }  // namespace
@@ -99,6 +139,7 @@ GLint Loc(unsigned p, const char* name) { return glGetUniformLocation(p, name); 
 ShaderEffects::ShaderEffects() {
     shadowProgram_ = LinkProgram(kShadowVs, kShadowFs);
     sweepProgram_ = LinkProgram(kSweepVs, kSweepFs);
+    outlineProgram_ = LinkProgram(kFullViewportVs, kOutlineFs);
     GLuint vao = 0, bufs[2] = {0, 0};
     glGenVertexArrays(1, &vao);
     glGenBuffers(2, bufs);
@@ -113,6 +154,7 @@ ShaderEffects::~ShaderEffects() {
     glDeleteBuffers(2, bufs);
     glDeleteProgram(shadowProgram_);
     glDeleteProgram(sweepProgram_);
+    glDeleteProgram(outlineProgram_);
 }
 
 bool ShaderEffects::ShadowOf(const Material& m, ShadowDraw& out) {
@@ -146,6 +188,46 @@ bool ShaderEffects::ShineOf(const Material& m, SweepDraw& out) {
     out.color = c;
     out.shine = true;
     return true;
+}
+
+bool ShaderEffects::OutlineOf(const Material& m, OutlineDraw& out) {
+    if (!m.HasProperty("_SceneTex")) return false;
+    if (m.HasProperty("_Color")) out.color = m.GetColor("_Color");
+    if (m.HasProperty("_Width")) out.width = m.GetFloat("_Width");
+    // Each ring is twelve mask reads per pixel of the view: a few are plenty.
+    const float rings = m.HasProperty("_Iterations") ? m.GetFloat("_Iterations") : 1;
+    out.iterations = rings >= 8 ? 8 : rings >= 1 ? static_cast<int>(rings) : 1;
+    out.width = std::min(out.width, 32.0f);
+    return out.width > 0 && out.color.a > 0;
+}
+
+void ShaderEffects::DrawOutline(Renderer& r, const OutlineDraw& d) {
+    if (d.maskWidth <= 0 || d.maskHeight <= 0 || d.viewWidth <= 0 || d.viewHeight <= 0) return;
+    r.DrawCustom([&](const CustomContext& c) {
+        if (!c.inCamera || !c.texture) return;
+        glUseProgram(outlineProgram_);
+        const float viewAspect = static_cast<float>(d.viewWidth) / d.viewHeight;
+        const float maskAspect = d.maskWidth * d.viewport.z / std::max(1e-6f, d.maskHeight * d.viewport.w);
+        glUniform4f(Loc(outlineProgram_, "uColor"), d.color.r, d.color.g, d.color.b, d.color.a);
+        glUniform4f(Loc(outlineProgram_, "uMaskRect"), d.viewport.x, d.viewport.y, d.viewport.z,
+                    d.viewport.w);
+        glUniform1f(Loc(outlineProgram_, "uRatio"), viewAspect / maskAspect);
+        glUniform2f(Loc(outlineProgram_, "uPixel"), 1.0f / d.viewWidth, 1.0f / d.viewHeight);
+        glUniform1f(Loc(outlineProgram_, "uWidth"), d.width);
+        glUniform1i(Loc(outlineProgram_, "uRings"), d.iterations);
+        glUniform1i(Loc(outlineProgram_, "uMask"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, c.texture(d.mask));
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glBindVertexArray(vao_);
+        for (GLuint i = 0; i < 4; ++i) glDisableVertexAttribArray(i);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    });
 }
 
 void ShaderEffects::DrawShadows(Renderer& r) {

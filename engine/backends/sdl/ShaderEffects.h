@@ -2,9 +2,10 @@
 // The game's own shader effects on the desktop, drawn from the material properties the
 // game writes: planar shadows ("_ShadowProjDir", "_ShadowPlane", "_WorldPos",
 // "_ShadowFadeParams"), the light sweep of an image ("_FlowlightColor", "_Power",
-// "_LargeWidth", "_LittleWidth", "_SkewRadio", "_Lengthlitandlar", "_MoveTime") and the
-// shine of an image ("_TintColor"). Each is a GLSL program of its own; the renderer owns
-// one ShaderEffects and its GL objects.
+// "_LargeWidth", "_LittleWidth", "_SkewRadio", "_Lengthlitandlar", "_MoveTime"), the
+// shine of an image ("_TintColor") and the outline composite of a camera's image ("_SceneTex",
+// "_Color", "_Width", "_Iterations"). Each is a GLSL program of its own; the renderer owns one
+// ShaderEffects and its GL objects.
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +36,19 @@ struct SweepDraw {
     bool shine = false;  // a flat glow of `color` instead of the moving stripes
 };
 
+// An outline around what a mask shows, over a camera's image. The mask is the same view
+// drawn in white on black at the mask's own size and aspect (an extra camera copying the
+// camera's settings), so only its width is stretched against the view's.
+struct OutlineDraw {
+    TextureView mask;  // a render target
+    int maskWidth = 0, maskHeight = 0;
+    Vec4 viewport{0, 0, 1, 1};          // the camera's rectangle, normalised; the mask's is the same
+    int viewWidth = 0, viewHeight = 0;  // pixels of the camera's rectangle
+    Color color{0, 1, 0, 1};
+    float width = 4;  // pixels of the view
+    int iterations = 1;
+};
+
 class ShaderEffects {
 public:
     ShaderEffects();
@@ -47,16 +61,21 @@ public:
     // The sweep of a material while its stripe can be seen; false otherwise.
     static bool SweepOf(const Material& m, SweepDraw& out);
     static bool ShineOf(const Material& m, SweepDraw& out);
+    // The outline composite a blit's material asks for (it reads the scene, "_SceneTex"):
+    // colour, width and iterations; false for any other material.
+    static bool OutlineOf(const Material& m, OutlineDraw& out);
 
     // Shadows are gathered while a camera's meshes draw and drawn after them.
     void AddShadow(ShadowDraw d) { shadows_.push_back(std::move(d)); }
     void DrawShadows(Renderer& r);
     void DrawSweep(Renderer& r, const SweepDraw& d);
+    // Inside a camera pass over the camera's target: the outline blends over what is drawn.
+    void DrawOutline(Renderer& r, const OutlineDraw& d);
 
     size_t shadowsDrawn() const { return shadowsDrawn_; }
 
 private:
-    unsigned shadowProgram_ = 0, sweepProgram_ = 0;
+    unsigned shadowProgram_ = 0, sweepProgram_ = 0, outlineProgram_ = 0;
     unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
     std::vector<ShadowDraw> shadows_;
     size_t shadowsDrawn_ = 0;

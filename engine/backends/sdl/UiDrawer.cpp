@@ -52,6 +52,13 @@ Vec3 HoleOf(const Graphic& g) {
     return {c.x + Renderer::kLogicalWidth / 2.0f, c.y + Renderer::kLogicalHeight / 2.0f, r};
 }
 
+// The material's texture scale and offset, as the picture's texture repeats under them.
+Vec4 TextureTransformOf(const Graphic& g) {
+    if (!g.material) return {1, 1, 0, 0};
+    Vec2 scale = g.material->mainTextureScale(), offset = g.material->mainTextureOffset();
+    return {scale.x, scale.y, offset.x, offset.y};
+}
+
 void Offset(Vec2 (&corners)[4], Vec2 by) {
     for (auto& c : corners) c += by;
 }
@@ -92,6 +99,7 @@ void DrawImageItem(Renderer& r, const ui::DrawItem& it, const Image& img, const 
     std::copy(it.corners.begin(), it.corners.end(), d.corners);
     d.color = it.color;
     d.hole = HoleOf(img);
+    d.textureTransform = TextureTransformOf(img);
     if (const auto& s = img.sprite) {
         d.texture = ViewOf(s->texture);
         Vec2 ts = s->texture ? Vec2(s->texture->width, s->texture->height) : s->textureSize;
@@ -170,6 +178,7 @@ void DrawRawItem(Renderer& r, const ui::DrawItem& it, const RawImage& raw) {
     d.color = it.color;
     d.texture = ViewOf(raw.texture);
     d.uvRect = {raw.uvRect.x, raw.uvRect.y, raw.uvRect.width, raw.uvRect.height};
+    d.textureTransform = TextureTransformOf(raw);
     r.DrawImage(d);
 }
 
