@@ -60,17 +60,13 @@ struct TextRun {
     bool bold = false, italic = false;
 };
 
+// clang-format off
 enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight
 };
+// clang-format on
 
 struct TextDraw {
     Vec2 corners[4];  // the text rectangle, as for images
