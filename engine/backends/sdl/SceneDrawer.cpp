@@ -207,7 +207,7 @@ void SceneDrawer::DrawCamera(Renderer& r, Camera& cam) {
                 d.model = item.world;
                 d.color = color;
                 if (mat) d.texture = ViewOf(mat->mainTexture());
-                d.unlit = Contains(shader, "Unlit") || additive;
+                d.unlit = Contains(shader, "Unlit") || additive || shader == kOutlineMaskShader;
                 if (item.tinted) d.emission = item.tint;
                 r.DrawMesh(d);
                 if (mat) AddShadow(r, item, *mat);

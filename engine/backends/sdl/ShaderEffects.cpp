@@ -112,8 +112,9 @@ float Covered(vec2 view) {
     if (m.x < uMaskRect.x || m.y < uMaskRect.y || m.x > uMaskRect.x + uMaskRect.z ||
         m.y > uMaskRect.y + uMaskRect.w)
         return 0.0;
+    // The mask is solid white on black, read smoothly: half covered is the silhouette's edge.
     vec3 c = texture(uMask, m).rgb;
-    return smoothstep(0.02, 0.12, max(c.r, max(c.g, c.b)));
+    return smoothstep(0.3, 0.7, max(c.r, max(c.g, c.b)));
 }
 void main() {
     float inside = Covered(vUv);

@@ -49,6 +49,10 @@ struct OutlineDraw {
     int iterations = 1;
 };
 
+// The outline effect's mask shader: its meshes are drawn solid white, unlit, so that the
+// composite finds the silhouette's edge where the mask is half covered.
+inline constexpr const char* kOutlineMaskShader = "Outline/Mask";
+
 class ShaderEffects {
 public:
     ShaderEffects();
