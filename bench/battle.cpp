@@ -18,6 +18,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Physics.h"
 #include "foundation/SaveDataCom.h"
 
 namespace {
@@ -80,6 +81,12 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["enemies"] =
         static_cast<double>(eng::GameObject::FindObjectsOfType<ZombieBase>().size() - dead);
     state.counters["ragdolls"] = dead;
+    const eng::PhysicsWorld::Stats bodies = eng::PhysicsWorld::Get().stats();
+    state.counters["dynamic"] = bodies.dynamic;
+    state.counters["awake"] = bodies.awake;
+    state.counters["kinematic"] = bodies.kinematic;
+    state.counters["pairs"] = bodies.pairs;
+    state.counters["contacts"] = bodies.manifolds;
     state.counters["physics_us"] = phases.physics / n;
     state.counters["animation_us"] = phases.animation / n;
     state.counters["logic_us"] = phases.logic / n;

@@ -36,6 +36,9 @@ struct PhysBody {
     // a body none of whose transforms moved is left alone.
     uint64_t rootVersion = 0;
     std::vector<uint64_t> partVersion;
+    // A sleeping dynamic body whose pose went back to its transform since it fell asleep:
+    // until it wakes or is moved, writing it back again changes nothing.
+    bool restWritten = false;
 
     Collider* PartAt(int index) const {
         return index >= 0 && index < static_cast<int>(parts.size()) ? parts[index] : nullptr;

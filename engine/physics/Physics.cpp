@@ -4,7 +4,6 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
-#include <map>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -98,6 +97,11 @@ bool PoseEqual(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb) {
     return math::Approximately(a, b) && std::abs(glm::dot(qa, qb)) > 1.0f - 1e-7f;
 }
 
+// A dynamic body falls asleep once it has moved slower than kSleepSpeed (m/s) and turned
+// slower than kSleepSpin (rad/s) for kSleepAfter seconds: a settled body costs nothing
+// until something touches or moves it. Slow enough that nothing visibly moving stops.
+constexpr float kSleepAfter = 0.4f, kSleepSpeed = 0.1f, kSleepSpin = 0.2f;
+
 // Whether two bodies need contacts at all: a trigger needs a body with a Rigidbody on
 // one side; a solid contact needs a simulated side.
 bool PairWanted(const PhysBody* a, const PhysBody* b, const uint32_t* matrix) {
@@ -125,6 +129,8 @@ struct PhysicsWorld::Impl {
         Impl* impl = nullptr;
         using btCollisionDispatcher::btCollisionDispatcher;
         bool needsCollision(const btCollisionObject* o0, const btCollisionObject* o1) override {
+            // Two sleepers (a settled body on the static floor) keep the contact they had.
+            if (!o0->isActive() && !o1->isActive()) return false;
             return impl->Wanted(BodyOf(o0), BodyOf(o1));
         }
     };
@@ -142,13 +148,25 @@ struct PhysicsWorld::Impl {
     Vec3 gravity{0, -9.81f, 0};
     uint64_t syncedFrame = ~0ull;
 
+    using Key = std::pair<uint64_t, uint64_t>;  // the colliders' ids, lower first
     struct Pair {
+        Key key{0, 0};
         Handle<Collider> a, b;
         bool trigger = false;
+        bool fresh = false;  // this step: began now; last step's: still touching
+        uint32_t order = 0;  // this step: when it was met
         Vec3 point{0}, normal{0};
         Vec3 relativeVelocity{0};
     };
-    std::map<std::pair<uint64_t, uint64_t>, Pair> touching;
+    // The pairs touching after the last step, sorted by key; `next` is this step's, kept
+    // between steps for its storage.
+    std::vector<Pair> touching, next;
+
+    Pair* Touching(const Key& key) {
+        auto it = std::lower_bound(touching.begin(), touching.end(), key,
+                                   [](const Pair& p, const Key& k) { return p.key < k; });
+        return it != touching.end() && it->key == key ? &*it : nullptr;
+    }
 
     Impl() {
         for (auto& m : matrix) m = 0xFFFFFFFFu;
@@ -156,6 +174,10 @@ struct PhysicsWorld::Impl {
         dispatcher.impl = this;
         world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
         world->getPairCache()->setOverlapFilterCallback(&filter);
+        // Bullet refits the boxes of awake bodies in each step; the sync refits the
+        // sleeping and static ones it moves (Refit).
+        world->setForceUpdateAllAabbs(false);
+        gDeactivationTime = kSleepAfter;
         world->setGravity(ToBt(gravity));
     }
     ~Impl() {
@@ -239,6 +261,7 @@ struct PhysicsWorld::Impl {
                                           c & FreezeRotationZ ? 0 : 1));
             o->forceActivationState(ACTIVE_TAG);
             o->setDeactivationTime(0);
+            o->setSleepingThresholds(kSleepSpeed, kSleepSpin);
         } else {
             int extra = b->kind == BodyKind::Static ? btCollisionObject::CF_STATIC_OBJECT
                                                     : btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -312,12 +335,20 @@ struct PhysicsWorld::Impl {
     bool Sync(PhysBody* b) {
         b->layer = b->root ? b->root->layer() : 0;
         bool dirty = b->shapesDirty || b->partVersion.size() != b->parts.size();
-        bool moved = dirty || VersionOf(b->root) != b->rootVersion;
+        // The versions read here are the ones remembered: a body that moved mirrors them next.
+        const uint64_t rootVersion = VersionOf(b->root);
+        bool moved = dirty || rootVersion != b->rootVersion;
+        b->rootVersion = rootVersion;
         for (size_t i = 0; i < b->parts.size() && !dirty; ++i) {
             Collider* c = b->parts[i];
             if (c->shapeDirty_) {
                 dirty = true;
-            } else if (VersionOf(c->gameObject()) != b->partVersion[i]) {
+                break;
+            }
+            GameObject* go = c->gameObject();
+            const uint64_t version = go == b->root ? rootVersion : VersionOf(go);
+            if (version != b->partVersion[i]) {
+                b->partVersion[i] = version;
                 moved = true;
                 if (!math::Approximately(c->transform()->lossyScale(), b->partScale[i])) dirty = true;
             }
@@ -327,7 +358,7 @@ struct PhysicsWorld::Impl {
             return true;
         }
         if (!moved) return false;
-        SeenVersions(b);
+        b->restWritten = false;
         Vec3 pos;
         Quat rot;
         RootPose(b, pos, rot);
@@ -352,6 +383,12 @@ struct PhysicsWorld::Impl {
 
     void WriteBack(PhysBody* b) {
         if (b->kind != BodyKind::Dynamic || !b->root) return;
+        if (!b->obj->isActive()) {
+            if (b->restWritten) return;
+            b->restWritten = true;
+        } else {
+            b->restWritten = false;
+        }
         const btTransform& tr = b->obj->getWorldTransform();
         Transform* t = b->root->transform();
         t->set_position(FromBt(tr.getOrigin()));
@@ -363,6 +400,29 @@ struct PhysicsWorld::Impl {
             b->rigid->velocity_ = FromBt(b->obj->getLinearVelocity());
             b->rigid->angularVelocity_ = FromBt(b->obj->getAngularVelocity());
         }
+    }
+
+    // Puts a moved body's box where the body now is. A static body that moved wakes the
+    // sleepers about its old and new place: one resting on it must find its support gone,
+    // one it moved into must be pushed out.
+    void Refit(PhysBody* b) {
+        btBroadphaseProxy* proxy = b->obj->getBroadphaseHandle();
+        if (!proxy) return;
+        const btVector3 oldMin = proxy->m_aabbMin, oldMax = proxy->m_aabbMax;
+        world->updateSingleAabb(b->obj.get());
+        if (b->kind != BodyKind::Static) return;
+        if (oldMin == proxy->m_aabbMin && oldMax == proxy->m_aabbMax) return;
+        btVector3 lo = oldMin, hi = oldMax;
+        lo.setMin(proxy->m_aabbMin);
+        hi.setMax(proxy->m_aabbMax);
+        struct Waker : btBroadphaseAabbCallback {
+            bool process(const btBroadphaseProxy* p) override {
+                auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+                if (o->getActivationState() == ISLAND_SLEEPING) o->activate(false);
+                return true;
+            }
+        } waker;
+        broadphase.aabbTest(lo, hi, waker);
     }
 
     void ReAddOrphans() {
@@ -394,8 +454,7 @@ struct PhysicsWorld::Impl {
         c->body_ = nullptr;
         c->part_ = -1;
         uint64_t id = c->InstanceId();
-        for (auto it = touching.begin(); it != touching.end();)
-            it = (it->first.first == id || it->first.second == id) ? touching.erase(it) : std::next(it);
+        std::erase_if(touching, [id](const Pair& p) { return p.key.first == id || p.key.second == id; });
         b->parts.erase(std::remove(b->parts.begin(), b->parts.end(), c), b->parts.end());
         syncedFrame = ~0ull;
         if (b->kind == BodyKind::Static || b->kind == BodyKind::Trigger) {
@@ -478,6 +537,32 @@ void PhysicsWorld::OnColliderChanged(Collider* c) {
     impl_->AddCollider(c);
 }
 
+PhysicsWorld::Stats PhysicsWorld::stats() const {
+    Stats s;
+    for (auto& b : impl_->bodies) {
+        switch (b->kind) {
+            case BodyKind::Static:
+                ++s.statics;
+                break;
+            case BodyKind::Kinematic:
+                ++s.kinematic;
+                break;
+            case BodyKind::Dynamic:
+                ++s.dynamic;
+                if (b->inWorld && b->obj->isActive()) ++s.awake;
+                break;
+            case BodyKind::Trigger:
+                ++s.triggers;
+                break;
+        }
+    }
+    s.pairs = impl_->world->getPairCache()->getNumOverlappingPairs();
+    for (int i = 0, n = impl_->dispatcher.getNumManifolds(); i < n; ++i)
+        if (impl_->dispatcher.getManifoldByIndexInternal(i)->getNumContacts() > 0) ++s.manifolds;
+    s.touching = static_cast<int>(impl_->touching.size());
+    return s;
+}
+
 void PhysicsWorld::SyncAll(bool force) {
     Engine* e = Engine::TryGet();
     uint64_t frame = e ? e->frameCount : 0;
@@ -490,7 +575,7 @@ void PhysicsWorld::SyncBodies(bool boxes) {
     impl_->syncedFrame = e ? e->frameCount : 0;
     impl_->ReAddOrphans();
     for (auto& b : impl_->bodies)
-        if (impl_->Sync(b.get()) && boxes && b->inWorld) impl_->world->updateSingleAabb(b->obj.get());
+        if (impl_->Sync(b.get()) && b->inWorld && (boxes || !b->obj->isActive())) impl_->Refit(b.get());
 }
 
 void PhysicsWorld::FrameStep(double scaledDelta) {
@@ -524,7 +609,7 @@ void PhysicsWorld::Step(float dt) {
         }
     } clock(engine, dt);
     engine.world().RunFixedUpdates();
-    SyncBodies(false);  // the step brings the boxes up to date itself
+    SyncBodies(false);  // the step refits the boxes of the awake bodies itself
     impl_->world->stepSimulation(dt, 0, dt);
     // The step placed the boxes of the dynamic bodies before the solver moved them; queries
     // until the next step must find them where they are now (contacts can push a body off
@@ -537,8 +622,9 @@ void PhysicsWorld::Step(float dt) {
 
     // Touching pairs of this step. A new pair needs real overlap; a known pair lasts
     // while its manifold keeps any point, which keeps begin/end from flickering.
-    using Key = std::pair<uint64_t, uint64_t>;
-    std::map<Key, Impl::Pair> now;
+    using Key = Impl::Key;
+    std::vector<Impl::Pair>& now = impl_->next;
+    now.clear();
     auto& disp = impl_->dispatcher;
     int n = disp.getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -548,6 +634,7 @@ void PhysicsWorld::Step(float dt) {
         PhysBody* b0 = BodyOf(m->getBody0());
         PhysBody* b1 = BodyOf(m->getBody1());
         if (!b0 || !b1) continue;
+        Key last{0, 0};  // the pair this manifold added last (ids start at 1)
         for (int j = 0; j < count; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             Collider* c0 = b0->PartAt(b0->parts.size() == 1 ? 0 : pt.m_index0);
@@ -555,28 +642,48 @@ void PhysicsWorld::Step(float dt) {
             if (!c0 || !c1 || c0 == c1) continue;
             uint64_t id0 = c0->InstanceId(), id1 = c1->InstanceId();
             Key key{std::min(id0, id1), std::max(id0, id1)};
-            if (now.count(key)) continue;
-            bool known = impl_->touching.count(key) > 0;
+            if (key == last) continue;  // the first point of a pair speaks for it
+            Impl::Pair* known = impl_->Touching(key);
+            if (known && known->fresh) continue;  // found in another manifold already
             if (!known && pt.getDistance() > 0.0f) continue;
-            Impl::Pair p;
+            Impl::Pair& p = now.emplace_back();
             bool swap = id0 > id1;
-            p.a = swap ? c1 : c0;
-            p.b = swap ? c0 : c1;
+            p.key = key;
+            p.order = static_cast<uint32_t>(now.size());
+            if (known) {
+                // Still touching: the pair carries its handles over.
+                known->fresh = true;
+                p.a = std::move(known->a);
+                p.b = std::move(known->b);
+            } else {
+                p.a = swap ? c1 : c0;
+                p.b = swap ? c0 : c1;
+                p.fresh = true;
+            }
             p.trigger = c0->isTrigger() || c1->isTrigger();
             p.point = FromBt(pt.getPositionWorldOnB());
             p.normal = FromBt(pt.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
             p.relativeVelocity = FromBt(m->getBody0()->getInterpolationLinearVelocity() -
                                         m->getBody1()->getInterpolationLinearVelocity()) *
                                  (swap ? -1.0f : 1.0f);
-            now.emplace(key, p);
+            last = key;
         }
     }
+    // One entry per pair, in key order; a pair new this step and met twice keeps its first.
+    std::sort(now.begin(), now.end(), [](const Impl::Pair& x, const Impl::Pair& y) {
+        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
+    now.erase(std::unique(now.begin(), now.end(),
+                          [](const Impl::Pair& x, const Impl::Pair& y) { return x.key == y.key; }),
+              now.end());
     std::vector<std::pair<Impl::Pair, bool>> events;  // pair, began
-    for (auto& [k, p] : now)
-        if (!impl_->touching.count(k)) events.push_back({p, true});
-    for (auto& [k, p] : impl_->touching)
-        if (!now.count(k)) events.push_back({p, false});
-    impl_->touching = std::move(now);
+    for (auto& p : now)
+        if (p.fresh) events.push_back({p, true});
+    for (auto& p : impl_->touching)
+        if (!p.fresh) events.push_back({std::move(p), false});
+    for (auto& p : now) p.fresh = false;
+    std::swap(impl_->touching, now);
+    now.clear();
 
     auto deliver = [](Collider* self, Collider* other, const Impl::Pair& p, bool began, bool mineFirst) {
         std::vector<GameObject*> targets{self->gameObject()};
@@ -818,8 +925,12 @@ void Physics::set_gravity(const Vec3& g) {
     auto& impl = PhysicsWorld::Get().impl();
     impl.gravity = g;
     impl.world->setGravity(ToBt(g));
+    // A new pull moves the sleepers too.
     for (auto& b : impl.bodies)
-        if (b->kind == BodyKind::Dynamic && b->rigid && b->rigid->useGravity()) b->obj->setGravity(ToBt(g));
+        if (b->kind == BodyKind::Dynamic && b->rigid && b->rigid->useGravity()) {
+            b->obj->setGravity(ToBt(g));
+            b->obj->activate(true);
+        }
 }
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,

@@ -139,11 +139,22 @@ public:
     // Brings static and kinematic bodies to their transforms (once a frame unless forced).
     void SyncAll(bool force);
 
+    // What the world holds now, for benches and tools.
+    struct Stats {
+        int statics = 0, kinematic = 0, dynamic = 0, triggers = 0;
+        int awake = 0;      // dynamic bodies that are not asleep
+        int pairs = 0;      // body pairs whose boxes overlap and that may touch
+        int manifolds = 0;  // body pairs with contact points
+        int touching = 0;   // collider pairs touching after the last step
+    };
+    Stats stats() const;
+
     struct Impl;
     Impl& impl() { return *impl_; }
 
 private:
-    // Syncs every body whose transforms moved; `boxes`: also refresh their broadphase boxes.
+    // Syncs every body whose transforms moved and refits the boxes of the sleeping and static
+    // ones; `boxes`: the awake ones too (between steps, for queries).
     void SyncBodies(bool boxes);
 
     std::unique_ptr<Impl> impl_;

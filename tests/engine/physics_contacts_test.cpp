@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -270,4 +271,65 @@ TEST_F(PhysicsContactTest, ContactsNameTheChildColliderThatTouched) {
     engine.StepFrames(60);
     ASSERT_FALSE(seen->names.empty());
     EXPECT_EQ(seen->names[0], "Right");
+}
+
+TEST_F(PhysicsContactTest, AStaticColliderMovedByCodeWakesTheSleepersItLeavesOrReaches) {
+    // Side by side, far apart: a ball asleep on a floor that slides away from under it,
+    // and one asleep on a floor that a wall is moved into.
+    struct Case {
+        const char* what;
+        bool moveFloor;     // else the wall moves
+        std::string event;  // a contact event the ball must get after the move
+    };
+    const Case cases[] = {
+        {"the floor slides away from under it", true, "left:Ground"},
+        {"a wall moves into it", false, "hit:Wall@Default"},
+    };
+    struct Scene {
+        GameObject *floor, *wall, *ball;
+        Rigidbody* rb;
+        ContactLog* log;
+        Vec3 rest;
+    };
+    std::vector<Scene> scenes;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const float x = 100.0f * static_cast<float>(i);
+        Scene s;
+        s.floor = GameObject::Create("Floor");
+        s.floor->set_layer(Layers::Floor);
+        s.floor->set_tag("Ground");
+        s.floor->transform()->set_position({x, -0.5f, 0});
+        s.floor->AddComponent<BoxCollider>()->set_size({10, 1, 10});
+        s.wall = GameObject::Create("Wall");
+        s.wall->set_tag("Wall");
+        s.wall->transform()->set_position({x + 3, 0.5f, 0});
+        s.wall->AddComponent<BoxCollider>();
+        s.ball = Ball({x, 0.6f, 0});
+        s.log = s.ball->AddComponent<ContactLog>();
+        s.rb = s.ball->AddComponent<Rigidbody>();
+        scenes.push_back(s);
+    }
+    engine.StepFrames(240);
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        ASSERT_TRUE(scenes[i].rb->IsSleeping());
+        ASSERT_EQ(scenes[i].log->events, (std::vector<std::string>{"hit:Ground@floor"}));
+        scenes[i].rest = scenes[i].ball->transform()->position();
+        const float x = 100.0f * static_cast<float>(i);
+        if (cases[i].moveFloor)
+            scenes[i].floor->transform()->set_position({x + 30, -0.5f, 0});
+        else
+            scenes[i].wall->transform()->set_position({x + 0.9f, 0.5f, 0});
+    }
+    engine.StepFrames(30);
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const Scene& s = scenes[i];
+        EXPECT_NE(std::find(s.log->events.begin(), s.log->events.end(), cases[i].event), s.log->events.end());
+        const Vec3 now = s.ball->transform()->position();
+        if (cases[i].moveFloor)
+            EXPECT_LT(now.y, s.rest.y - 1.0f);  // it fell
+        else
+            EXPECT_LT(now.x, s.rest.x - 0.05f);  // pushed out of the wall
+    }
 }
