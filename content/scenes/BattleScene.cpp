@@ -356,8 +356,10 @@ void BuildBattleScene(const std::string& sceneName) {
 
     // Ground, props, the defence line and the barrels.
     GameObject* world = GameObject::Create("World");
-    // The ground takes the barrels' downward ray (their blast lands on it) and stops fireballs.
-    Block(world, "Ground", {0, -0.5f, 40}, {60, 1, 90}, look.ground)->AddComponent<eng::BoxCollider>();
+    // The ground is only seen: the battlefield's "Floor" below it, level with its top, is what
+    // coins land on, parachutists touch down on and limbs fall onto. A second collider in the
+    // same place would double every contact on the ground.
+    Block(world, "Ground", {0, -0.5f, 40}, {60, 1, 90}, look.ground);
     BuildProps(world, sceneName, look);
     GameObject* line = Block(world, "Cordon", {0, 0.05f, 6}, {24, 0.1f, 0.6f}, {1, 0.15f, 0.1f, 1});
     line->set_layer(eng::Layers::JingJieXian);

@@ -2,23 +2,28 @@
 // the battle code finds by path and looks unlike the others; the dragon's fireball of
 // each generation flies from the sky to the defence line and burns the player by its
 // generation; the lobbed balls come from the pool and land on the player; a barrel's
-// blast leaves its remains and its flash on the ground.
+// blast leaves its remains and its flash on the ground; the ground is one collider.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
 #include "battle/BattleModule.h"
+#include "battle/Sniper.h"
 #include "battle/SpawnManager.h"
 #include "battle/SplashDamage.h"
 #include "battle/UIManager.h"
 #include "content/Content.h"
 #include "enemies/EnemiesModule.h"
+#include "enemies/EnemyCommands.h"
 #include "enemies/ZombieBase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene3d/Camera.h"
 #include "engine/scene3d/Material.h"
 #include "engine/scene3d/Renderer.h"
@@ -55,8 +60,8 @@ protected:
         engine.StepFrames(3);
         ui = UIManager::GetInstance();
         ASSERT_NE(ui, nullptr);
-        // A still battle: no waves.
-        SpawnManager::instance()->StopAllCoroutines();
+        // A still battle: no waves (the tutorial battle has no level driver).
+        if (SpawnManager* driver = SpawnManager::instance()) driver->StopAllCoroutines();
     }
     void Run(double seconds) { engine.StepFrames(static_cast<int>(seconds * 60 + 0.5)); }
     // The object at a scene path, switched off or not (the HUD keeps some barrels off).
@@ -163,6 +168,28 @@ TEST_F(BattleScene, ABarrelBlastLeavesItsRemainsAndItsFlashOnTheGround) {
     EXPECT_NE(GameObject::FindByName("OilDrumBlast(Clone)"), nullptr) << "the downward ray met the ground";
     Run(1);
     EXPECT_EQ(GameObject::FindByName("OilDrumBlast(Clone)"), nullptr) << "the flash fades and goes";
+}
+
+// Coins land on, parachutists touch down on and limbs fall onto the floor; one collider
+// there, not two on top of each other, or everything on the ground has its contacts twice.
+TEST_F(BattleScene, EveryBattleSceneHasOneColliderOnTheGround) {
+    const char* scenes[] = {"brinkfold", "Demo_Main 1", "Demo_Main 2", "Demo_Main 3", "westren",
+                            "westren 1", "westren 2",   "newScene",    "Leve1"};
+    const eng::Vec3 above[] = {{0, 5, 10}, {-20, 5, 30}, {20, 5, 70}, {0, 5, 48}, {8, 5, 40}};
+    for (const char* scene : scenes) {
+        Load(scene);
+        for (const eng::Vec3& at : above) {
+            std::vector<std::string> ground;
+            for (const eng::RaycastHit& h :
+                 eng::Physics::RaycastAll(at, {0, -1, 0}, 20, eng::LayerMask::Everything))
+                if (std::abs(h.point.y) < 0.01f) ground.push_back(h.gameObject()->Path());
+            EXPECT_EQ(ground, std::vector<std::string>{"World/Floor"})
+                << scene << " at x " << at.x << " z " << at.z;
+            eng::RaycastHit first;
+            ASSERT_TRUE(eng::Physics::Raycast(at, {0, -1, 0}, first, 20, 1u << eng::Layers::Floor)) << scene;
+            EXPECT_NEAR(first.point.y, 0, 1e-3) << scene << ": the floor is level with the ground's top";
+        }
+    }
 }
 
 }  // namespace
