@@ -392,7 +392,12 @@ void BuildBattleScene(const std::string& sceneName) {
         // Points 1-3 in front, 4 and 5 wide on the flanks; all inside the portrait view.
         const float x = i < 3 ? (i - 1) * 4.0f : (i == 3 ? -8.0f : 8.0f);
         point->transform()->set_position({x, 0, i < 3 ? 48.0f : 40.0f});
-        point->AddComponent<eng::BoxCollider>()->set_size({4, 1, 1});
+        // The driver only reads the box's width: a trigger that rays skip, so that no limb
+        // rests on it and no shot at an enemy standing in it stops at an invisible wall.
+        point->set_layer(eng::Layers::IgnoreRaycast);
+        auto* strip = point->AddComponent<eng::BoxCollider>();
+        strip->set_size({4, 1, 1});
+        strip->set_isTrigger(true);
         driver->InitPos[static_cast<size_t>(i)] = point;
     }
     for (const char* m : kGroundModels) driver->APrefeb.push_back(m);
