@@ -142,15 +142,25 @@ void UpdateShader::Update() {
     } else {
         planeY = p.y + 0.1f;
     }
-    eng::Vec3 dir = mLight->transform()->forward();
-    eng::Vec4 proj = isDie ? eng::Vec4(0) : eng::Vec4(dir, 0);
-    for (auto& weak : mMatList) {
-        std::shared_ptr<eng::Material> m = weak.lock();
-        if (!m) continue;
-        m->SetVector(shadow_props::kWorldPos, {p.x, p.y, p.z, 0});
-        m->SetVector(shadow_props::kProjDir, proj);
-        m->SetVector(shadow_props::kPlane, {0, 1, 0, planeY});
-        m->SetVector(shadow_props::kFade, {0, 1.5f, 0.7f, 0});
+    const eng::Vec3 dir = mLight->transform()->forward();
+    const Shadow now{{p.x, p.y, p.z, 0}, isDie ? eng::Vec4(0) : eng::Vec4(dir, 0), {0, 1, 0, planeY}};
+    static const eng::PropertyId worldPos = eng::Material::PropertyToID(shadow_props::kWorldPos);
+    static const eng::PropertyId projDir = eng::Material::PropertyToID(shadow_props::kProjDir);
+    static const eng::PropertyId plane = eng::Material::PropertyToID(shadow_props::kPlane);
+    static const eng::PropertyId fade = eng::Material::PropertyToID(shadow_props::kFade);
+    // A standing body's shadow is what it was: its materials need nothing unless someone
+    // else wrote them since.
+    const bool same = now == fed_;
+    fed_ = now;
+    fedVersions_.resize(mMatList.size(), 0);
+    for (size_t i = 0; i < mMatList.size(); ++i) {
+        eng::Material* m = mMatList[i].get();
+        if (!m || (same && m->version() == fedVersions_[i])) continue;
+        m->SetVector(worldPos, now.worldPos);
+        m->SetVector(projDir, now.projDir);
+        m->SetVector(plane, now.plane);
+        m->SetVector(fade, {0, 1.5f, 0.7f, 0});
+        fedVersions_[i] = m->version();
     }
 }
 

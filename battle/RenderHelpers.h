@@ -4,6 +4,7 @@
 // per-frame collider bake, a tilt parallax and a flashing highlight. They write material
 // properties and queue draws; the desktop backend draws from what they wrote, and the
 // render log keeps it for headless runs.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,11 +86,20 @@ public:
 
     eng::Handle<eng::Light> mLight;
     bool isDie = false;
-    std::vector<std::weak_ptr<eng::Material>> mMatList;
+    // Held as the renderers hold them: the feeder reads each one every frame.
+    std::vector<std::shared_ptr<eng::Material>> mMatList;
     std::vector<eng::Handle<eng::Component>> renderlist;
 
 protected:
     virtual bool Rigid() const { return false; }
+
+private:
+    struct Shadow {
+        eng::Vec4 worldPos{0}, projDir{0}, plane{0};
+        bool operator==(const Shadow&) const = default;
+    };
+    Shadow fed_;                         // what the last frame wrote
+    std::vector<uint64_t> fedVersions_;  // each material's version after that write; 0 unwritten
 };
 
 class UpdateMeshShader : public UpdateShader {

@@ -6,7 +6,9 @@
 // and 50 texts: BM_GameFrame runs the whole engine frame, BM_DesktopFrame hands the
 // renderer the draw data the engine made for the same frames, recorded beforehand, so
 // the gap between them is the engine's own work. The run ends by comparing a frame of
-// each of those rows. Starts its own Xvfb when no display is set.
+// each of those rows. Starts its own Xvfb when no display is set. FEN_BENCH_SHOTS=DIR
+// keeps a frame of each row as PNG there (battle.png, game.png, plain.png), to compare
+// the pictures of two builds.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <signal.h>
@@ -111,6 +113,7 @@ void FrameCounters(benchmark::State& state, DesktopBackend& desktop) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["triangles"] = desktop.renderer().stats().triangles;
     state.counters["drawCalls"] = desktop.renderer().stats().drawCalls;
+    state.counters["oneSided"] = desktop.renderer().stats().oneSidedMeshes;
 }
 
 // The picture, built from the engine's own objects: composite models under a camera,
@@ -170,6 +173,19 @@ void SetTexts(const std::vector<Text*>& texts, int frame) {
                                  : "合成 " + std::to_string(i * 37));
 }
 
+// Writes the frame as NAME.png into FEN_BENCH_SHOTS's folder, when it is set.
+void KeepShot(DesktopBackend& desktop, const char* name) {
+    const char* dir = std::getenv("FEN_BENCH_SHOTS");
+    if (!dir || !*dir) return;
+    std::string error;
+    if (!desktop.Screenshot(std::string(dir) + "/" + name + ".png", error))
+        std::printf("%s\n", error.c_str());
+}
+
+// The frame of each row that is kept and compared.
+constexpr int kComparedFrame = 5;
+constexpr int kBattleShotFrame = 30;
+
 // The campaign battle at level 25 in "brinkfold", its waves replaced by 60 enemies at
 // once, the shield up so that the crowd at the line cannot end the battle.
 void BM_BattleFrame(benchmark::State& state) {
@@ -181,21 +197,21 @@ void BM_BattleFrame(benchmark::State& state) {
         state.SkipWithError(missing.c_str());
         return;
     }
-    int live = 0;
+    int frame = 0;
     for (auto _ : state) {
         engine.Step(1.0 / 60);
         glFinish();
-        live = static_cast<int>(GameObject::FindObjectsOfType<ZombieBase>().size());
+        if (++frame == kBattleShotFrame) KeepShot(*desktop, "battle");
     }
     FrameCounters(state, *desktop);
-    state.counters["enemies"] = live;
+    // Counted once at the end: a walk of the whole scene is no part of the frame.
+    state.counters["enemies"] = static_cast<int>(GameObject::FindObjectsOfType<ZombieBase>().size());
     SaveDataCom::ResetInstanceForTests();
 }
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // One frame of each row, kept for the comparison at the end.
 std::vector<uint8_t> g_gamePixels, g_plainPixels;
-constexpr int kComparedFrame = 5;
 
 std::vector<uint8_t> ReadPixels(DesktopBackend& desktop) {
     int w = 0, h = 0;
@@ -214,7 +230,10 @@ void BM_GameFrame(benchmark::State& state) {
         SetTexts(texts, ++frame);
         engine.Step(1.0 / 60);
         glFinish();
-        if (frame == kComparedFrame && g_gamePixels.empty()) g_gamePixels = ReadPixels(*desktop);
+        if (frame == kComparedFrame && g_gamePixels.empty()) {
+            g_gamePixels = ReadPixels(*desktop);
+            KeepShot(*desktop, "game");
+        }
     }
     FrameCounters(state, *desktop);
 }
@@ -320,7 +339,10 @@ void BM_DesktopFrame(benchmark::State& state) {
     for (auto _ : state) {
         engine.backend().Render(engine);
         glFinish();
-        if (++index == kComparedFrame && g_plainPixels.empty()) g_plainPixels = ReadPixels(*desktop);
+        if (++index == kComparedFrame && g_plainPixels.empty()) {
+            g_plainPixels = ReadPixels(*desktop);
+            KeepShot(*desktop, "plain");
+        }
     }
     FrameCounters(state, *desktop);
 }

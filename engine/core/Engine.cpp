@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "engine/core/App.h"
@@ -36,14 +37,25 @@ Engine::~Engine() {
     quitting_ = true;  // a Quit() from a destroy call below must not start a second teardown
     world_.DestroyAll();
     routines_.StopAllEverywhere();
-    // Services go in reverse order of creation.
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+    // Services go in reverse order of creation; one that a going service asks for anew
+    // goes too.
+    while (!serviceOrder_.empty()) {
+        const size_t slot = serviceOrder_.back();
+        serviceOrder_.pop_back();
+        std::unique_ptr<EngineService> going = std::move(services_[slot]);
+        going.reset();
+    }
     for (auto& fn : ResetHandlers()) fn();
     Input::Reset();
     WallClock::Reset();
     Random::Seed(1);
     Application::Reset();
     g_engine = nullptr;
+}
+
+size_t Engine::NextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
 
 Engine& Engine::Get() {

@@ -97,12 +97,16 @@ public:
 
     template <class T>
     T& Service() {
-        auto& slot = services_[std::type_index(typeid(T))];
-        if (!slot) {
-            slot = std::make_unique<T>();
-            serviceOrder_.push_back(std::type_index(typeid(T)));
+        // Every service type has a number of its own for the run, so the lookup (many a
+        // time a frame) is an index.
+        static const size_t slot = NextServiceSlot();
+        if (slot >= services_.size()) services_.resize(slot + 1);
+        auto& service = services_[slot];
+        if (!service) {
+            service = std::make_unique<T>();
+            serviceOrder_.push_back(slot);
         }
-        return static_cast<T&>(*slot);
+        return static_cast<T&>(*service);
     }
 
     // Called when the engine is torn down: game singletons clear themselves here.
@@ -127,8 +131,9 @@ private:
     RoutineScheduler routines_;
     std::unique_ptr<Backend> backend_;
     std::vector<std::function<void()>> hooks_[static_cast<int>(Phase::Count)];
-    std::map<std::type_index, std::unique_ptr<EngineService>> services_;
-    std::vector<std::type_index> serviceOrder_;
+    static size_t NextServiceSlot();
+    std::vector<std::unique_ptr<EngineService>> services_;  // by slot
+    std::vector<size_t> serviceOrder_;                      // slots in order of creation
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;
     struct Notice {

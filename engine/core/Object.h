@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -162,7 +163,7 @@ public:
     void set_name(const std::string& n) { name_ = n; }
     const std::string& tag() const { return tag_; }
     void set_tag(const std::string& t) { tag_ = t; }
-    bool CompareTag(const std::string& t) const { return tag_ == t; }
+    bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void set_layer(int l) { layer_ = l; }
 

@@ -198,9 +198,7 @@ void Camera::Render() {
 
 Camera* Camera::main() {
     if (!Engine::TryGet()) return nullptr;
-    for (Camera* c : RenderSystem::Get().Cameras())
-        if (c->gameObject()->CompareTag("MainCamera")) return c;
-    return nullptr;
+    return RenderSystem::Get().MainCamera();
 }
 
 std::vector<Camera*> Camera::allCameras() {

@@ -1,5 +1,8 @@
 #include "engine/scene3d/Material.h"
 
+#include <functional>
+#include <unordered_map>
+
 #include "engine/scene3d/RenderLog.h"
 
 namespace eng {
@@ -26,50 +29,132 @@ void RenderTexture::Release() {
     RenderLog::Record(RenderRecord::Kind::ReleaseTexture, "", name, "", "");
 }
 
-Material::Material(std::string shader) : name(shader), shaderName(std::move(shader)) {}
-
-void Material::SetColor(const std::string& p, const Color& c) {
-    colors_[p] = c;
-    RenderLog::Record(RenderRecord::Kind::MaterialWrite, "", name, "", p);
+namespace {
+uint64_t g_lastVersion = 0;
 }
 
-Color Material::GetColor(const std::string& p) const {
-    auto it = colors_.find(p);
-    return it != colors_.end() ? it->second : Color::White();
+Material::Material(std::string shader) : name(shader), shaderName(std::move(shader)) { Changed(); }
+
+void Material::Changed() { version_ = ++g_lastVersion; }
+
+void Material::set_mainTextureOffset(const Vec2& o) {
+    if (mainTextureOffset_ == o) return;
+    mainTextureOffset_ = o;
+    Changed();
 }
 
-void Material::SetFloat(const std::string& p, float v) {
-    floats_[p] = v;
-    RenderLog::Record(RenderRecord::Kind::MaterialWrite, "", name, "", p);
+void Material::set_mainTextureScale(const Vec2& s) {
+    if (mainTextureScale_ == s) return;
+    mainTextureScale_ = s;
+    Changed();
 }
 
-float Material::GetFloat(const std::string& p) const {
-    auto it = floats_.find(p);
-    return it != floats_.end() ? it->second : 0.0f;
+namespace {
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// Interned names; a name's text stays where it is for the whole run.
+struct PropertyNames {
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> ids;
+    std::vector<const std::string*> names;
+};
+PropertyNames& Names() {
+    static PropertyNames names;
+    return names;
 }
 
-void Material::SetVector(const std::string& p, const Vec4& v) {
-    vectors_[p] = v;
-    RenderLog::Record(RenderRecord::Kind::MaterialWrite, "", name, "", p);
+template <class T>
+T* Slot(MaterialProperties<T>& in, PropertyId prop) {
+    for (auto& [id, value] : in)
+        if (id == prop) return &value;
+    return nullptr;
+}
+template <class T>
+const T* Slot(const MaterialProperties<T>& in, PropertyId prop) {
+    for (auto& [id, value] : in)
+        if (id == prop) return &value;
+    return nullptr;
 }
 
-Vec4 Material::GetVector(const std::string& p) const {
-    auto it = vectors_.find(p);
-    return it != vectors_.end() ? it->second : Vec4(0);
+// Stores `v` under `prop`; false when it was already there with that value.
+template <class T>
+bool Store(MaterialProperties<T>& into, PropertyId prop, const T& v) {
+    if (T* slot = Slot(into, prop)) {
+        if (*slot == v) return false;
+        *slot = v;
+        return true;
+    }
+    into.emplace_back(prop, v);
+    return true;
 }
 
-void Material::SetTexture(const std::string& p, std::shared_ptr<Texture> t) {
-    textures_[p] = std::move(t);
-    RenderLog::Record(RenderRecord::Kind::MaterialWrite, "", name, "", p);
+template <class T>
+T Read(const MaterialProperties<T>& from, PropertyId prop, const T& otherwise) {
+    const T* slot = Slot(from, prop);
+    return slot ? *slot : otherwise;
+}
+}  // namespace
+
+PropertyId Material::PropertyToID(std::string_view name) {
+    PropertyNames& n = Names();
+    if (auto it = n.ids.find(name); it != n.ids.end()) return {it->second};
+    const int id = static_cast<int>(n.names.size());
+    auto [it, fresh] = n.ids.emplace(std::string(name), id);
+    (void)fresh;
+    n.names.push_back(&it->first);
+    return {id};
 }
 
-std::shared_ptr<Texture> Material::GetTexture(const std::string& p) const {
-    auto it = textures_.find(p);
-    return it != textures_.end() ? it->second : nullptr;
+PropertyId Material::Find(std::string_view name) {
+    const PropertyNames& n = Names();
+    auto it = n.ids.find(name);
+    return it != n.ids.end() ? PropertyId{it->second} : PropertyId{};
 }
 
-bool Material::HasProperty(const std::string& p) const {
-    return colors_.count(p) || floats_.count(p) || vectors_.count(p) || textures_.count(p);
+std::string_view Material::PropertyName(PropertyId id) {
+    const PropertyNames& n = Names();
+    return id.value >= 0 && static_cast<size_t>(id.value) < n.names.size() ? *n.names[id.value]
+                                                                           : std::string_view();
+}
+
+void Material::Written(PropertyId prop) {
+    Changed();
+    RenderLog::Record(RenderRecord::Kind::MaterialWrite, "", name, "", PropertyName(prop));
+}
+
+void Material::SetColor(PropertyId p, const Color& c) {
+    if (p.value >= 0 && Store(colors_, p, c)) Written(p);
+}
+
+Color Material::GetColor(PropertyId p) const { return Read(colors_, p, Color::White()); }
+
+void Material::SetFloat(PropertyId p, float v) {
+    if (p.value >= 0 && Store(floats_, p, v)) Written(p);
+}
+
+float Material::GetFloat(PropertyId p) const { return Read(floats_, p, 0.0f); }
+
+void Material::SetVector(PropertyId p, const Vec4& v) {
+    if (p.value >= 0 && Store(vectors_, p, v)) Written(p);
+}
+
+Vec4 Material::GetVector(PropertyId p) const { return Read(vectors_, p, Vec4(0)); }
+
+void Material::SetTexture(PropertyId p, std::shared_ptr<Texture> t) {
+    if (p.value < 0) return;
+    if (auto* slot = Slot(textures_, p))
+        *slot = std::move(t);
+    else
+        textures_.emplace_back(p, std::move(t));
+    Written(p);
+}
+
+std::shared_ptr<Texture> Material::GetTexture(PropertyId p) const { return Read(textures_, p, {}); }
+
+bool Material::HasProperty(PropertyId p) const {
+    return Slot(colors_, p) || Slot(floats_, p) || Slot(vectors_, p) || Slot(textures_, p);
 }
 
 void Material::CopyPropertiesFromMaterial(const Material& o) {
@@ -79,6 +164,7 @@ void Material::CopyPropertiesFromMaterial(const Material& o) {
     textures_ = o.textures_;
     mainTextureOffset_ = o.mainTextureOffset_;
     mainTextureScale_ = o.mainTextureScale_;
+    version_ = o.version_;
 }
 
 }  // namespace eng

@@ -1,8 +1,10 @@
 #pragma once
 // Textures, render textures and materials: what a renderer draws with.
-#include <map>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -35,27 +37,63 @@ private:
     unsigned generation_ = 0;
 };
 
+// A material property's name interned for the whole run. A writer that sets the same
+// property every frame keeps the id and skips comparing names.
+struct PropertyId {
+    int value = -1;  // -1: a name no material has ever been given
+    bool operator==(const PropertyId&) const = default;
+};
+
+// A material holds a handful of properties: a short list by id beats any map.
+template <class T>
+using MaterialProperties = std::vector<std::pair<PropertyId, T>>;
+
 class Material {
+    // First, next to the reference counts a shared material sits by: a writer that checks
+    // many materials' versions (and then writes vectors) each frame reads one cache line
+    // per material.
+    uint64_t version_ = 0;
+    MaterialProperties<Vec4> vectors_;
+
 public:
     explicit Material(std::string shaderName = "Standard");
     Material(const Material& other) = default;
     Material& operator=(const Material&) = default;
+
+    // The id of `name`, made on first use. Game thread only, like every material.
+    static PropertyId PropertyToID(std::string_view name);
+    static std::string_view PropertyName(PropertyId id);  // "" for an unknown id
 
     std::string name;
     std::string shaderName;
     bool dontSave = false;  // runtime-only material
     int renderQueue = 2000;
 
-    void SetColor(const std::string& prop, const Color& c);
-    Color GetColor(const std::string& prop) const;
-    void SetFloat(const std::string& prop, float v);
-    float GetFloat(const std::string& prop) const;
-    void SetInt(const std::string& prop, int v) { SetFloat(prop, static_cast<float>(v)); }
-    void SetVector(const std::string& prop, const Vec4& v);
-    Vec4 GetVector(const std::string& prop) const;
-    void SetTexture(const std::string& prop, std::shared_ptr<Texture> t);
-    std::shared_ptr<Texture> GetTexture(const std::string& prop) const;
-    bool HasProperty(const std::string& prop) const;
+    // A write that leaves the value as it was changes nothing and is not recorded: the
+    // battle's shadow feeders write every part's material every frame.
+    void SetColor(std::string_view prop, const Color& c) { SetColor(PropertyToID(prop), c); }
+    void SetColor(PropertyId prop, const Color& c);
+    Color GetColor(std::string_view prop) const { return GetColor(Find(prop)); }
+    Color GetColor(PropertyId prop) const;
+    void SetFloat(std::string_view prop, float v) { SetFloat(PropertyToID(prop), v); }
+    void SetFloat(PropertyId prop, float v);
+    float GetFloat(std::string_view prop) const { return GetFloat(Find(prop)); }
+    float GetFloat(PropertyId prop) const;
+    void SetInt(std::string_view prop, int v) { SetFloat(prop, static_cast<float>(v)); }
+    void SetInt(PropertyId prop, int v) { SetFloat(prop, static_cast<float>(v)); }
+    void SetVector(std::string_view prop, const Vec4& v) { SetVector(PropertyToID(prop), v); }
+    void SetVector(PropertyId prop, const Vec4& v);
+    Vec4 GetVector(std::string_view prop) const { return GetVector(Find(prop)); }
+    Vec4 GetVector(PropertyId prop) const;
+    // Always recorded: the same texture may hold a new picture.
+    void SetTexture(std::string_view prop, std::shared_ptr<Texture> t) {
+        SetTexture(PropertyToID(prop), std::move(t));
+    }
+    void SetTexture(PropertyId prop, std::shared_ptr<Texture> t);
+    std::shared_ptr<Texture> GetTexture(std::string_view prop) const { return GetTexture(Find(prop)); }
+    std::shared_ptr<Texture> GetTexture(PropertyId prop) const;
+    bool HasProperty(std::string_view prop) const { return HasProperty(Find(prop)); }
+    bool HasProperty(PropertyId prop) const;
 
     // "_Color" and "_MainTex" by their usual names.
     Color color() const { return GetColor("_Color"); }
@@ -63,21 +101,26 @@ public:
     std::shared_ptr<Texture> mainTexture() const { return GetTexture("_MainTex"); }
     void set_mainTexture(std::shared_ptr<Texture> t) { SetTexture("_MainTex", std::move(t)); }
     Vec2 mainTextureOffset() const { return mainTextureOffset_; }
-    void set_mainTextureOffset(const Vec2& o) { mainTextureOffset_ = o; }
+    void set_mainTextureOffset(const Vec2& o);
     Vec2 mainTextureScale() const { return mainTextureScale_; }
-    void set_mainTextureScale(const Vec2& s) { mainTextureScale_ = s; }
+    void set_mainTextureScale(const Vec2& s);
     void CopyPropertiesFromMaterial(const Material& other);
 
-    const std::map<std::string, Color>& colors() const { return colors_; }
-    const std::map<std::string, float>& floats() const { return floats_; }
-    const std::map<std::string, Vec4>& vectors() const { return vectors_; }
-    const std::map<std::string, std::shared_ptr<Texture>>& textures() const { return textures_; }
+    // Changes whenever a property, the texture offset or the texture scale changes. Two
+    // materials with one version hold the same properties (a copy keeps its original's
+    // version until either changes), so a writer that remembers the version it left knows
+    // whether anything was written since.
+    uint64_t version() const { return version_; }
 
 private:
-    std::map<std::string, Color> colors_;
-    std::map<std::string, float> floats_;
-    std::map<std::string, Vec4> vectors_;
-    std::map<std::string, std::shared_ptr<Texture>> textures_;
+    // The id of a name already interned; an unknown name is a property nobody has.
+    static PropertyId Find(std::string_view name);
+    void Written(PropertyId prop);
+    void Changed();
+
+    MaterialProperties<Color> colors_;
+    MaterialProperties<float> floats_;
+    MaterialProperties<std::shared_ptr<Texture>> textures_;
     Vec2 mainTextureOffset_{0, 0};
     Vec2 mainTextureScale_{1, 1};
 };

@@ -5,7 +5,8 @@
 namespace eng {
 namespace {
 struct RenderLogService : EngineService {
-    std::deque<RenderRecord> records;
+    std::vector<RenderRecord> ring;  // grows to kKeep, then wraps around
+    size_t oldest = 0;               // where the next record goes once the ring is full
 };
 RenderLogService* Service() {
     Engine* e = Engine::TryGet();
@@ -13,24 +14,34 @@ RenderLogService* Service() {
 }
 }  // namespace
 
-void RenderLog::Record(RenderRecord::Kind kind, const std::string& camera, const std::string& subject,
-                       const std::string& destination, const std::string& detail) {
+void RenderLog::Record(RenderRecord::Kind kind, std::string_view camera, std::string_view subject,
+                       std::string_view destination, std::string_view detail) {
     auto* s = Service();
     if (!s) return;
-    RenderRecord r;
-    r.kind = kind;
-    r.frame = Engine::Get().frameCount;
-    r.camera = camera;
-    r.subject = subject;
-    r.destination = destination;
-    r.detail = detail;
-    s->records.push_back(std::move(r));
-    while (s->records.size() > kKeep) s->records.pop_front();
+    RenderRecord* r = nullptr;
+    if (s->ring.size() < kKeep) {
+        r = &s->ring.emplace_back();
+    } else {
+        r = &s->ring[s->oldest];
+        s->oldest = (s->oldest + 1) % kKeep;
+    }
+    r->kind = kind;
+    r->frame = Engine::Get().frameCount;
+    r->camera.assign(camera);
+    r->subject.assign(subject);
+    r->destination.assign(destination);
+    r->detail.assign(detail);
 }
 
 std::vector<RenderRecord> RenderLog::Records() {
     auto* s = Service();
-    return s ? std::vector<RenderRecord>(s->records.begin(), s->records.end()) : std::vector<RenderRecord>{};
+    if (!s) return {};
+    std::vector<RenderRecord> out;
+    out.reserve(s->ring.size());
+    const auto from = s->ring.begin() + static_cast<std::ptrdiff_t>(s->oldest);
+    out.insert(out.end(), from, s->ring.end());
+    out.insert(out.end(), s->ring.begin(), from);
+    return out;
 }
 
 std::vector<RenderRecord> RenderLog::Records(RenderRecord::Kind kind) {
@@ -41,7 +52,10 @@ std::vector<RenderRecord> RenderLog::Records(RenderRecord::Kind kind) {
 }
 
 void RenderLog::Clear() {
-    if (auto* s = Service()) s->records.clear();
+    if (auto* s = Service()) {
+        s->ring.clear();
+        s->oldest = 0;
+    }
 }
 
 }  // namespace eng

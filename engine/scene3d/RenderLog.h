@@ -3,8 +3,8 @@
 // render helpers can be checked without a GPU. The desktop backend draws from the
 // same calls; headless, the records are all there is.
 #include <cstdint>
-#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -30,8 +30,11 @@ struct RenderRecord {
 class RenderLog {
 public:
     static constexpr size_t kKeep = 4096;  // older records are dropped
-    static void Record(RenderRecord::Kind kind, const std::string& camera, const std::string& subject,
-                       const std::string& destination, const std::string& detail);
+    // A full log reuses its oldest record in place, so a steady stream of records (a
+    // battle's material writes) costs no allocation once the texts have been seen.
+    static void Record(RenderRecord::Kind kind, std::string_view camera, std::string_view subject,
+                       std::string_view destination, std::string_view detail);
+    // Oldest first.
     static std::vector<RenderRecord> Records();
     static std::vector<RenderRecord> Records(RenderRecord::Kind kind);
     static void Clear();

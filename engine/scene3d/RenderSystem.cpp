@@ -50,8 +50,20 @@ RenderSystem* RenderSystem::TryGet() { return g_render; }
 
 void RenderSystem::AddCamera(Camera* c) { AddUnique(cameras_, c); }
 void RenderSystem::RemoveCamera(Camera* c) { RemoveFrom(cameras_, c); }
-void RenderSystem::AddRenderer(Renderer* r) { AddUnique(renderers_, r); }
-void RenderSystem::RemoveRenderer(Renderer* r) { RemoveFrom(renderers_, r); }
+void RenderSystem::AddRenderer(Renderer* r) {
+    AddUnique(renderers_, r);
+    if (auto* trail = dynamic_cast<TrailRenderer*>(r)) AddUnique(trails_, trail);
+}
+void RenderSystem::RemoveRenderer(Renderer* r) {
+    RemoveFrom(renderers_, r);
+    // By address: a renderer going away is no longer a trail by its type.
+    trails_.erase(std::remove_if(trails_.begin(), trails_.end(),
+                                 [r](const Handle<TrailRenderer>& h) {
+                                     TrailRenderer* t = h.get();
+                                     return !t || static_cast<Renderer*>(t) == r;
+                                 }),
+                  trails_.end());
+}
 
 std::vector<Camera*> RenderSystem::Cameras() const {
     std::vector<Camera*> out;
@@ -60,6 +72,17 @@ std::vector<Camera*> RenderSystem::Cameras() const {
             if (c->isActiveAndEnabled()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return out;
+}
+
+Camera* RenderSystem::MainCamera() const {
+    // Of equal depths the earlier one, as the stable sort of Cameras() keeps it.
+    Camera* best = nullptr;
+    for (auto& h : cameras_) {
+        Camera* c = h.get();
+        if (!c || !c->isActiveAndEnabled() || !c->gameObject()->CompareTag("MainCamera")) continue;
+        if (!best || c->depth < best->depth) best = c;
+    }
+    return best;
 }
 
 std::vector<DrawItem> RenderSystem::CollectDrawItems(const Camera& cam) const {
@@ -117,8 +140,8 @@ void RenderSystem::ConsumeQueued(const Camera& cam) {
 void RenderSystem::RenderPass() {
     Engine& e = Engine::Get();
     float dt = static_cast<float>(e.scaledDelta);
-    for (auto& h : renderers_) {
-        auto* trail = dynamic_cast<TrailRenderer*>(h.get());
+    for (auto& h : trails_) {
+        TrailRenderer* trail = h.get();
         if (!trail || !trail->isActiveAndEnabled()) continue;
         for (auto& p : trail->points) p.age += dt;
         trail->points.erase(

@@ -68,6 +68,9 @@ public:
     void AddCamera(Camera* c);
     void RemoveCamera(Camera* c);
     std::vector<Camera*> Cameras() const;  // enabled, active, lowest depth first
+    // The first of Cameras() tagged "MainCamera", found without building the list: the
+    // enemies ask for it several times a frame each.
+    Camera* MainCamera() const;
 
     // The renderers `camera` draws this frame, plus the mesh draws queued for it.
     std::vector<DrawItem> CollectDrawItems(const Camera& camera) const;
@@ -113,6 +116,7 @@ public:
 private:
     std::vector<Handle<Camera>> cameras_;
     std::vector<Handle<Renderer>> renderers_;
+    std::vector<Handle<TrailRenderer>> trails_;  // the enabled renderers the render pass ages
 };
 
 // A model made of primitive parts (body, head, limbs...), the stand-in for authored

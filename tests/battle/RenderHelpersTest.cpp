@@ -36,6 +36,19 @@ struct RenderHelpersTest : ::testing::Test {
         sun->AddComponent<eng::Light>();
         return sun;
     }
+    // A zombie of two parts at `at` under the sun, its shadow cast and fed for two frames.
+    struct Shadowed {
+        GameObject *model, *body, *head;
+    };
+    Shadowed ShadowedZombie(Vec3 at) {
+        Sun();
+        GameObject* model = GameObject::Create("Zombie");
+        model->transform()->set_position(at);
+        Shadowed z{model, Part("Body", model, {0, 1, 0}), Part("Head", model, {0, 2, 0})};
+        render_helpers::CastShadow(*model);
+        engine.StepFrames(2);
+        return z;
+    }
 };
 
 void ExpectVec(const Vec4& got, const Vec4& want) {
@@ -43,13 +56,7 @@ void ExpectVec(const Vec4& got, const Vec4& want) {
 }
 
 TEST_F(RenderHelpersTest, ShadowFeedersWriteEveryPartsMaterialAndTheDeathFlagHidesTheShadow) {
-    Sun();
-    GameObject* model = GameObject::Create("Zombie");
-    model->transform()->set_position({2, 1, 5});
-    GameObject* body = Part("Body", model, {0, 1, 0});
-    GameObject* head = Part("Head", model, {0, 2, 0});
-    render_helpers::CastShadow(*model);
-    engine.StepFrames(2);
+    auto [model, body, head] = ShadowedZombie({2, 1, 5});
     for (GameObject* part : {body, head}) {
         auto m = part->GetComponent<eng::MeshRenderer>()->material();
         ExpectVec(m->GetVector(shadow_props::kWorldPos), {2, 1, 5, 0});
@@ -63,6 +70,23 @@ TEST_F(RenderHelpersTest, ShadowFeedersWriteEveryPartsMaterialAndTheDeathFlagHid
     auto m = body->GetComponent<eng::MeshRenderer>()->material();
     ExpectVec(m->GetVector(shadow_props::kProjDir), {0, 0, 0, 0});
     ExpectVec(m->GetVector(shadow_props::kWorldPos), {3, 1, 5, 0});  // still fed every frame
+}
+
+TEST_F(RenderHelpersTest, AStandingFeederPutsBackWhatAnotherWriterChanged) {
+    auto [model, body, head] = ShadowedZombie({2, 0, 5});
+    // The body stands still; something else scribbles over one part's shadow.
+    auto scribbled = body->GetComponent<eng::MeshRenderer>()->material();
+    scribbled->SetVector(shadow_props::kWorldPos, {9, 9, 9, 0});
+    scribbled->SetVector(shadow_props::kProjDir, {0, 0, 0, 0});
+    engine.StepFrames(1);
+    ExpectVec(scribbled->GetVector(shadow_props::kWorldPos), {2, 0, 5, 0});
+    ExpectVec(scribbled->GetVector(shadow_props::kProjDir), {0, -1, 0, 0});
+    // A change of its own reaches every part, also one nobody touched.
+    model->transform()->set_position({4, 0, 5});
+    engine.StepFrames(1);
+    for (GameObject* part : {body, head})
+        ExpectVec(part->GetComponent<eng::MeshRenderer>()->material()->GetVector(shadow_props::kWorldPos),
+                  {4, 0, 5, 0});
 }
 
 TEST_F(RenderHelpersTest, RigidFeederPutsThePlaneAtTheFootOfItsOwnRenderer) {

@@ -1,6 +1,7 @@
 // The desktop backend on a private virtual display: what it draws, how it maps the
 // mouse and the window onto the game, and how it paces frames.
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -40,6 +41,20 @@ struct Cube {
     }
 };
 
+// The cube in red.
+MeshDraw CubeDraw(const std::shared_ptr<Cube>& cube, const Mat4& model, float alpha = 1) {
+    MeshDraw d;
+    d.mesh.owner = cube;
+    d.mesh.positions = cube->positions.data();
+    d.mesh.normals = cube->normals.data();
+    d.mesh.vertexCount = cube->positions.size();
+    d.mesh.indices = cube->indices.data();
+    d.mesh.indexCount = cube->indices.size();
+    d.model = model;
+    d.color = {0.9f, 0.2f, 0.2f, alpha};
+    return d;
+}
+
 void Rect(Vec2 (&c)[4], float x0, float y0, float x1, float y1) {
     c[0] = {x0, y0};
     c[1] = {x0, y1};
@@ -62,18 +77,8 @@ void DrawScene(Renderer& r, const TestScene& scene, const std::shared_ptr<Cube>&
     cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 100.0f);
     cam.lights.push_back({{0.3f, -1, 0.5f}, Color::White(), 1});
     r.BeginCamera(cam);
-    if (scene.cube) {
-        MeshDraw d;
-        d.mesh.owner = cube;
-        d.mesh.positions = cube->positions.data();
-        d.mesh.normals = cube->normals.data();
-        d.mesh.vertexCount = cube->positions.size();
-        d.mesh.indices = cube->indices.data();
-        d.mesh.indexCount = cube->indices.size();
-        d.model = glm::rotate(glm::scale(Mat4(1), Vec3(2)), 0.6f, Vec3(0, 1, 0));
-        d.color = {0.9f, 0.2f, 0.2f, 1};
-        r.DrawMesh(d);
-    }
+    if (scene.cube)
+        r.DrawMesh(CubeDraw(cube, glm::rotate(glm::scale(Mat4(1), Vec3(2)), 0.6f, Vec3(0, 1, 0))));
     std::vector<Particle> dots;
     for (int i = 0; i < 10; ++i) dots.push_back({{-2.0f + i * 0.1f, 2.2f, 0}, 0.3f, {1, 0.9f, 0.2f, 1}, 0});
     r.DrawParticles(dots, {}, false);
@@ -116,10 +121,15 @@ struct Region {
     int x, y, w, h;
 };
 Region Canvas(float x0, float y0, float x1, float y1) {
-    return {static_cast<int>(x0), static_cast<int>(1280 - y1), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    return {static_cast<int>(x0), static_cast<int>(1280 - y1), static_cast<int>(x1 - x0),
+            static_cast<int>(y1 - y0)};
 }
-desktop_test::Stats Measure(const Image& img, Region r) { return desktop_test::Measure(img, r.x, r.y, r.w, r.h); }
-int Differing(const Image& a, const Image& b, Region r) { return desktop_test::Differing(a, b, r.x, r.y, r.w, r.h); }
+desktop_test::Stats Measure(const Image& img, Region r) {
+    return desktop_test::Measure(img, r.x, r.y, r.w, r.h);
+}
+int Differing(const Image& a, const Image& b, Region r, int tolerance = 24) {
+    return desktop_test::Differing(a, b, r.x, r.y, r.w, r.h, tolerance);
+}
 
 class DesktopTest : public ::testing::Test {
 protected:
@@ -145,8 +155,9 @@ protected:
         // FEN_DESKTOP_SHOTS keeps the screenshots in that folder for a look by eye.
         const char* keep = std::getenv("FEN_DESKTOP_SHOTS");
         keepShots = keep && *keep;
-        dir = keepShots ? std::filesystem::path(keep)
-                        : std::filesystem::temp_directory_path() / ("fen_desktop_" + std::to_string(getpid()));
+        dir = keepShots
+                  ? std::filesystem::path(keep)
+                  : std::filesystem::temp_directory_path() / ("fen_desktop_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
     }
     void TearDown() override {
@@ -229,9 +240,65 @@ TEST_F(DesktopTest, SceneWithUiTextAndMeshesIsDrawnAndChangesWhereTheSceneChange
     EXPECT_EQ(Differing(noChinese, noCube, Canvas(60, 1100, 660, 1220)), 0);
 }
 
+// A closed, opaque mesh is drawn without its far side, which its near side always hides:
+// each case draws the same cube once as it is and once with one triangle doubled (no
+// longer a surface closed one way round, so drawn from both sides), and the two pictures
+// must agree, whatever the model's mirroring; where the camera is inside, or the surface
+// open or see-through, both sides are drawn.
+TEST_F(DesktopTest, ClosedOpaqueMeshesLeaveOutTheirHiddenFarSideAndLookTheSame) {
+    struct Case {
+        const char* name;
+        Mat4 model;
+        float alpha;
+        Vec3 eye;
+        bool oneSided;
+    };
+    const Mat4 turned = glm::rotate(glm::scale(Mat4(1), Vec3(2)), 0.6f, Vec3(0, 1, 0));
+    const std::vector<Case> cases = {
+        {"closed cube", turned, 1, {0, 2, -6}, true},
+        {"mirrored in x", glm::scale(turned, Vec3(-1, 1, 1)), 1, {0, 2, -6}, true},
+        {"mirrored in two axes", glm::scale(turned, Vec3(-1, -1, 1)), 1, {0, 2, -6}, true},
+        {"see-through", turned, 0.5f, {0, 2, -6}, false},
+        {"camera inside", glm::scale(Mat4(1), Vec3(20)), 1, {0.5f, 1, -2}, false},
+        {"cut by the near plane", turned, 1, {0, 0.2f, -1.05f}, false},
+    };
+    auto closed = std::make_shared<Cube>();
+    auto doubled = std::make_shared<Cube>(*closed);
+    doubled->indices.insert(doubled->indices.end(), closed->indices.begin(), closed->indices.begin() + 3);
+    const Case* now = &cases[0];
+    std::shared_ptr<Cube> shown = closed;
+    desktop->AddDrawer(0, [&](Renderer& r, Engine&) {
+        CameraPass cam;
+        cam.background = {0.10f, 0.12f, 0.20f, 1};
+        cam.view = glm::lookAtLH(now->eye, Vec3(0, 0, 0), Vec3(0, 1, 0));
+        cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 100.0f);
+        cam.lights.push_back({{0.3f, -1, 0.5f}, Color::White(), 1});
+        r.BeginCamera(cam);
+        r.DrawMesh(CubeDraw(shown, now->model, now->alpha));
+        r.EndCamera();
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        now = &c;
+        shown = closed;
+        engine.StepFrames(1);
+        EXPECT_EQ(desktop->renderer().stats().oneSidedMeshes, c.oneSided ? 1 : 0);
+        if (c.alpha < 1) continue;  // a doubled see-through triangle shows darker
+        Image one = Shoot("one.png");
+        shown = doubled;
+        engine.StepFrames(1);
+        EXPECT_EQ(desktop->renderer().stats().oneSidedMeshes, 0);
+        Image both = Shoot("both.png");
+        EXPECT_LT(Differing(one, both, Canvas(0, 0, 720, 1280)), 20);
+        auto all = Measure(one, Canvas(0, 0, 720, 1280));
+        EXPECT_GT(all.mean[0], all.mean[2] + 5) << "the red cube is in view";
+    }
+}
+
 TEST_F(DesktopTest, RadialFillCoversItsShareOfTheImage) {
     // Fill amounts as the game sets them, with the share of the square they must cover.
-    const std::vector<std::pair<float, double>> cases = {{0.0f, 0.0}, {0.25f, 0.25}, {0.5f, 0.5}, {0.75f, 0.75}, {1.0f, 1.0}};
+    const std::vector<std::pair<float, double>> cases = {
+        {0.0f, 0.0}, {0.25f, 0.25}, {0.5f, 0.5}, {0.75f, 0.75}, {1.0f, 1.0}};
     auto cube = std::make_shared<Cube>();
     TestScene scene;
     desktop->AddDrawer(0, [&](Renderer& r, Engine&) { DrawScene(r, scene, cube); });
@@ -262,6 +329,67 @@ TEST_F(DesktopTest, ChineseTextInTheEnglishFontFallsBackToTheChineseFace) {
     EXPECT_GT(Measure(img, Canvas(0, 600, 720, 700)).bright, 300);
 }
 
+// The glyph atlas is sent to GL in the bands that changed. A text drawn in the first
+// frame must look the same after later frames add glyphs beside and below its own, and
+// after the atlas fills up and is emptied and refilled.
+TEST_F(DesktopTest, TextsStayWholeWhileLaterFramesAddGlyphsAndRefillTheAtlas) {
+    int frame = 0;
+    desktop->AddDrawer(0, [&](Renderer& r, Engine&) {
+        TextDraw first;
+        Rect(first.corners, 0, 1100, 720, 1200);
+        first.runs = {{"Fenrally 42", 60, Color::White()}};
+        r.DrawText(first);
+        if (frame >= 1) {
+            // New sizes put new glyphs on the same shelf and on shelves below.
+            for (int k = 0; k < 4; ++k) {
+                TextDraw more;
+                Rect(more.corners, 0, 300 + 150 * k, 720, 440 + 150 * k);
+                more.runs = {{"Wave " + std::to_string(frame * 10 + k), 70 + frame * 7 + k, Color::White()}};
+                r.DrawText(more);
+            }
+        }
+        if (frame >= 2) {
+            // Thousands of large Chinese glyphs overflow the atlas: it is emptied and refilled
+            // within this frame; only the last of these texts shows, at the bottom.
+            for (int k = 0; k < 12; ++k) {
+                std::u32string block;
+                std::string utf8;
+                for (int c = 0; c < 60; ++c) {
+                    char32_t cp = 0x4E00 + (frame * 12 + k) * 60 + c;
+                    utf8 += static_cast<char>(0xE0 | (cp >> 12));
+                    utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                    utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+                }
+                TextDraw crowd;
+                Rect(crowd.corners, 0, 0, 720, 200);
+                crowd.runs = {{utf8, 96, k == 11 ? Color::White() : Color::Clear()}};
+                crowd.font = "NotoSansHans-Regular";
+                r.DrawText(crowd);
+            }
+        }
+    });
+    engine.StepFrames(1);
+    Image alone = Shoot("atlas_first.png");
+    const Region top = Canvas(0, 1100, 720, 1200);
+    ASSERT_GT(Measure(alone, top).bright, 300) << "the first text is missing";
+    frame = 1;
+    engine.StepFrames(1);
+    Image added = Shoot("atlas_added.png");
+    EXPECT_EQ(Differing(alone, added, top), 0) << "glyphs added later spoiled an earlier text";
+    for (int k = 0; k < 4; ++k)
+        EXPECT_GT(Measure(added, Canvas(0, 300 + 150 * k, 720, 440 + 150 * k)).bright, 300) << "text " << k;
+    frame = 2;
+    engine.StepFrames(1);
+    Image refilled = Shoot("atlas_refilled.png");
+    EXPECT_EQ(Differing(alone, refilled, top), 0) << "the refilled atlas lost the first text";
+    EXPECT_GT(Measure(refilled, Canvas(0, 0, 720, 200)).bright, 300)
+        << "the text after the refill is missing";
+    frame = 1;
+    engine.StepFrames(1);
+    EXPECT_EQ(Differing(added, Shoot("atlas_again.png"), Canvas(0, 300, 720, 1200)), 0)
+        << "texts drawn again from the refilled atlas differ";
+}
+
 TEST_F(DesktopTest, TextWrapsAtTheRectangleAndRunsKeepTheirColours) {
     Renderer& r = desktop->renderer();
     std::vector<TextRun> words = {{"merge the guns and fight the horde", 32, Color::White()}};
@@ -277,7 +405,8 @@ TEST_F(DesktopTest, TextWrapsAtTheRectangleAndRunsKeepTheirColours) {
     // Bold runs are drawn heavier, and so take more room.
     sdl::TextRun bold{"merge the guns", 32, Color::White()};
     bold.bold = true;
-    EXPECT_GT(r.MeasureText({bold}, "", 0, false).x, r.MeasureText({{"merge the guns", 32, Color::White()}}, "", 0, false).x);
+    EXPECT_GT(r.MeasureText({bold}, "", 0, false).x,
+              r.MeasureText({{"merge the guns", 32, Color::White()}}, "", 0, false).x);
     // A bigger run makes a taller line.
     Vec2 big = r.MeasureText({{"a", 20, Color::White()}, {"b", 60, Color::White()}}, "", 0, false);
     EXPECT_GT(big.y, r.MeasureText({{"ab", 20, Color::White()}}, "", 0, false).y * 2);
@@ -343,14 +472,63 @@ TEST_F(DesktopTest, PressOnTheBlackBarsIsNoTouchAndAWideWindowIsLetterBoxed) {
     EXPECT_NEAR(Input::GetTouch(0).position.x, 360, 1);
 }
 
+// A window exactly the frame's size is drawn into directly (no copy of the frame each
+// frame), where the driver keeps the window's buffer across swaps; the picture, full-screen
+// passes and screenshots are those of the off-screen frame.
+TEST_F(DesktopTest, AWindowOfTheFrameSizeIsDrawnIntoDirectlyWithTheSamePicture) {
+    auto cube = std::make_shared<Cube>();
+    TestScene scene;
+    desktop->AddDrawer(0, [&](Renderer& r, Engine&) {
+        DrawScene(r, scene, cube);
+        FullScreenPass tint;
+        tint.color = {0.2f, 0.4f, 1.0f, 0.3f};
+        r.DrawPass(tint);  // reads back what is drawn so far
+        ImageDraw over;
+        Rect(over.corners, 500, 500, 700, 700);
+        over.color = {1, 1, 0, 1};
+        r.DrawImage(over);
+    });
+    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    ASSERT_TRUE(w);
+    engine.StepFrames(1);
+    EXPECT_FALSE(desktop->renderer().drawsIntoWindow()) << "a smaller window shows a scaled copy";
+    Image copied = Shoot("copied.png");
+    // The off-screen frame is left holding another picture, which no later shot may show.
+    scene.cube = false;
+    engine.StepFrames(1);
+    scene.cube = true;
+    SDL_SetWindowSize(w, 720, 1280);
+    engine.StepFrames(2);
+    int ww = 0, wh = 0;
+    desktop->windowSize(ww, wh);
+    if (ww != 720 || wh != 1280) GTEST_SKIP() << "the window manager kept the window size";
+    const std::string gl = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (gl.find("llvmpipe") != std::string::npos)
+        EXPECT_TRUE(desktop->renderer().drawsIntoWindow())
+            << "the software rasteriser keeps the window's frame";
+    else if (!desktop->renderer().drawsIntoWindow())
+        GTEST_SKIP() << gl << " does not keep the window's frame across swaps";
+    Image direct = Shoot("direct.png");
+    auto all = desktop_test::Measure(direct, 0, 0, 720, 1280);
+    EXPECT_GT(all.distinct, 20) << "the screenshot of the window is close to blank";
+    // The window's buffers have formats of their own: a few rounding steps apart at most.
+    EXPECT_LT(Differing(copied, direct, Canvas(0, 0, 720, 1280)), 720 * 1280 / 1000);
+    auto yellow = Measure(direct, Canvas(520, 520, 680, 680));
+    EXPECT_GT(yellow.mean[0], 200) << "what is drawn after the pass shows over it";
+    EXPECT_LT(yellow.mean[2], 60);
+    SDL_SetWindowSize(w, 360, 640);
+    engine.StepFrames(2);
+    EXPECT_FALSE(desktop->renderer().drawsIntoWindow());
+    EXPECT_EQ(Differing(copied, Shoot("copied_again.png"), Canvas(0, 0, 720, 1280), 0), 0);
+}
+
 TEST(DesktopLetterbox, FitsThePortraitFrameAndMapsPointsBack) {
     struct Case {
         int ww, wh;
         Letterbox expect;
     };
     const Case cases[] = {
-        {720, 1280, {0, 0, 720, 1280}},
-        {450, 800, {0, 0, 450, 800}},
+        {720, 1280, {0, 0, 720, 1280}},    {450, 800, {0, 0, 450, 800}},
         {1000, 1280, {140, 0, 720, 1280}},  // wide: bars left and right
         {720, 1500, {0, 110, 720, 1280}},   // tall: bars above and below
         {1920, 1080, {656, 0, 608, 1080}},

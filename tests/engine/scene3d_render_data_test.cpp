@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene3d/Camera.h"
 #include "engine/scene3d/ParticleSystem.h"
+#include "engine/scene3d/RenderLog.h"
 #include "engine/scene3d/RenderSystem.h"
 #include "engine/scene3d/Renderer.h"
 
@@ -54,6 +55,78 @@ TEST_F(RenderDataTest, MaterialWritesThroughAnInstanceStayWithThatRenderer) {
     copy.SetFloat("_OpenLine", 2);
     EXPECT_EQ(gold->GetFloat("_OpenLine"), 1);
     EXPECT_EQ(copy.shaderName, "Standard");
+}
+
+// The render log's material writes, oldest first: property names only.
+std::vector<std::string> WritesOf(const std::string& material) {
+    std::vector<std::string> out;
+    for (const RenderRecord& r : RenderLog::Records(RenderRecord::Kind::MaterialWrite))
+        if (r.subject == material) out.push_back(r.detail);
+    return out;
+}
+
+TEST_F(RenderDataTest, OnlyWritesThatChangeAValueAreRecordedAndMoveTheVersion) {
+    Material m("Standard");
+    m.name = "skin";
+    RenderLog::Clear();
+    m.SetVector("_WorldPos", {1, 2, 3, 0});
+    const uint64_t written = m.version();
+    m.SetVector("_WorldPos", {1, 2, 3, 0});  // same value
+    m.SetColor("_Color", Color::Red());
+    m.SetColor("_Color", Color::Red());
+    m.SetFloat("_Power", 0.5f);
+    m.SetFloat("_Power", 0.5f);
+    m.SetVector(Material::PropertyToID("_WorldPos"), {1, 2, 4, 0});  // by id, changed
+    EXPECT_EQ(WritesOf("skin"), (std::vector<std::string>{"_WorldPos", "_Color", "_Power", "_WorldPos"}));
+    EXPECT_EQ(m.GetVector("_WorldPos"), Vec4(1, 2, 4, 0));
+    EXPECT_NE(m.version(), written);
+
+    // A version names the properties: an unchanged write keeps it, a copy shares it until
+    // either side changes, and any change (offset and scale too) moves it.
+    const uint64_t now = m.version();
+    m.SetColor("_Color", Color::Red());
+    EXPECT_EQ(m.version(), now);
+    Material copy(m);
+    EXPECT_EQ(copy.version(), now);
+    copy.set_mainTextureOffset({0.25f, 0});
+    EXPECT_NE(copy.version(), now);
+    EXPECT_EQ(m.version(), now);
+    Material other("Standard");
+    other.CopyPropertiesFromMaterial(m);
+    EXPECT_EQ(other.version(), now);
+    EXPECT_EQ(other.GetColor("_Color"), Color::Red());
+
+    // The same texture set again is recorded: it may hold a new picture.
+    auto tex = std::make_shared<Texture>();
+    RenderLog::Clear();
+    m.SetTexture("_MainTex", tex);
+    m.SetTexture("_MainTex", tex);
+    EXPECT_EQ(WritesOf("skin").size(), 2u);
+
+    // Names nobody set read as absent, by name and by id.
+    EXPECT_FALSE(m.HasProperty("_NeverSetAnywhere"));
+    EXPECT_EQ(m.GetFloat("_NeverSetAnywhere"), 0);
+    EXPECT_FALSE(m.HasProperty(PropertyId{}));
+    EXPECT_EQ(Material::PropertyToID("_Power"), Material::PropertyToID(std::string("_Power")));
+    EXPECT_EQ(Material::PropertyName(Material::PropertyToID("_Power")), "_Power");
+}
+
+TEST_F(RenderDataTest, AFullRenderLogKeepsTheNewestRecordsOldestFirst) {
+    RenderLog::Clear();
+    const size_t extra = 3;
+    for (size_t i = 0; i < RenderLog::kKeep + extra; ++i)
+        RenderLog::Record(RenderRecord::Kind::Blit, "", "t" + std::to_string(i), "", "");
+    auto all = RenderLog::Records();
+    ASSERT_EQ(all.size(), RenderLog::kKeep);
+    EXPECT_EQ(all.front().subject, "t" + std::to_string(extra));
+    EXPECT_EQ(all.back().subject, "t" + std::to_string(RenderLog::kKeep + extra - 1));
+    for (size_t i = 1; i < all.size(); ++i)
+        ASSERT_EQ(all[i].subject, "t" + std::to_string(extra + i)) << "record " << i;
+    RenderLog::Clear();
+    RenderLog::Record(RenderRecord::Kind::Blit, "", "after", "", "");
+    all = RenderLog::Records();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].subject, "after");
 }
 
 TEST_F(RenderDataTest, PrimitiveMeshesAreWellFormedAndSizedAsDocumented) {

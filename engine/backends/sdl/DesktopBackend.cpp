@@ -44,6 +44,7 @@ struct DesktopBackend::State {
     std::unique_ptr<Renderer> renderer;
     SceneDrawer scene;
     bool immediateHooked = false;
+    bool windowKeepsFrames = false;
     struct Layer {
         int order;
         Drawer draw;
@@ -72,6 +73,41 @@ DesktopBackend::~DesktopBackend() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+namespace {
+
+// Whether the window's buffer can stand in for the off-screen frame: the frame's depth
+// and stencil, no multisampling, and a back buffer that still holds what was drawn after
+// a swap, as screenshots read the last frame back between frames. A driver that swaps
+// between two or more buffers shows an older frame after the second swap, so two nearly
+// black frames tell.
+bool WindowKeepsFrames(SDL_Window* window) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint depth = 0, stencil = 0, samples = -1;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                          &depth);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                          &stencil);
+    glGetIntegerv(GL_SAMPLES, &samples);
+    while (glGetError() != GL_NO_ERROR) {
+    }  // a window without depth or stencil answers the queries with an error
+    if (depth != 24 || stencil != 8 || samples != 0) return false;
+    glDisable(GL_SCISSOR_TEST);
+    for (float blue : {1.0f, 2.0f}) {
+        glClearColor(0, 0, blue / 255, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(window);
+    }
+    uint8_t pixel[4] = {0, 0, 0, 0};
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 2;
+}
+
+}  // namespace
+
 std::unique_ptr<Backend> CreateDesktopBackend(const DesktopOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("desktop: no display for a window (") + SDL_GetError() +
@@ -99,10 +135,21 @@ std::unique_ptr<Backend> CreateDesktopBackend(const DesktopOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The off-screen frame's depth and stencil, so that the window's own buffer can take
+    // its place (see WindowKeepsFrames).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     s.window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!s.window) {
+        // No such visual: the window needs neither, as the frame has its own.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                    h, flags);
+    }
     if (!s.window) {
         Log::Error(std::string("desktop: cannot open a window (") + SDL_GetError() + "); running headless");
         return nullptr;
@@ -124,9 +171,11 @@ std::unique_ptr<Backend> CreateDesktopBackend(const DesktopOptions& options) {
         Log::Error(std::string("desktop: renderer failed (") + e.what() + "); running headless");
         return nullptr;
     }
+    s.windowKeepsFrames = WindowKeepsFrames(s.window);
     Log::Info(std::string("desktop: window ") + std::to_string(w) + "x" + std::to_string(h) + ", OpenGL " +
               reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
+              (s.windowKeepsFrames ? "; a window of the frame's size is drawn into directly" : ""));
     // The mixer becomes the running engine's audio device; it lives as long as the engine.
     if (options.audio && Engine::TryGet()) Audio::SetDevice(std::make_unique<SdlAudioDevice>());
     DesktopBackend::State* state = &s;
@@ -317,6 +366,9 @@ void DesktopBackend::Render(Engine& engine) {
     State& s = *state_;
     SDL_GL_MakeCurrent(s.window, s.gl);
     Renderer& r = *s.renderer;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(s.window, &w, &h);
+    r.SetWindow(w, h, s.windowKeepsFrames);
     r.BeginFrame();
     for (auto& layer : s.layers) {
         try {
@@ -326,7 +378,6 @@ void DesktopBackend::Render(Engine& engine) {
         }
     }
     r.EndFrame();
-    int w = 0, h = 0;
     SDL_GL_GetDrawableSize(s.window, &w, &h);
     r.Present(w, h);
     SDL_GL_SwapWindow(s.window);

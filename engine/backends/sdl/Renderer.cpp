@@ -8,6 +8,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include "engine/backends/sdl/GlProgram.h"
 #include "engine/backends/sdl/ShaderEffects.h"
@@ -207,7 +208,49 @@ struct CachedMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
     bool broken = false;  // an index past the vertices: not drawn
+    // +1 or -1: a closed surface whose triangles all turn one way, counter-clockwise (+1)
+    // or clockwise (-1) seen from outside; 0: anything else (open, mixed), never culled.
+    int outward = 0;
+    Vec3 boundsMin{0}, boundsMax{0};
 };
+
+// Which way a mesh's triangles turn, if it is a closed surface: vertices at the same
+// position count as one (primitives repeat them along seams with other normals), every
+// edge must be walked once each way by its two triangles, and the sign of the enclosed
+// volume tells the turn. Triangles that collapse to a line or a point are left out; they
+// cover no pixel.
+int OutwardTurn(const MeshView& m, Vec3 lo, Vec3 hi) {
+    // Seams computed at 0 and at a full turn meet within rounding, not bit for bit: positions
+    // are compared on a grid a hundred-thousandth of the mesh's size.
+    const float size = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+    if (!(size > 0) || !std::isfinite(size)) return 0;
+    const double cell = size * 1e-5;
+    std::map<std::tuple<int64_t, int64_t, int64_t>, uint32_t> weld;
+    std::vector<uint32_t> id(m.vertexCount);
+    for (size_t i = 0; i < m.vertexCount; ++i) {
+        const Vec3& p = m.positions[i];
+        auto q = [&](float v) { return static_cast<int64_t>(std::llround(v / cell)); };
+        id[i] = weld.emplace(std::make_tuple(q(p.x), q(p.y), q(p.z)), static_cast<uint32_t>(weld.size()))
+                    .first->second;
+    }
+    std::unordered_map<uint64_t, int> edges;
+    edges.reserve(m.indexCount);
+    auto key = [](uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; };
+    double volume = 0;
+    for (size_t t = 0; t + 2 < m.indexCount; t += 3) {
+        const uint32_t a = id[m.indices[t]], b = id[m.indices[t + 1]], c = id[m.indices[t + 2]];
+        if (a == b || b == c || c == a) continue;
+        for (auto [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}})
+            if (++edges[key(from, to)] > 1) return 0;  // two triangles walk it the same way
+        const Vec3 &p0 = m.positions[m.indices[t]], &p1 = m.positions[m.indices[t + 1]],
+                   &p2 = m.positions[m.indices[t + 2]];
+        volume += glm::dot(glm::dvec3(p0), glm::cross(glm::dvec3(p1), glm::dvec3(p2)));
+    }
+    if (edges.empty()) return 0;
+    for (const auto& [k, n] : edges)
+        if (!edges.count((k << 32) | (k >> 32))) return 0;  // an open edge
+    return volume > 0 ? 1 : volume < 0 ? -1 : 0;
+}
 
 bool SameOwner(const std::weak_ptr<const void>& a, const std::shared_ptr<const void>& b) {
     return !a.expired() && !a.owner_before(b) && !b.owner_before(a);
@@ -227,7 +270,6 @@ struct Renderer::Impl {
     GLuint worldVao = 0, worldVbo = 0, worldEbo = 0;
     GLuint emptyVao = 0;
     GLuint white = 0, dot = 0, atlas = 0;
-    uint64_t atlasUploaded = 0;
     Target frame, scratch;
     std::map<int, Target> targets;
     std::map<const void*, CachedTexture> textures;
@@ -260,6 +302,25 @@ struct Renderer::Impl {
         return locations[key] = glGetUniformLocation(program, name);
     }
     void DrawWorld(const std::vector<float>& v, const std::vector<uint32_t>& idx, GLuint tex, bool additive);
+
+    // How the front of a mesh turns on screen when its far side may be left out (+1
+    // counter-clockwise, -1 clockwise), or 0 when both sides must be drawn: not a closed
+    // surface, or some of its box at or before the near plane, where the camera may see
+    // into it. A projective map keeps or flips the turn of what lies in front of the
+    // camera by the sign of its determinant.
+    int CullTurn(const CachedMesh& c, const Mat4& model) const {
+        if (c.outward == 0) return 0;
+        const Mat4 mvp = viewProj * model;
+        for (int k = 0; k < 8; ++k) {
+            const Vec3 corner{k & 1 ? c.boundsMax.x : c.boundsMin.x, k & 2 ? c.boundsMax.y : c.boundsMin.y,
+                              k & 4 ? c.boundsMax.z : c.boundsMin.z};
+            const Vec4 q = mvp * Vec4(corner, 1);
+            if (!(q.w > 0) || !(q.z > -q.w)) return 0;
+        }
+        const float det = glm::determinant(mvp);
+        if (!(std::abs(det) > 0)) return 0;
+        return det > 0 ? -c.outward : c.outward;
+    }
 
     GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool smooth, bool flipRows) {
         GLuint id = 0;
@@ -309,9 +370,15 @@ struct Renderer::Impl {
         return e.id;
     }
 
+    // The window's buffer is the frame when it is the logical size and keeps frames.
+    int windowWidth = 0, windowHeight = 0;
+    bool windowKeepsFrames = false;
+    bool intoWindow = false;
+    GLuint FrameFbo() const { return intoWindow ? 0 : frame.fbo; }
+
     void UseTarget(int id) {
         if (id == 0) {
-            glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, FrameFbo());
             targetWidth = frame.width;
             targetHeight = frame.height;
         } else {
@@ -461,9 +528,19 @@ Renderer::~Renderer() {
         glDeleteProgram(p);
 }
 
+void Renderer::SetWindow(int w, int h, bool keepsFrames) {
+    Impl& m = *impl_;
+    m.windowWidth = w;
+    m.windowHeight = h;
+    m.windowKeepsFrames = keepsFrames;
+}
+
+bool Renderer::drawsIntoWindow() const { return impl_->intoWindow; }
+
 void Renderer::BeginFrame(Color clear) {
     Impl& m = *impl_;
     stats_ = {};
+    m.intoWindow = m.windowKeepsFrames && m.windowWidth == m.frame.width && m.windowHeight == m.frame.height;
     m.UseTarget(0);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -581,6 +658,12 @@ void Renderer::DrawMesh(const MeshDraw& d) {
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
         c.indexCount = static_cast<GLsizei>(d.mesh.indexCount);
+        c.boundsMin = c.boundsMax = d.mesh.positions[0];
+        for (size_t i = 1; i < n; ++i) {
+            c.boundsMin = glm::min(c.boundsMin, d.mesh.positions[i]);
+            c.boundsMax = glm::max(c.boundsMax, d.mesh.positions[i]);
+        }
+        c.outward = c.broken ? 0 : OutwardTurn(d.mesh, c.boundsMin, c.boundsMax);
     }
     if (c.broken) return;
     GLuint p = m.meshProgram;
@@ -615,15 +698,25 @@ void Renderer::DrawMesh(const MeshDraw& d) {
     glUniform1i(m.Loc(p, "uTextured"), texture != m.white ? 1 : 0);  // the white texture samples as none
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glDisable(GL_CULL_FACE);
-    if (d.color.a < 1) {
+    const bool opaque = !(d.color.a < 1);
+    if (opaque) {
+        glDisable(GL_BLEND);
+    } else {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    } else {
-        glDisable(GL_BLEND);
+    }
+    // The far side of a closed, opaque surface wholly in front of the near plane is always
+    // hidden by its near side; leaving it out halves the triangles the rasteriser sets up.
+    const int turn = opaque ? m.CullTurn(c, d.model) : 0;
+    if (turn != 0) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(turn > 0 ? GL_CCW : GL_CW);
+        ++stats_.oneSidedMeshes;
     }
     glBindVertexArray(c.vao);
     glDrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT, nullptr);
+    if (turn != 0) glDisable(GL_CULL_FACE);  // everything else is drawn from both sides
     ++stats_.drawCalls;
     stats_.triangles += c.indexCount / 3;
 }
@@ -815,12 +908,11 @@ void Renderer::DrawText(const TextDraw& d) {
     m.text.Layout(d, w, h, m.glyphs, reset);
     if (reset) m.FlushUi();  // drawn with the atlas as it was before the reset
     m.UiTexture(m.atlas);
-    if (m.atlasUploaded != m.text.atlasVersion()) {
+    if (int first = 0, count = 0; m.text.TakeChangedRows(first, count)) {
         glBindTexture(GL_TEXTURE_2D, m.atlas);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, TextEngine::kAtlasSize, TextEngine::kAtlasSize, GL_RGBA,
-                        GL_UNSIGNED_BYTE, m.text.atlas().data());
-        m.atlasUploaded = m.text.atlasVersion();
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, TextEngine::kAtlasSize, count, GL_RGBA, GL_UNSIGNED_BYTE,
+                        m.text.atlas().data() + static_cast<size_t>(first) * TextEngine::kAtlasSize * 4);
         ++stats_.textureUploads;
     }
     for (const auto& g : m.glyphs) {
@@ -866,7 +958,7 @@ void Renderer::DrawPass(const FullScreenPass& pass) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     } else {
         // The pass reads what is drawn so far from a copy.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.fbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.FrameFbo());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.scratch.fbo);
         glBlitFramebuffer(0, 0, m.frame.width, m.frame.height, 0, 0, m.scratch.width, m.scratch.height,
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -922,6 +1014,7 @@ Vec2 Renderer::MeasureText(const std::vector<TextRun>& runs, const std::string& 
 void Renderer::Present(int ww, int wh) {
     Impl& m = *impl_;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (m.intoWindow) return;  // drawn there already
     glViewport(0, 0, ww, wh);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
@@ -944,7 +1037,8 @@ std::vector<uint8_t> Renderer::ReadFrame(int& width, int& height) {
     width = m.frame.width;
     height = m.frame.height;
     std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.FrameFbo());
+    if (m.intoWindow) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

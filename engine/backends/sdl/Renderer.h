@@ -147,6 +147,7 @@ struct FrameStats {
     int drawCalls = 0;
     int triangles = 0;
     int textureUploads = 0;
+    int oneSidedMeshes = 0;  // closed meshes drawn without their hidden far side
 };
 
 class ShaderEffects;
@@ -173,6 +174,14 @@ public:
 
     void BeginFrame(Color clear = Color::Black());
     void EndFrame();
+
+    // The window's own buffer may serve as the frame: it has the frame's depth and stencil
+    // and still holds the last frame after a swap. The frame is then drawn straight into
+    // it whenever the window is exactly the logical size, which spares the software
+    // rasteriser a full-screen copy each frame. Called before BeginFrame.
+    void SetWindow(int drawableWidth, int drawableHeight, bool keepsFrames);
+    // Whether the frame being drawn (or the last one finished) is in the window.
+    bool drawsIntoWindow() const;
 
     void BeginCamera(const CameraPass& camera);
     void DrawMesh(const MeshDraw& draw);

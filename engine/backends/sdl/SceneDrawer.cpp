@@ -33,7 +33,8 @@ uint64_t Fingerprint(const Mesh& m) {
 
 TextureView ViewOf(const std::shared_ptr<Texture>& t) {
     TextureView v;
-    if (!t || t->width <= 0 || t->height <= 0 || t->pixels.size() < static_cast<size_t>(t->width) * t->height * 4)
+    if (!t || t->width <= 0 || t->height <= 0 ||
+        t->pixels.size() < static_cast<size_t>(t->width) * t->height * 4)
         return v;
     v.owner = t;
     v.width = t->width;
@@ -45,17 +46,17 @@ TextureView ViewOf(const std::shared_ptr<Texture>& t) {
 
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
-// The planar shadow a mesh's material asks for, drawn after the camera's meshes.
-void AddShadow(Renderer& r, const DrawItem& item, const Material& mat) {
+// The planar shadow a mesh's material asks for, drawn after the camera's meshes;
+// `indicesOf()` gives the mesh's indices, checked (null: one points past its vertices, so
+// no shadow).
+template <typename IndicesOf>
+void AddShadow(Renderer& r, const DrawItem& item, const Material& mat, IndicesOf indicesOf) {
     ShadowDraw shadow;
     if (!ShaderEffects::ShadowOf(mat, shadow)) return;
-    const Mesh& m = *item.mesh;
-    shadow.positions = m.vertices;
-    shadow.indices.reserve(m.triangles.size());
-    for (int i : m.triangles) {
-        if (i < 0 || static_cast<size_t>(i) >= m.vertices.size()) return;
-        shadow.indices.push_back(static_cast<uint32_t>(i));
-    }
+    const std::vector<uint32_t>* indices = indicesOf();
+    if (!indices) return;
+    shadow.positions = item.mesh->vertices;
+    shadow.indices = *indices;
     shadow.model = item.world;
     r.effects().AddShadow(std::move(shadow));
 }
@@ -66,6 +67,10 @@ struct SceneDrawer::State {
     struct MeshEntry {
         uint64_t frame = ~0ull;
         uint64_t version = 0;
+        // The indices as shadows take them, made once for each version of the mesh.
+        uint64_t shadowVersion = 0;
+        bool shadowMade = false, shadowValid = false;
+        std::vector<uint32_t> shadowIndices;
     };
     std::map<const Mesh*, MeshEntry> versions;
     std::map<const RenderTexture*, std::pair<std::weak_ptr<RenderTexture>, int>> targets;
@@ -80,6 +85,19 @@ struct SceneDrawer::State {
             e.version = Fingerprint(m);
         }
         return e.version;
+    }
+    // After VersionOf in the same frame.
+    const std::vector<uint32_t>* ShadowIndicesOf(const Mesh& m) {
+        auto& e = versions[&m];
+        if (!e.shadowMade || e.shadowVersion != e.version) {
+            e.shadowMade = true;
+            e.shadowVersion = e.version;
+            e.shadowValid = std::all_of(m.triangles.begin(), m.triangles.end(), [&](int i) {
+                return i >= 0 && static_cast<size_t>(i) < m.vertices.size();
+            });
+            e.shadowIndices.assign(m.triangles.begin(), m.triangles.end());
+        }
+        return e.shadowValid ? &e.shadowIndices : nullptr;
     }
     int TargetOf(const std::shared_ptr<RenderTexture>& t) {
         auto& e = targets[t.get()];
@@ -158,7 +176,8 @@ void SceneDrawer::DrawCamera(Renderer& r, Camera& cam) {
     CameraPass pass;
     pass.view = cam.glViewMatrix();
     pass.projection = cam.glProjectionMatrix();
-    pass.clearColor = cam.clearFlags == CameraClearFlags::SolidColor || cam.clearFlags == CameraClearFlags::Skybox;
+    pass.clearColor =
+        cam.clearFlags == CameraClearFlags::SolidColor || cam.clearFlags == CameraClearFlags::Skybox;
     pass.clearDepth = cam.clearFlags != CameraClearFlags::Nothing;
     pass.background = cam.backgroundColor;
     if (cam.clearFlags == CameraClearFlags::Skybox) pass.background.a = 1;
@@ -210,7 +229,7 @@ void SceneDrawer::DrawCamera(Renderer& r, Camera& cam) {
                 d.unlit = Contains(shader, "Unlit") || additive;
                 if (item.tinted) d.emission = item.tint;
                 r.DrawMesh(d);
-                if (mat) AddShadow(r, item, *mat);
+                if (mat) AddShadow(r, item, *mat, [&] { return s.ShadowIndicesOf(m); });
                 break;
             }
             case DrawItem::Kind::Particles: {
@@ -218,7 +237,8 @@ void SceneDrawer::DrawCamera(Renderer& r, Camera& cam) {
                 std::vector<Particle> ps;
                 ps.reserve(item.particles->particles().size());
                 for (const auto& p : item.particles->particles()) {
-                    Color c{p.color.r * color.r, p.color.g * color.g, p.color.b * color.b, p.color.a * color.a};
+                    Color c{p.color.r * color.r, p.color.g * color.g, p.color.b * color.b,
+                            p.color.a * color.a};
                     ps.push_back({p.position, p.size, c, 0});
                 }
                 r.DrawParticles(ps, mat ? ViewOf(mat->mainTexture()) : TextureView{}, additive);
@@ -233,8 +253,8 @@ void SceneDrawer::DrawCamera(Renderer& r, Camera& cam) {
                     pts = line->WorldPositions();
                     w0 = line->startWidth;
                     w1 = line->endWidth;
-                    c0 = {color.r * line->startColor.r, color.g * line->startColor.g, color.b * line->startColor.b,
-                          color.a * line->startColor.a};
+                    c0 = {color.r * line->startColor.r, color.g * line->startColor.g,
+                          color.b * line->startColor.b, color.a * line->startColor.a};
                     c1 = {color.r * line->endColor.r, color.g * line->endColor.g, color.b * line->endColor.b,
                           color.a * line->endColor.a};
                 } else if (auto* trail = dynamic_cast<const TrailRenderer*>(item.renderer)) {
@@ -250,7 +270,8 @@ void SceneDrawer::DrawCamera(Renderer& r, Camera& cam) {
                 for (size_t i = 0; i < pts.size(); ++i) {
                     float t = static_cast<float>(i) / (pts.size() - 1);
                     Vec3 along = pts[std::min(i + 1, pts.size() - 1)] - pts[i > 0 ? i - 1 : 0];
-                    Vec3 side = math::Normalize(glm::cross(along, pts[i] - camPos)) * ((w0 + (w1 - w0) * t) * 0.5f);
+                    Vec3 side =
+                        math::Normalize(glm::cross(along, pts[i] - camPos)) * ((w0 + (w1 - w0) * t) * 0.5f);
                     Color c{c0.r + (c1.r - c0.r) * t, c0.g + (c1.g - c0.g) * t, c0.b + (c1.b - c0.b) * t,
                             c0.a + (c1.a - c0.a) * t};
                     vs.push_back({pts[i] - side, {t, 0}, c});

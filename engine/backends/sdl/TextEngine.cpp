@@ -46,8 +46,8 @@ std::vector<uint32_t> DecodeUtf8(const std::string& s) {
 namespace {
 
 bool IsCjk(uint32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
-           (cp >= 0x20000 && cp <= 0x2FFFF);
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
 }
 
 }  // namespace
@@ -61,7 +61,8 @@ FontFace FindFace(FaceKind kind) {
     if (!FcInit()) return face;
     const char* family = kind == FaceKind::Chinese ? "Noto Sans CJK SC" : "DejaVu Sans";
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-    if (kind == FaceKind::Chinese) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+    if (kind == FaceKind::Chinese)
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -130,9 +131,31 @@ TTF_Font* TextEngine::FontFor(FaceKind preferred, int size, int style, uint32_t 
 
 void TextEngine::ResetAtlas() {
     glyphs_.clear();
-    std::fill(atlas_.begin(), atlas_.end(), 0);
+    // Rows below the last shelf were never written and are still empty.
+    const int used = std::min(kAtlasSize, shelfY_ + shelfH_ + 1);
+    std::fill(atlas_.begin(), atlas_.begin() + static_cast<size_t>(used) * kAtlasSize * 4, 0);
+    MarkChanged(0, used);
     shelfX_ = shelfY_ = shelfH_ = 0;
     ++atlasVersion_;
+}
+
+void TextEngine::MarkChanged(int first, int end) {
+    if (changedFirst_ >= changedEnd_) {
+        changedFirst_ = first;
+        changedEnd_ = end;
+    } else {
+        changedFirst_ = std::min(changedFirst_, first);
+        changedEnd_ = std::max(changedEnd_, end);
+    }
+}
+
+bool TextEngine::TakeChangedRows(int& first, int& count) {
+    // Without SDL_ttf there is no atlas to upload.
+    if (atlas_.empty() || changedFirst_ >= changedEnd_) return false;
+    first = changedFirst_;
+    count = changedEnd_ - changedFirst_;
+    changedFirst_ = changedEnd_ = 0;
+    return true;
 }
 
 bool TextEngine::Pack(int w, int h, int& x, int& y) {
@@ -190,6 +213,7 @@ TextEngine::Glyph* TextEngine::GlyphOf(TTF_Font* font, uint32_t cp, bool& atlasR
                 }
             }
             SDL_UnlockSurface(rgba);
+            MarkChanged(y, y + rgba->h);
             ++atlasVersion_;
         }
         if (rgba) SDL_FreeSurface(rgba);
@@ -285,7 +309,9 @@ void TextEngine::Layout(const TextDraw& draw, float width, float height, std::ve
         total += i + 1 < lines.size() ? lines[i].lineSkip * draw.lineSpacing : lines[i].lineSkip;
     int row = static_cast<int>(draw.alignment) / 3;
     int col = static_cast<int>(draw.alignment) % 3;
-    float top = row == 0 ? 0 : row == 1 ? (height - total) * 0.5f : height - total;  // distance down from the top
+    float top = row == 0   ? 0
+                : row == 1 ? (height - total) * 0.5f
+                           : height - total;  // distance down from the top
     const float S = static_cast<float>(kAtlasSize);
     for (auto& line : lines) {
         float left = col == 0 ? 0 : col == 1 ? (width - line.width) * 0.5f : width - line.width;

@@ -37,12 +37,16 @@ public:
 
     // Lays the runs out in a rectangle of the given size. `atlasReset` turns true when
     // the atlas had to be emptied for these glyphs, so quads laid out before are stale.
-    void Layout(const TextDraw& draw, float width, float height, std::vector<GlyphQuad>& out, bool& atlasReset);
+    void Layout(const TextDraw& draw, float width, float height, std::vector<GlyphQuad>& out,
+                bool& atlasReset);
     Vec2 Measure(const std::vector<TextRun>& runs, const std::string& font, float maxWidth, bool wrap,
                  float scale = 1);
 
     const std::vector<uint8_t>& atlas() const { return atlas_; }
     uint64_t atlasVersion() const { return atlasVersion_; }
+    // The band of atlas rows changed since the last call (false: none), so that an upload
+    // carries only what changed rather than the whole 16 MB atlas.
+    bool TakeChangedRows(int& first, int& count);
     bool available() const { return ready_; }
 
 private:
@@ -77,6 +81,8 @@ private:
     std::vector<uint8_t> atlas_;
     uint64_t atlasVersion_ = 1;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+    int changedFirst_ = 0, changedEnd_ = kAtlasSize;  // rows [first, end); the whole atlas at first
+    void MarkChanged(int first, int end);
     bool warnedMissingFace_[2] = {false, false};
 };
 
