@@ -360,8 +360,10 @@ void BuildBattleScene(const std::string& sceneName) {
 
     // Ground, props, the defence line and the barrels.
     GameObject* world = GameObject::Create("World");
-    // The ground takes the barrels' downward ray (their blast lands on it) and stops fireballs.
-    Block(world, "Ground", {0, -0.5f, 40}, {60, 1, 90}, look.ground)->AddComponent<eng::BoxCollider>();
+    // The ground is only seen: the battlefield's "Floor" below it, level with its top, is what
+    // coins land on, parachutists touch down on and limbs fall onto. A second collider in the
+    // same place would double every contact on the ground.
+    Block(world, "Ground", {0, -0.5f, 40}, {60, 1, 90}, look.ground);
     BuildProps(world, sceneName, look);
     GameObject* line = Block(world, "Cordon", {0, 0.05f, 6}, {24, 0.1f, 0.6f}, {1, 0.15f, 0.1f, 1});
     line->set_layer(eng::Layers::JingJieXian);
@@ -399,7 +401,12 @@ void BuildBattleScene(const std::string& sceneName) {
         // Points 1-3 in front, 4 and 5 wide on the flanks; all inside the portrait view.
         const float x = i < 3 ? (i - 1) * 4.0f : (i == 3 ? -8.0f : 8.0f);
         point->transform()->set_position({x, 0, i < 3 ? 48.0f : 40.0f});
-        point->AddComponent<eng::BoxCollider>()->set_size({4, 1, 1});
+        // The driver only reads the box's width: a trigger that rays skip, so that no limb
+        // rests on it and no shot at an enemy standing in it stops at an invisible wall.
+        point->set_layer(eng::Layers::IgnoreRaycast);
+        auto* strip = point->AddComponent<eng::BoxCollider>();
+        strip->set_size({4, 1, 1});
+        strip->set_isTrigger(true);
         driver->InitPos[static_cast<size_t>(i)] = point;
     }
     for (const char* m : kGroundModels) driver->APrefeb.push_back(m);
