@@ -7,6 +7,7 @@
 #include <string>
 
 #include "battle/BattlePanels.h"
+#include "battle/RenderHelpers.h"
 #include "battle/SpawnManager.h"
 #include "battle/SplashDamage.h"
 #include "battle/UIManager.h"
@@ -26,6 +27,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/packages/Highlighter.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"
@@ -78,6 +80,7 @@ const std::map<std::string, Look>& Looks() {
 }
 
 const char* const kGroundModels[] = {"ZombieA", "ZombieB", "ZombieC"};
+constexpr float kBarrelGlow = 0.4f;
 
 std::shared_ptr<eng::Material> Colored(eng::Color c) {
     auto m = std::make_shared<eng::Material>("Standard");
@@ -345,6 +348,7 @@ void BuildBattleScene(const std::string& sceneName) {
     camera->clearFlags = eng::CameraClearFlags::SolidColor;
     camera->backgroundColor = look.sky;
     camera->fieldOfView = 70;
+    cam->AddComponent<TestFanghuzhao>();
     GameObject* gunRoot = GameObject::Create("GunRoot", cam);
     gunRoot->transform()->set_localPosition({0.5f, -0.5f, 1.2f});
 
@@ -356,8 +360,10 @@ void BuildBattleScene(const std::string& sceneName) {
 
     // Ground, props, the defence line and the barrels.
     GameObject* world = GameObject::Create("World");
-    // The ground takes the barrels' downward ray (their blast lands on it) and stops fireballs.
-    Block(world, "Ground", {0, -0.5f, 40}, {60, 1, 90}, look.ground)->AddComponent<eng::BoxCollider>();
+    // The ground is only seen: the battlefield's "Floor" below it, level with its top, is what
+    // coins land on, parachutists touch down on and limbs fall onto. A second collider in the
+    // same place would double every contact on the ground.
+    Block(world, "Ground", {0, -0.5f, 40}, {60, 1, 90}, look.ground);
     BuildProps(world, sceneName, look);
     GameObject* line = Block(world, "Cordon", {0, 0.05f, 6}, {24, 0.1f, 0.6f}, {1, 0.15f, 0.1f, 1});
     line->set_layer(eng::Layers::JingJieXian);
@@ -374,6 +380,11 @@ void BuildBattleScene(const std::string& sceneName) {
         auto* drum = barrel->AddComponent<OilDrumExplose>();
         drum->destroyedBarrelPrefab = "Prefabs/OilDrumBroken";
         drum->explosionPrefab = "Prefabs/OilDrumBlast";
+        // A shadow on the ground like the enemies', and a flash that says "shoot me".
+        barrel->AddComponent<UpdateMeshShader>();
+        // A glow over the drum's own red, not a coat of paint.
+        barrel->AddComponent<eng::Highlighter>()->strength = kBarrelGlow;
+        barrel->AddComponent<HighLightControl>();
     }
     // The fireballs home on this point, on the defence line, so that their sweep meets it.
     GameObject* target = GameObject::Create("Target");
@@ -390,7 +401,12 @@ void BuildBattleScene(const std::string& sceneName) {
         // Points 1-3 in front, 4 and 5 wide on the flanks; all inside the portrait view.
         const float x = i < 3 ? (i - 1) * 4.0f : (i == 3 ? -8.0f : 8.0f);
         point->transform()->set_position({x, 0, i < 3 ? 48.0f : 40.0f});
-        point->AddComponent<eng::BoxCollider>()->set_size({4, 1, 1});
+        // The driver only reads the box's width: a trigger that rays skip, so that no limb
+        // rests on it and no shot at an enemy standing in it stops at an invisible wall.
+        point->set_layer(eng::Layers::IgnoreRaycast);
+        auto* strip = point->AddComponent<eng::BoxCollider>();
+        strip->set_size({4, 1, 1});
+        strip->set_isTrigger(true);
         driver->InitPos[static_cast<size_t>(i)] = point;
     }
     for (const char* m : kGroundModels) driver->APrefeb.push_back(m);

@@ -572,6 +572,10 @@ void AddEnemyBattlefield(GameObject* world, float lineZ) {
     eng::Physics::IgnoreLayerCollision(eng::Layers::Ragdoll, eng::Layers::Charactor);
     // The walkers crowd the line without shoving each other over it or into the ground.
     eng::Physics::IgnoreLayerCollision(eng::Layers::Charactor, eng::Layers::Charactor);
+    // The spawn strips (triggers on "Ignore Raycast") are only read for their width: the
+    // enemies standing up in them and the limbs falling there need no pairs with them.
+    eng::Physics::IgnoreLayerCollision(eng::Layers::IgnoreRaycast, eng::Layers::Charactor);
+    eng::Physics::IgnoreLayerCollision(eng::Layers::IgnoreRaycast, eng::Layers::Ragdoll);
 }
 
 }  // namespace fen::content
