@@ -37,12 +37,14 @@ struct RenderLogService : EngineService {
         size_t size = 0;
         uint32_t id = 0;
     };
-    static constexpr size_t kSeen = 256;
-    Seen seen[kSeen];
+    // A battle writes to a few hundred materials, each with its own name.
+    static constexpr int kSeenBits = 12;
+    Seen seen[size_t{1} << kSeenBits];
 
     uint32_t Intern(std::string_view text) {
         if (text.empty()) return 0;
-        Seen& slot = seen[(reinterpret_cast<uintptr_t>(text.data()) >> 3) % kSeen];
+        Seen& slot =
+            seen[(reinterpret_cast<uintptr_t>(text.data()) * 0x9E3779B97F4A7C15ull) >> (64 - kSeenBits)];
         if (slot.data == text.data() && slot.size == text.size() &&
             std::memcmp(texts[slot.id].data(), text.data(), text.size()) == 0)
             return slot.id;

@@ -103,7 +103,7 @@ TEST_F(CameraTest, ProjectionFollowsEveryChangeAtOnce) {
     // The camera keeps its matrices between calls: after each change its answers must
     // match a camera that never projected anything before.
     auto* parent = GameObject::Create("Rig");
-    cam->transform()->SetParent(parent->transform());
+    cam->gameObject()->SetParent(parent);
     struct Case {
         const char* name;
         std::function<void()> change;
