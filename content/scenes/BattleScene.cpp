@@ -7,6 +7,7 @@
 #include <string>
 
 #include "battle/BattlePanels.h"
+#include "battle/RenderHelpers.h"
 #include "battle/SpawnManager.h"
 #include "battle/SplashDamage.h"
 #include "battle/UIManager.h"
@@ -26,6 +27,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/packages/Highlighter.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"
@@ -78,6 +80,7 @@ const std::map<std::string, Look>& Looks() {
 }
 
 const char* const kGroundModels[] = {"ZombieA", "ZombieB", "ZombieC"};
+constexpr float kBarrelGlow = 0.4f;
 
 std::shared_ptr<eng::Material> Colored(eng::Color c) {
     auto m = std::make_shared<eng::Material>("Standard");
@@ -345,6 +348,7 @@ void BuildBattleScene(const std::string& sceneName) {
     camera->clearFlags = eng::CameraClearFlags::SolidColor;
     camera->backgroundColor = look.sky;
     camera->fieldOfView = 70;
+    cam->AddComponent<TestFanghuzhao>();
     GameObject* gunRoot = GameObject::Create("GunRoot", cam);
     gunRoot->transform()->set_localPosition({0.5f, -0.5f, 1.2f});
 
@@ -374,6 +378,11 @@ void BuildBattleScene(const std::string& sceneName) {
         auto* drum = barrel->AddComponent<OilDrumExplose>();
         drum->destroyedBarrelPrefab = "Prefabs/OilDrumBroken";
         drum->explosionPrefab = "Prefabs/OilDrumBlast";
+        // A shadow on the ground like the enemies', and a flash that says "shoot me".
+        barrel->AddComponent<UpdateMeshShader>();
+        // A glow over the drum's own red, not a coat of paint.
+        barrel->AddComponent<eng::Highlighter>()->strength = kBarrelGlow;
+        barrel->AddComponent<HighLightControl>();
     }
     // The fireballs home on this point, on the defence line, so that their sweep meets it.
     GameObject* target = GameObject::Create("Target");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "battle/RenderHelpers.h"
 #include "content/art/Guns.h"
 #include "content/scenes/Scenes.h"
 #include "content/templates/PanelsThree.h"
@@ -46,6 +47,7 @@ using eng::Vec3;
 constexpr const char* kUnitTemplate = "ComResources/2DPrefabs/Unit";
 constexpr const char* kSpaceTemplate = "ComResources/2DPrefabs/Space";
 constexpr const char* kGunController = "ShowcaseGun";
+const eng::Color kShowcaseOutline{1.0f, 0.78f, 0.3f, 1};
 
 std::shared_ptr<eng::Sprite> Art(const std::string& name) {
     return eng::Resources::Load<eng::Sprite>("Art/" + name);
@@ -262,6 +264,34 @@ void HookPanels(ComposeGameController* controller, ComposeUIManager* hud) {
     }
 }
 
+// The showcase's looks: a gold outline around whichever gun it shows (the effect draws
+// the mesh filters under "Display", so a new model is outlined as soon as it is shown),
+// and the tilt that turns the stand as the phone tilts.
+void DressShowcase(eng::Camera* camera, GameObject* display) {
+    // The effect renders its extra camera itself, into its mask: one left on would also be
+    // drawn by the frame, over the screen.
+    GameObject* maskObject = GameObject::Create("OutlineCamera", camera->gameObject());
+    auto* maskCamera = maskObject->AddComponent<eng::Camera>();
+    maskCamera->set_enabled(false);
+    auto* outline = camera->gameObject()->AddComponent<DrawOutline3>();
+    outline->targetShader = "Outline/Composite";
+    outline->drawOccupied = "Outline/Mask";
+    outline->additionalCamera = maskCamera;
+    // Warm gold, a few pixels wide, its outer half softened: it reads over the dark stand.
+    outline->outlineColor = kShowcaseOutline;
+    outline->outlineWidth = 5;
+    outline->iterations = 2;
+    outline->targets = std::make_unique<std::vector<eng::Handle<GameObject>>>();
+    outline->targets->emplace_back(display);
+
+    // Turning, not sliding: the stand has no holder of its own at the origin to slide
+    // (the tilt's target position is absolute), and the showcase turns only its models, so
+    // the stand's own rotation is free. Level, it stays unturned; the desktop reads no tilt.
+    auto* tilt = display->AddComponent<GravityAnimation>();
+    tilt->tager = display->transform();
+    tilt->motionMode = GravityAnimation::MotionMode::Rotation;
+}
+
 void BuildDemo() {
     // The shooter tables' holder comes before everything that reads them (the start
     // button reads the level table through it).
@@ -289,6 +319,7 @@ void BuildDemo() {
     display->transform()->set_localScale({0.6f, 0.6f, 0.6f});
     auto* showcase = display->AddComponent<DisplayManager>();
     showcase->PointLight = light;
+    DressShowcase(camera, display);
 
     // UI.
     GameObject* canvasObject = eng::ui::CreateUIObject("Canvas");

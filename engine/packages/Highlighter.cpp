@@ -35,7 +35,9 @@ bool Highlighter::TintAt(double seconds, Color& out) const {
 
 bool Highlighter::CurrentTint(Color& out) const {
     Engine* e = Engine::TryGet();
-    return TintAt(e ? e->unscaledTime : 0.0, out);
+    if (!TintAt(e ? e->unscaledTime : 0.0, out)) return false;
+    out.a *= strength;
+    return true;
 }
 
 }  // namespace eng

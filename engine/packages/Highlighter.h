@@ -15,6 +15,9 @@ public:
     void ConstantOff() { constant_ = false; }
     void Off() { flashing_ = constant_ = false; }
 
+    // How much of its colour the glow adds over the object's own look (1: all of it).
+    float strength = 1;
+
     bool flashing() const { return flashing_; }
     bool constant() const { return constant_; }
     // The tint now, given `seconds` of unscaled time (the frame's by default).

@@ -2,13 +2,14 @@
 // the battle code finds by path and looks unlike the others; the dragon's fireball of
 // each generation flies from the sky to the defence line and burns the player by its
 // generation; the lobbed balls come from the pool and land on the player; a barrel's
-// blast leaves its remains and its flash on the ground.
+// blast leaves its remains and its flash on the ground; the barrels cast shadows and glow.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
 #include "battle/BattleModule.h"
+#include "battle/RenderHelpers.h"
 #include "battle/SpawnManager.h"
 #include "battle/SplashDamage.h"
 #include "battle/UIManager.h"
@@ -21,6 +22,7 @@
 #include "engine/core/Transform.h"
 #include "engine/scene3d/Camera.h"
 #include "engine/scene3d/Material.h"
+#include "engine/scene3d/RenderSystem.h"
 #include "engine/scene3d/Renderer.h"
 #include "foundation/FoundationModule.h"
 #include "foundation/GameManager.h"
@@ -163,6 +165,39 @@ TEST_F(BattleScene, ABarrelBlastLeavesItsRemainsAndItsFlashOnTheGround) {
     EXPECT_NE(GameObject::FindByName("OilDrumBlast(Clone)"), nullptr) << "the downward ray met the ground";
     Run(1);
     EXPECT_EQ(GameObject::FindByName("OilDrumBlast(Clone)"), nullptr) << "the flash fades and goes";
+}
+
+TEST_F(BattleScene, TheBarrelsCastShadowsAndGlowAndTheCameraAsksForDepth) {
+    Load("brinkfold");
+    GameObject* camObject = At("GameManager/Player/Main Camera");
+    ASSERT_NE(camObject, nullptr);
+    auto* cam = camObject->GetComponent<eng::Camera>();
+    EXPECT_TRUE(cam->depthTextureMode & eng::DepthTextureDepth);
+    const eng::Vec3 light = GameObject::FindByName("Directional light")->transform()->forward();
+    for (const char* path : {"World/OilDrum0", "World/OilDrum1"}) {
+        GameObject* drum = At(path);
+        ASSERT_NE(drum, nullptr) << path;
+        drum->SetActive(true);
+        engine.StepFrames(2);
+        auto* renderer = drum->GetComponent<eng::MeshRenderer>();
+        auto m = renderer->material();
+        // Projected along the light onto the ground the drum stands on (its foot).
+        const eng::Vec4 dir = m->GetVector(shadow_props::kProjDir),
+                        plane = m->GetVector(shadow_props::kPlane);
+        EXPECT_NEAR(glm::distance(eng::Vec3(dir), light), 0, 1e-4f) << path;
+        EXPECT_NEAR(plane.w, drum->transform()->position().y - 0.7f, 1e-4f) << path;
+        EXPECT_NEAR(plane.w, 0, 1e-4f) << path << ": the ground's top";
+        bool drawn = false;
+        for (const auto& item : eng::RenderSystem::Get().CollectDrawItems(*cam)) {
+            if (item.renderer != renderer) continue;
+            drawn = true;
+            EXPECT_TRUE(item.tinted) << path;
+            EXPECT_EQ(eng::Color(item.tint.r, item.tint.g, item.tint.b, 1), eng::Color(0, 1, 0, 1)) << path;
+            EXPECT_GT(item.tint.a, 0.2f) << path << ": a glow that shows";
+            EXPECT_LT(item.tint.a, 0.6f) << path << ": over the drum's own colour, not instead of it";
+        }
+        EXPECT_TRUE(drawn) << path;
+    }
 }
 
 }  // namespace

@@ -1,18 +1,20 @@
 // The game's shader effects on the desktop backend: the quick-buy button's light sweep
 // compared between moments of its run, the shine of a placed gun part, an enemy's planar
-// shadow that goes when the death flag is set, the outline around its targets, and
-// pictures whose material scrolls or scales their texture.
+// shadow that goes when the death flag is set, the outline around its targets and around the
+// merge screen's showcase gun, and pictures whose material scrolls or scales their texture.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 
+#include "app/lib/App.h"
 #include "battle/RenderHelpers.h"
 #include "content/art/Art.h"
 #include "desktop_window.h"
 #include "engine/backends/sdl/DesktopBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/scene3d/Camera.h"
 #include "engine/scene3d/Material.h"
@@ -21,6 +23,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
+#include "foundation/SaveDataCom.h"
+#include "merge/DisplayManager.h"
 #include "merge/SetFlowTexMaterial.h"
 
 using namespace eng;
@@ -172,7 +176,7 @@ struct OutlineScene {
     Camera* camera = nullptr;
     GameObject* target = nullptr;
     DrawOutline3* outline = nullptr;
-    Region box{};  // the box's rectangle on the screen, image rows top-down
+    Region box{};   // the box's rectangle on the screen, image rows top-down
     int right = 0;  // the first column wholly right of the box
 
     OutlineScene() {
@@ -286,6 +290,97 @@ TEST_F(DesktopEffectsTest, TheOutlineTakesItsColourWidthAndIterationsFromTheEffe
         EXPECT_LT(from(edge + 1, c.color), 0.2f) << "the outline's own colour next to the box";
         EXPECT_EQ(from(edge + c.width - 2, c.color) < 0.2f, c.solidToItsEdge) << "width " << c.width;
     }
+}
+
+// The merge screen as the game builds it: its gun outlined, then the same frame without.
+struct DesktopShowcaseTest : desktop_test::WindowTest {
+    void SetUp() override {
+        OpenWindow("fen_desktop_showcase", false, [] {
+            fen::RegisterGame();
+            SaveDataCom record = SaveDataCom::GetDefaultSaveData();
+            record.HaveComputeEnterGame = true;
+            record.MaxGunLevel = record.SelectGun = 31;
+            SaveDataCom::SetInstance(record);
+        });
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        SaveDataCom::ResetInstanceForTests();
+    }
+};
+
+TEST_F(DesktopShowcaseTest, TheShowcaseGunIsRingedInGoldHuggingItsSilhouetteAndNothingElseChanges) {
+    SceneManager::LoadScene("start");
+    for (int i = 0; i < 600 && SceneManager::ActiveSceneName() != "demo"; ++i) engine->StepFrames(1);
+    ASSERT_EQ(SceneManager::ActiveSceneName(), "demo");
+    engine->StepFrames(20);
+    auto* showcase = DisplayManager::Instance();
+    ASSERT_NE(showcase, nullptr);
+    showcase->tween.Kill();  // a still gun, so that two frames show it alike
+    auto* outline = GameObject::FindByPath("Main Camera")->GetComponent<DrawOutline3>();
+    ASSERT_NE(outline, nullptr);
+    engine->StepFrames(2);
+    Shot lined = Shoot("showcase_outlined.png");
+    outline->targets.reset();
+    engine->StepFrames(2);
+    Shot plain = Shoot("showcase_plain.png");
+
+    // The gun's rectangle on the screen, from its parts' bounds.
+    Camera* cam = Camera::main();
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (Renderer* r : showcase->gameObject()->GetComponentsInChildren<Renderer>()) {
+        const Bounds b = r->bounds();
+        for (int k = 0; k < 8; ++k) {
+            Vec3 corner{k & 1 ? b.max().x : b.min().x, k & 2 ? b.max().y : b.min().y,
+                        k & 4 ? b.max().z : b.min().z};
+            Vec3 p = cam->WorldToScreenPoint(corner);
+            lo = glm::min(lo, p), hi = glm::max(hi, p);
+        }
+    }
+    const Region box = Area(lo.x, lo.y, hi.x, hi.y);
+    ASSERT_GT(box.w, 60);
+    const Region around = Grown(box, 40);
+    const Color bg = cam->backgroundColor;
+    auto isGun = [&](int x, int y) {
+        const uint8_t* p = plain.at(x, y);
+        return std::abs(p[0] - bg.r * 255) + std::abs(p[1] - bg.g * 255) + std::abs(p[2] - bg.b * 255) > 24;
+    };
+    auto notGun = [&](int x, int y) { return !isGun(x, y); };
+    auto inRing = [&](int x, int y) {
+        const uint8_t *a = plain.at(x, y), *b = lined.at(x, y);
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 12;
+    };
+    // Whether `test` holds for a pixel within `r` of (x, y).
+    auto near = [&](int x, int y, int r, auto test) {
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx)
+                if (test(x + dx, y + dy)) return true;
+        return false;
+    };
+    int ring = 0, ringOff = 0, ringOnGun = 0, edges = 0, edgesRinged = 0;
+    double red = 0, blue = 0;
+    for (int y = around.y; y < around.y + around.h; ++y)
+        for (int x = around.x; x < around.x + around.w; ++x) {
+            if (inRing(x, y)) {
+                ++ring;
+                red += lined.at(x, y)[0], blue += lined.at(x, y)[2];
+                ringOff += !near(x, y, outline->outlineWidth + 2, isGun);
+                ringOnGun += !near(x, y, 2, notGun);
+            }
+            if (isGun(x, y) && near(x, y, 1, notGun)) {
+                ++edges;
+                edgesRinged += near(x, y, 3, inRing);
+            }
+        }
+    ASSERT_GT(ring, 300) << "no outline around the gun";
+    EXPECT_GT(red / ring, blue / ring + 60) << "a warm gold";
+    EXPECT_LT(ringOff, ring / 50) << "ring pixels away from the gun: the mask does not line up";
+    EXPECT_LT(ringOnGun, ring / 50) << "ring pixels over the gun itself";
+    EXPECT_GT(edgesRinged, edges * 8 / 10) << "the ring goes all round the gun";
+    EXPECT_EQ(desktop_test::Differing(plain, lined, 0, 0, 720, around.y), 0) << "above the showcase";
+    EXPECT_EQ(desktop_test::Differing(plain, lined, 0, around.y + around.h, 720, 1280 - around.y - around.h),
+              0)
+        << "below the showcase";
 }
 
 // ------------------------------------------------------------------ texture offset and scale

@@ -46,6 +46,22 @@ TextureView ViewOf(const std::shared_ptr<Texture>& t) {
 
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
+// Grows `area` (x0, y0, x1, y1 of the viewport, 0..1) by what a box drawn through `clip`
+// covers; a box reaching behind the camera may cover anything.
+void Cover(Vec4& area, const Mat4& clip, const Bounds& box) {
+    for (int k = 0; k < 8; ++k) {
+        const Vec3 lo = box.min(), hi = box.max();
+        const Vec4 p = clip * Vec4(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z, 1);
+        if (p.w <= 1e-6f) {
+            area = {0, 0, 1, 1};
+            return;
+        }
+        const float x = std::clamp((p.x / p.w + 1) * 0.5f, 0.0f, 1.0f);
+        const float y = std::clamp((p.y / p.w + 1) * 0.5f, 0.0f, 1.0f);
+        area = {std::min(area.x, x), std::min(area.y, y), std::max(area.z, x), std::max(area.w, y)};
+    }
+}
+
 // The planar shadow a mesh's material asks for, drawn after the camera's meshes;
 // `indicesOf()` gives the mesh's indices, checked (null: one points past its vertices, so
 // no shadow).
@@ -77,6 +93,9 @@ struct SceneDrawer::State {
     int nextTarget = 1;
     // Outlines asked for in the render pass, drawn once their camera is (compared, never read).
     std::vector<std::pair<const Camera*, OutlineDraw>> outlines;
+    // What the last pass into a render target covered (its viewport, 0..1): an outline's
+    // mask tells the composite where its meshes are.
+    std::map<const RenderTexture*, Vec4> covered;
 
     uint64_t VersionOf(const Mesh& m, uint64_t frame) {
         auto& e = versions[&m];
@@ -125,6 +144,7 @@ void SceneDrawer::Draw(Renderer& r) {
     for (auto it = state_->targets.begin(); it != state_->targets.end();) {
         if (it->second.first.expired()) {
             r.ReleaseTarget(it->second.second);
+            state_->covered.erase(it->first);
             it = state_->targets.erase(it);
         } else {
             ++it;
@@ -144,6 +164,11 @@ void SceneDrawer::Blit(Renderer& r, const RenderSystem::BlitRequest& blit) {
     // A mask no camera has drawn into holds nothing to outline.
     if (found == state_->targets.end() || found->second.first.lock().get() != mask) return;
     const Camera& cam = *blit.camera;
+    auto area = state_->covered.find(mask);
+    if (area != state_->covered.end()) {
+        if (area->second.x >= area->second.z || area->second.y >= area->second.w) return;  // an empty mask
+        outline.covered = area->second;
+    }
     outline.mask.renderTarget = found->second.second;
     outline.maskWidth = mask->width;
     outline.maskHeight = mask->height;
@@ -202,7 +227,11 @@ void SceneDrawer::DrawCamera(Renderer& r, Camera& cam) {
     r.BeginCamera(pass);
     Mat4 inv = glm::inverse(pass.view);
     Vec3 camPos = Vec3(inv[3]);
-    for (const DrawItem& item : RenderSystem::Get().CollectDrawItems(cam)) {
+    // Into a texture: keep the rectangle its meshes cover, for an outline that reads it.
+    Vec4 covered{1, 1, 0, 0};
+    const Mat4 viewProj = pass.projection * pass.view;
+    const std::vector<DrawItem> items = RenderSystem::Get().CollectDrawItems(cam);
+    for (const DrawItem& item : items) {
         std::shared_ptr<Material> mat = item.materials.empty() ? nullptr : item.materials[0];
         Color color = mat && mat->HasProperty("_Color") ? mat->color() : Color::White();
         std::string shader = mat ? mat->shaderName : "";
@@ -226,7 +255,8 @@ void SceneDrawer::DrawCamera(Renderer& r, Camera& cam) {
                 d.model = item.world;
                 d.color = color;
                 if (mat) d.texture = ViewOf(mat->mainTexture());
-                d.unlit = Contains(shader, "Unlit") || additive;
+                d.unlit = Contains(shader, "Unlit") || additive || shader == kOutlineMaskShader;
+                if (cam.targetTexture) Cover(covered, viewProj * item.world, m.bounds());
                 if (item.tinted) d.emission = item.tint;
                 r.DrawMesh(d);
                 if (mat) AddShadow(r, item, *mat, [&] { return s.ShadowIndicesOf(m); });
@@ -288,6 +318,12 @@ void SceneDrawer::DrawCamera(Renderer& r, Camera& cam) {
     }
     r.effects().DrawShadows(r);
     r.EndCamera();
+    if (cam.targetTexture) {
+        // Not only meshes reach a texture: anything else drawn there counts as all of it.
+        for (const DrawItem& item : items)
+            if (item.kind != DrawItem::Kind::Mesh) covered = {0, 0, 1, 1};
+        s.covered[cam.targetTexture.get()] = covered;
+    }
 }
 
 }  // namespace eng::sdl

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <stdexcept>
 #include <string>
@@ -112,8 +113,9 @@ float Covered(vec2 view) {
     if (m.x < uMaskRect.x || m.y < uMaskRect.y || m.x > uMaskRect.x + uMaskRect.z ||
         m.y > uMaskRect.y + uMaskRect.w)
         return 0.0;
+    // The mask is solid white on black, read smoothly: half covered is the silhouette's edge.
     vec3 c = texture(uMask, m).rgb;
-    return smoothstep(0.02, 0.12, max(c.r, max(c.g, c.b)));
+    return smoothstep(0.3, 0.7, max(c.r, max(c.g, c.b)));
 }
 void main() {
     float inside = Covered(vUv);
@@ -222,10 +224,29 @@ void ShaderEffects::DrawOutline(Renderer& r, const OutlineDraw& d) {
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        glBindVertexArray(vao_);
-        for (GLuint i = 0; i < 4; ++i) glDisableVertexAttribArray(i);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
+        // Each pixel reads the mask a dozen times a ring: only the covered rectangle, grown by
+        // the width, is worth it (the view maps onto the middle of the mask, by its height).
+        GLint vp[4];
+        glGetIntegerv(GL_VIEWPORT, vp);
+        const float ratio = viewAspect / maskAspect;
+        auto across = [ratio](float m) { return 0.5f + (m - 0.5f) / ratio; };
+        const float grow = d.width + 2;
+        const int x0 =
+            std::max(vp[0], static_cast<int>(std::floor(vp[0] + across(d.covered.x) * vp[2] - grow)));
+        const int y0 = std::max(vp[1], static_cast<int>(std::floor(vp[1] + d.covered.y * vp[3] - grow)));
+        const int x1 =
+            std::min(vp[0] + vp[2], static_cast<int>(std::ceil(vp[0] + across(d.covered.z) * vp[2] + grow)));
+        const int y1 =
+            std::min(vp[1] + vp[3], static_cast<int>(std::ceil(vp[1] + d.covered.w * vp[3] + grow)));
+        if (x1 > x0 && y1 > y0) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x0, y0, x1 - x0, y1 - y0);
+            glBindVertexArray(vao_);
+            for (GLuint i = 0; i < 4; ++i) glDisableVertexAttribArray(i);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindVertexArray(0);
+            glDisable(GL_SCISSOR_TEST);
+        }
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     });
 }

@@ -47,7 +47,14 @@ struct OutlineDraw {
     Color color{0, 1, 0, 1};
     float width = 4;  // pixels of the view
     int iterations = 1;
+    // What the mask's meshes cover, in its viewport (0..1; x0, y0, x1, y1): only around it
+    // can an outline be, and the composite touches no other pixel.
+    Vec4 covered{0, 0, 1, 1};
 };
+
+// The outline effect's mask shader: its meshes are drawn solid white, unlit, so that the
+// composite finds the silhouette's edge where the mask is half covered.
+inline constexpr const char* kOutlineMaskShader = "Outline/Mask";
 
 class ShaderEffects {
 public:
