@@ -245,7 +245,8 @@ void TestArrow::Update() {
         return;
     }
     eng::Transform* cam = self->transform();
-    const eng::Vec3 to = target->transform()->position() - cam->position();
+    const eng::Vec3 targetAt = target->transform()->position();
+    const eng::Vec3 to = targetAt - cam->position();
     const float s = SizeFor(glm::length(to), dis);
     transform()->set_localScale({s, s, s});
     if (!target->activeInHierarchy()) {
@@ -253,13 +254,14 @@ void TestArrow::Update() {
         return;
     }
     Frame f;
-    f.forward = cam->forward();
-    f.up = cam->up();
-    f.right = cam->right();
+    const eng::Quat camRotation = cam->rotation();
+    f.forward = camRotation * eng::math::Forward();
+    f.up = camRotation * eng::math::Up();
+    f.right = camRotation * eng::math::Right();
     f.toTarget = to;
     eng::Camera* camera = self->GetComponent<eng::Camera>();
     if (!camera) return;
-    const eng::Vec3 sp = camera->WorldToScreenPoint(target->transform()->position());
+    const eng::Vec3 sp = camera->WorldToScreenPoint(targetAt);
     f.screen = {sp.x, sp.y};
     f.screenSize = {static_cast<float>(camera->pixelWidth()), static_cast<float>(camera->pixelHeight())};
     const Placement pl = Place(f, showWidth, showHeight, devValue);

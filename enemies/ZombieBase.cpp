@@ -134,16 +134,19 @@ void ZombieBase::Update() {
 void ZombieBase::LookAtTarget(eng::Transform* target) {
     if (!target) return;
     eng::Transform* t = transform();
-    const eng::Vec3 up = t->up();
+    // Sixty walkers turn every frame: read the pose once.
+    const eng::Quat rotation = t->rotation();
+    const eng::Vec3 up = rotation * eng::math::Up();
     eng::Vec3 d = target->position() - t->position();
     if (eng::math::Approximately(d, eng::Vec3(0))) return;
     d -= up * glm::dot(d, up);
     if (eng::math::Approximately(d, eng::Vec3(0))) return;
-    const eng::Vec3 axis = eng::math::Normalize(glm::cross(d, t->forward()));
+    const eng::Vec3 forward = rotation * eng::math::Forward();
+    const eng::Vec3 axis = eng::math::Normalize(glm::cross(d, forward));
     if (eng::math::Approximately(axis, eng::Vec3(0))) return;
-    float angle = eng::math::Angle(d, t->forward());
+    float angle = eng::math::Angle(d, forward);
     if (eng::math::Approximately(axis, up)) angle = -angle;
-    t->set_rotation(eng::math::AngleAxis(angle, up) * t->rotation());
+    t->set_rotation(eng::math::AngleAxis(angle, up) * rotation);
 }
 
 void ZombieBase::KeepCanvas() {
@@ -151,13 +154,14 @@ void ZombieBase::KeepCanvas() {
     if (eng::Slider* s = HPslider.get()) s->set_value(maxhp != 0 ? Info.m_hp / maxhp : 0);
     if (eng::GameObject* c = EnemyCanvas.get()) {
         eng::Transform* ct = c->transform();
+        const eng::Vec3 at = transform()->position();
         // A canvas that does not ride on the walking object is carried along above it.
-        if (!Below(c, gameObject())) ct->set_position(transform()->position() + canvasOffset_);
+        if (!Below(c, gameObject())) ct->set_position(at + canvasOffset_);
         const eng::Vec3 cam = CameraPosition();
         const eng::Vec3 to = cam - ct->position();
         if (!eng::math::Approximately(to, eng::Vec3(0))) ct->set_rotation(eng::math::LookRotation(to));
         if (distance > 0) {
-            const float d = eng::math::Distance(transform()->position(), cam);
+            const float d = eng::math::Distance(at, cam);
             ct->set_localScale(eng::Vec3(0.01f * (d / distance * 0.8f + 0.2f)));
         }
     }

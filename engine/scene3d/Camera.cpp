@@ -38,18 +38,38 @@ int Camera::pixelHeight() const {
 
 float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
 
-Mat4 Camera::worldToCameraMatrix() const {
-    Transform* t = transform();
-    return glm::mat4_cast(glm::inverse(t->rotation())) * glm::translate(Mat4(1), -t->position());
+const Camera::Matrices& Camera::CurrentMatrices() const {
+    const Transform* t = transform();
+    const uint64_t version = t->worldVersion();
+    const int w = pixelWidth(), h = pixelHeight();
+    Matrices& m = matrices_;
+    if (m.valid && m.transform == t && m.version == version && m.fieldOfView == fieldOfView &&
+        m.nearClipPlane == nearClipPlane && m.farClipPlane == farClipPlane &&
+        m.orthographic == orthographic && m.orthographicSize == orthographicSize && m.pixelWidth == w &&
+        m.pixelHeight == h)
+        return m;
+    m.transform = t;
+    m.version = version;
+    m.fieldOfView = fieldOfView;
+    m.nearClipPlane = nearClipPlane;
+    m.farClipPlane = farClipPlane;
+    m.orthographic = orthographic;
+    m.orthographicSize = orthographicSize;
+    m.pixelWidth = w;
+    m.pixelHeight = h;
+    m.valid = true;
+    m.view = glm::mat4_cast(glm::inverse(t->rotation())) * glm::translate(Mat4(1), -t->position());
+    const float a = static_cast<float>(w) / static_cast<float>(h);
+    m.projection = orthographic
+                       ? glm::orthoLH_NO(-orthographicSize * a, orthographicSize * a, -orthographicSize,
+                                         orthographicSize, nearClipPlane, farClipPlane)
+                       : glm::perspectiveLH_NO(glm::radians(fieldOfView), a, nearClipPlane, farClipPlane);
+    return m;
 }
 
-Mat4 Camera::projectionMatrix() const {
-    float a = aspect();
-    if (orthographic)
-        return glm::orthoLH_NO(-orthographicSize * a, orthographicSize * a, -orthographicSize,
-                               orthographicSize, nearClipPlane, farClipPlane);
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), a, nearClipPlane, farClipPlane);
-}
+Mat4 Camera::worldToCameraMatrix() const { return CurrentMatrices().view; }
+
+Mat4 Camera::projectionMatrix() const { return CurrentMatrices().projection; }
 
 Mat4 Camera::glViewMatrix() const { return glm::scale(Mat4(1), Vec3(1, 1, -1)) * worldToCameraMatrix(); }
 
@@ -62,8 +82,9 @@ Mat4 Camera::glProjectionMatrix() const {
 }
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
-    Vec4 c = worldToCameraMatrix() * Vec4(world, 1);
-    Vec4 clip = projectionMatrix() * c;
+    const Matrices& m = CurrentMatrices();
+    Vec4 c = m.view * Vec4(world, 1);
+    Vec4 clip = m.projection * c;
     float w = std::abs(clip.w) > 1e-12f ? clip.w : 1e-12f;
     return {(clip.x / w + 1) * 0.5f, (clip.y / w + 1) * 0.5f, c.z};
 }

@@ -97,6 +97,21 @@ private:
     };
     std::vector<Effect> effects_;
     std::shared_ptr<RenderTexture> scratch_[2];
+
+    // The view and projection as last built, with what they were built from: markers
+    // and health bars project dozens of points a frame through a camera that moved at
+    // most once. The settings are public fields, so each use compares them all.
+    struct Matrices {
+        const Transform* transform = nullptr;
+        uint64_t version = 0;
+        float fieldOfView = 0, nearClipPlane = 0, farClipPlane = 0, orthographicSize = 0;
+        bool orthographic = false;
+        int pixelWidth = 0, pixelHeight = 0;
+        bool valid = false;
+        Mat4 view{1}, projection{1};
+    };
+    mutable Matrices matrices_;
+    const Matrices& CurrentMatrices() const;
 };
 
 }  // namespace eng

@@ -1,16 +1,115 @@
 #include "engine/scene3d/RenderLog.h"
 
+#include <cstring>
+#include <functional>
+#include <unordered_map>
+
 #include "engine/core/Engine.h"
 
 namespace eng {
 namespace {
+// A record keeps its four texts as ids into a shared table of every text seen: a
+// battle writes thousands of records a second with a few dozen distinct names, so
+// storing each name once keeps a record a few words long and a write free of copies.
+struct StoredRecord {
+    RenderRecord::Kind kind;
+    uint64_t frame;
+    uint32_t camera, subject, destination, detail;
+};
+
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct RenderLogService : EngineService {
-    std::vector<RenderRecord> ring;  // grows to kKeep, then wraps around
+    std::vector<StoredRecord> ring;  // grows to kKeep, then wraps around
     size_t oldest = 0;               // where the next record goes once the ring is full
+
+    std::vector<std::string> texts{std::string()};  // id 0 is ""
+    std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> ids;
+
+    // Callers mostly pass the same long-lived strings (a material's name, a property's
+    // name), so a text is first looked for by where it lies; the hit is confirmed by
+    // its contents, so a string freed and reused at the same address cannot mislead.
+    struct Seen {
+        const char* data = nullptr;
+        size_t size = 0;
+        uint32_t id = 0;
+    };
+    // A battle writes to a few hundred materials, each with its own name.
+    static constexpr int kSeenBits = 12;
+    Seen seen[size_t{1} << kSeenBits];
+
+    uint32_t Intern(std::string_view text) {
+        if (text.empty()) return 0;
+        Seen& slot =
+            seen[(reinterpret_cast<uintptr_t>(text.data()) * 0x9E3779B97F4A7C15ull) >> (64 - kSeenBits)];
+        if (slot.data == text.data() && slot.size == text.size() &&
+            std::memcmp(texts[slot.id].data(), text.data(), text.size()) == 0)
+            return slot.id;
+        uint32_t id;
+        if (auto it = ids.find(text); it != ids.end()) {
+            id = it->second;
+        } else {
+            id = static_cast<uint32_t>(texts.size());
+            texts.emplace_back(text);
+            ids.emplace(texts.back(), id);
+        }
+        slot = {text.data(), text.size(), id};
+        return id;
+    }
+
+    // Many distinct texts (generated texture names) would grow the table without end:
+    // once it is large, only the texts the kept records still use stay (at most four a
+    // record, so a compaction frees at least half the table).
+    static constexpr size_t kMaxTexts = 8 * RenderLog::kKeep;
+    void Compact() {
+        std::vector<std::string> kept{std::string()};
+        std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> keptIds;
+        auto keep = [&](uint32_t& id) {
+            if (id == 0) return;
+            auto [it, fresh] = keptIds.try_emplace(texts[id], static_cast<uint32_t>(kept.size()));
+            if (fresh) kept.push_back(texts[id]);
+            id = it->second;
+        };
+        for (auto& r : ring) {
+            keep(r.camera);
+            keep(r.subject);
+            keep(r.destination);
+            keep(r.detail);
+        }
+        texts = std::move(kept);
+        ids = std::move(keptIds);
+        for (auto& s : seen) s = {};
+    }
+
+    RenderRecord Expand(const StoredRecord& r) const {
+        RenderRecord out;
+        out.kind = r.kind;
+        out.frame = r.frame;
+        out.camera = texts[r.camera];
+        out.subject = texts[r.subject];
+        out.destination = texts[r.destination];
+        out.detail = texts[r.detail];
+        return out;
+    }
 };
 RenderLogService* Service() {
     Engine* e = Engine::TryGet();
     return e ? &e->Service<RenderLogService>() : nullptr;
+}
+
+template <class Keep>
+std::vector<RenderRecord> Collect(const RenderLogService& s, Keep keep) {
+    std::vector<RenderRecord> out;
+    auto add = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            if (keep(s.ring[i])) out.push_back(s.Expand(s.ring[i]));
+    };
+    add(s.oldest, s.ring.size());
+    add(0, s.oldest);
+    return out;
 }
 }  // namespace
 
@@ -18,37 +117,32 @@ void RenderLog::Record(RenderRecord::Kind kind, std::string_view camera, std::st
                        std::string_view destination, std::string_view detail) {
     auto* s = Service();
     if (!s) return;
-    RenderRecord* r = nullptr;
+    // Compact before interning: it renumbers the texts.
+    if (s->texts.size() + 4 > RenderLogService::kMaxTexts) s->Compact();
+    const StoredRecord r{kind,
+                         Engine::Get().frameCount,
+                         s->Intern(camera),
+                         s->Intern(subject),
+                         s->Intern(destination),
+                         s->Intern(detail)};
     if (s->ring.size() < kKeep) {
-        r = &s->ring.emplace_back();
+        s->ring.push_back(r);
     } else {
-        r = &s->ring[s->oldest];
+        s->ring[s->oldest] = r;
         s->oldest = (s->oldest + 1) % kKeep;
     }
-    r->kind = kind;
-    r->frame = Engine::Get().frameCount;
-    r->camera.assign(camera);
-    r->subject.assign(subject);
-    r->destination.assign(destination);
-    r->detail.assign(detail);
 }
 
 std::vector<RenderRecord> RenderLog::Records() {
     auto* s = Service();
     if (!s) return {};
-    std::vector<RenderRecord> out;
-    out.reserve(s->ring.size());
-    const auto from = s->ring.begin() + static_cast<std::ptrdiff_t>(s->oldest);
-    out.insert(out.end(), from, s->ring.end());
-    out.insert(out.end(), s->ring.begin(), from);
-    return out;
+    return Collect(*s, [](const StoredRecord&) { return true; });
 }
 
 std::vector<RenderRecord> RenderLog::Records(RenderRecord::Kind kind) {
-    std::vector<RenderRecord> out;
-    for (auto& r : Records())
-        if (r.kind == kind) out.push_back(r);
-    return out;
+    auto* s = Service();
+    if (!s) return {};
+    return Collect(*s, [kind](const StoredRecord& r) { return r.kind == kind; });
 }
 
 void RenderLog::Clear() {

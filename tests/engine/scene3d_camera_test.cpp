@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,57 @@ TEST_F(CameraTest, WorldAndViewportPointsMapBothWays) {
     cam->targetTexture = std::make_shared<RenderTexture>(1080, 600);
     EXPECT_EQ(cam->pixelWidth(), 1080);
     EXPECT_TRUE(Near(cam->WorldToScreenPoint({0, 1, 5}), {540, 300, 10}, 1e-2f));
+}
+
+TEST_F(CameraTest, ProjectionFollowsEveryChangeAtOnce) {
+    // The camera keeps its matrices between calls: after each change its answers must
+    // match a camera that never projected anything before.
+    auto* parent = GameObject::Create("Rig");
+    cam->gameObject()->SetParent(parent);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"moved",
+         [&] {
+             cam->transform()->set_position({1, 2, -4});
+         }},
+        {"turned",
+         [&] {
+             cam->transform()->set_eulerAngles({10, 20, 0});
+         }},
+        {"parent moved",
+         [&] {
+             parent->transform()->set_position({0, -1, 2});
+         }},
+        {"field of view", [&] { cam->fieldOfView = 40; }},
+        {"clip planes", [&] { cam->nearClipPlane = 1, cam->farClipPlane = 50; }},
+        {"viewport",
+         [&] {
+             cam->rect = {0, 0, 0.5f, 1};
+         }},
+        {"screen size", [&] { engine.backend().SetScreenSize(1280, 720); }},
+        {"target texture", [&] { cam->targetTexture = std::make_shared<RenderTexture>(300, 900); }},
+        {"orthographic", [&] { cam->orthographic = true; }},
+        {"orthographic size", [&] { cam->orthographicSize = 2; }},
+    };
+    const Vec3 point{0.5f, 1.5f, 6};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vec3 before = cam->WorldToScreenPoint(point);
+        const Mat4 projectionBefore = cam->projectionMatrix();
+        c.change();
+        auto* fresh = GameObject::Create("Fresh")->AddComponent<Camera>();
+        fresh->CopyFrom(cam);
+        const Vec3 after = cam->WorldToScreenPoint(point);
+        EXPECT_TRUE(Near(after, fresh->WorldToScreenPoint(point)));
+        EXPECT_TRUE(after != before || cam->projectionMatrix() != projectionBefore);
+        EXPECT_EQ(cam->projectionMatrix(), fresh->projectionMatrix());
+        EXPECT_TRUE(Near(Vec3(cam->worldToCameraMatrix() * Vec4(point, 1)),
+                         Vec3(fresh->worldToCameraMatrix() * Vec4(point, 1))));
+        Object::Destroy(fresh->gameObject());
+    }
 }
 
 TEST_F(CameraTest, OpenGlMatricesDrawWhereTheGameMathsLooks) {

@@ -129,6 +129,31 @@ TEST_F(RenderDataTest, AFullRenderLogKeepsTheNewestRecordsOldestFirst) {
     EXPECT_EQ(all[0].subject, "after");
 }
 
+TEST_F(RenderDataTest, RenderLogReadsBackEveryTextAfterManyDistinctNames) {
+    // Far more distinct names than the log keeps, in all four texts, through one reused
+    // buffer: every kept record must still read back as it was written.
+    RenderLog::Clear();
+    const size_t total = RenderLog::kKeep * 12;
+    std::string text;
+    for (size_t i = 0; i < total; ++i) {
+        text = "camera" + std::to_string(i);
+        const std::string subject = "subject" + std::to_string(i), target = "target" + std::to_string(i);
+        RenderLog::Record(RenderRecord::Kind::MeshDraw, text, subject, i % 2 ? target : "",
+                          i % 3 ? "detail" + std::to_string(i % 50) : "");
+    }
+    const auto all = RenderLog::Records();
+    ASSERT_EQ(all.size(), RenderLog::kKeep);
+    for (size_t k = 0; k < all.size(); ++k) {
+        const size_t i = total - RenderLog::kKeep + k;
+        ASSERT_EQ(all[k].camera, "camera" + std::to_string(i)) << "record " << k;
+        ASSERT_EQ(all[k].subject, "subject" + std::to_string(i));
+        ASSERT_EQ(all[k].destination, i % 2 ? "target" + std::to_string(i) : "");
+        ASSERT_EQ(all[k].detail, i % 3 ? "detail" + std::to_string(i % 50) : "");
+    }
+    EXPECT_EQ(RenderLog::Records(RenderRecord::Kind::MeshDraw).size(), RenderLog::kKeep);
+    EXPECT_TRUE(RenderLog::Records(RenderRecord::Kind::Blit).empty());
+}
+
 TEST_F(RenderDataTest, PrimitiveMeshesAreWellFormedAndSizedAsDocumented) {
     struct Case {
         PrimitiveType type;
