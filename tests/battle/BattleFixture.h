@@ -106,13 +106,15 @@ GameObject* BuildTwo(GameObject* parent, const char* name, const char* home, con
 }
 
 // The objects the loading scene leaves for the whole run: GameManager and PanelManager.
-inline void CreateRunLongObjects() {
+// Returns the game manager's object.
+inline GameObject* CreateRunLongObjects() {
     GameObject* root = GameObject::Create("GameRoot");
     GameObject::DontDestroyOnLoad(root);
     root->AddComponent<GameManager>();
     GameObject* pm = GameObject::Create("PanelManager");
     GameObject::DontDestroyOnLoad(pm);
     pm->AddComponent<PanelManager>();
+    return root;
 }
 
 class BattleTest : public ::testing::Test {

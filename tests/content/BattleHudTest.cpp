@@ -69,13 +69,7 @@ protected:
     // The objects the loading scene leaves for the whole run, once.
     void RunLongObjects() {
         if (GameManager::Instance()) return;
-        GameObject* root = GameObject::Create("GameRoot");
-        GameObject::DontDestroyOnLoad(root);
-        root->AddComponent<GameManager>();
-        GameObject* pm = GameObject::Create("PanelManager");
-        GameObject::DontDestroyOnLoad(pm);
-        pm->AddComponent<PanelManager>();
-        GameObject::Create("Audio", root)->AddComponent<ComAudio>();
+        GameObject::Create("Audio", battle_test::CreateRunLongObjects())->AddComponent<ComAudio>();
         engine.StepFrames(1);
     }
     GameObject* Hud(const std::string& path) {
