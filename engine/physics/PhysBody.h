@@ -29,6 +29,7 @@ struct PhysBody {
     GameObject* root = nullptr;  // whose pose the body takes
     int layer = 0;
     bool inWorld = false;
+    bool queryOnly = false;  // in the world beside the simulation that only answers queries
     bool shapesDirty = true;
     Vec3 lastPos{0, 0, 0};
     Quat lastRot{1, 0, 0, 0};
@@ -39,6 +40,10 @@ struct PhysBody {
     // A sleeping dynamic body whose pose went back to its transform since it fell asleep:
     // until it wakes or is moved, writing it back again changes nothing.
     bool restWritten = false;
+    // A kinematic body or trigger: the steps that still derive its velocity from its
+    // motion (it moved, or moved during the last step), and whether it is on that list.
+    int velocitySteps = 0;
+    bool velocityListed = false;
 
     Collider* PartAt(int index) const {
         return index >= 0 && index < static_cast<int>(parts.size()) ? parts[index] : nullptr;
