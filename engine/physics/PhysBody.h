@@ -29,8 +29,9 @@ struct PhysBody {
     GameObject* root = nullptr;  // whose pose the body takes
     int layer = 0;
     bool inWorld = false;
-    bool queryOnly = false;  // in the world beside the simulation that only answers queries
-    bool shapesDirty = true;
+    bool queryOnly = false;   // in the world beside the simulation that only answers queries
+    bool shapesDirty = true;  // set by a part whose shape changed, too
+    bool rootOnly = false;    // every part is on the root object: the parts move only with it
     Vec3 lastPos{0, 0, 0};
     Quat lastRot{1, 0, 0, 0};
     // The world versions of the root's and each part's transform when last synced:

@@ -347,18 +347,11 @@ struct PhysicsWorld::Impl {
     // its own may collide with: with none of them about, it needs no place in the
     // simulation.
     bool Idle(const PhysBody* b) const {
-        if (b->kind != BodyKind::Kinematic) return false;
-        const int layer = b->root ? b->root->layer() : 0;
-        return (matrix[layer & 31] & partnerLayers) == 0;
+        return b->kind == BodyKind::Kinematic && (matrix[b->layer & 31] & partnerLayers) == 0;
     }
-
-    uint32_t PartnerLayers() const {
-        uint32_t layers = 0;
-        for (auto& b : bodies)
-            if ((b->kind == BodyKind::Dynamic || b->kind == BodyKind::Trigger) && b->inWorld &&
-                !b->parts.empty())
-                layers |= 1u << ((b->root ? b->root->layer() : 0) & 31);
-        return layers;
+    static bool Partner(const PhysBody* b) {
+        return (b->kind == BodyKind::Dynamic || b->kind == BodyKind::Trigger) && b->inWorld &&
+               !b->parts.empty();
     }
 
     btCollisionWorld& WorldOf(const PhysBody* b) { return b->queryOnly ? *queryWorld : *world; }
@@ -430,6 +423,8 @@ struct PhysicsWorld::Impl {
         b->obj->setCollisionShape(direct ? shapes[0].get() : compound.get());
         b->compound = std::move(compound);
         b->shapes = std::move(shapes);
+        b->rootOnly = std::all_of(b->parts.begin(), b->parts.end(),
+                                  [b](Collider* c) { return c->gameObject() == b->root; });
         b->layer = b->root ? b->root->layer() : 0;
         ApplyKind(b);
         btTransform tr(ToBt(rot), ToBt(pos));
@@ -462,18 +457,21 @@ struct PhysicsWorld::Impl {
         const uint64_t rootVersion = VersionOf(b->root);
         bool moved = dirty || rootVersion != b->rootVersion;
         b->rootVersion = rootVersion;
-        for (size_t i = 0; i < b->parts.size() && !dirty; ++i) {
-            Collider* c = b->parts[i];
-            if (c->shapeDirty_) {
+        if (b->rootOnly) {
+            // The parts share the root's pose: only a new scale changes their shapes.
+            if (moved && !dirty && !b->partScale.empty() &&
+                !math::Approximately(b->root->transform()->lossyScale(), b->partScale[0]))
                 dirty = true;
-                break;
-            }
-            GameObject* go = c->gameObject();
-            const uint64_t version = go == b->root ? rootVersion : VersionOf(go);
-            if (version != b->partVersion[i]) {
-                b->partVersion[i] = version;
-                moved = true;
-                if (!math::Approximately(c->transform()->lossyScale(), b->partScale[i])) dirty = true;
+        } else {
+            for (size_t i = 0; i < b->parts.size() && !dirty; ++i) {
+                Collider* c = b->parts[i];
+                GameObject* go = c->gameObject();
+                const uint64_t version = go == b->root ? rootVersion : VersionOf(go);
+                if (version != b->partVersion[i]) {
+                    b->partVersion[i] = version;
+                    moved = true;
+                    if (!math::Approximately(c->transform()->lossyScale(), b->partScale[i])) dirty = true;
+                }
             }
         }
         if (dirty) {
@@ -498,7 +496,7 @@ struct PhysicsWorld::Impl {
                 ListVelocity(b, 2);
         }
         // Children of the root may move on their own (animated bones).
-        if (b->parts.size() > 1 || (b->parts.size() == 1 && b->parts[0]->gameObject() != b->root)) {
+        if (!b->rootOnly) {
             for (size_t i = 0; i < b->parts.size(); ++i)
                 b->compound->updateChildTransform(static_cast<int>(i), PartLocal(b, b->parts[i], pos, rot),
                                                   false);
@@ -727,12 +725,16 @@ void PhysicsWorld::SyncBodies(bool boxes) {
     Engine* e = Engine::TryGet();
     impl_->syncedFrame = e ? e->frameCount : 0;
     impl_->ReAddOrphans();
-    impl_->partnerLayers = impl_->PartnerLayers();
-    for (auto& b : impl_->bodies) impl_->Place(b.get());
-    for (auto& b : impl_->bodies)
+    uint32_t partners = 0;
+    for (auto& b : impl_->bodies) {
         if (impl_->Sync(b.get()) && b->inWorld &&
             (boxes || b->kind != BodyKind::Dynamic || !b->obj->isActive()))
             impl_->Refit(b.get());
+        if (Impl::Partner(b.get())) partners |= 1u << (b->layer & 31);
+    }
+    // With the layers as they are now, before the step looks for pairs.
+    impl_->partnerLayers = partners;
+    for (auto& b : impl_->bodies) impl_->Place(b.get());
 }
 
 void PhysicsWorld::FrameStep(double scaledDelta) {
