@@ -793,8 +793,12 @@ void PhysicsWorld::Step(float dt) {
         PhysBody* b0 = BodyOf(m->getBody0());
         PhysBody* b1 = BodyOf(m->getBody1());
         if (!b0 || !b1) continue;
+        // Between two bodies of one collider each, every point names the same pair: the first
+        // point decides, and the rest need reading only while none has touched yet.
+        const bool single = b0->parts.size() == 1 && b1->parts.size() == 1;
         Key last{0, 0};  // the pair this manifold added last (ids start at 1)
         for (int j = 0; j < count; ++j) {
+            if (single && j > 0 && m->getContactPoint(j).getDistance() > 0.0f) continue;
             const btManifoldPoint& pt = m->getContactPoint(j);
             Collider* c0 = b0->PartAt(b0->parts.size() == 1 ? 0 : pt.m_index0);
             Collider* c1 = b1->PartAt(b1->parts.size() == 1 ? 0 : pt.m_index1);
@@ -826,6 +830,7 @@ void PhysicsWorld::Step(float dt) {
                                         m->getBody1()->getInterpolationLinearVelocity()) *
                                  (swap ? -1.0f : 1.0f);
             last = key;
+            if (single) break;
         }
     }
     // One entry per pair, in key order; a pair new this step and met twice keeps its first.
