@@ -45,6 +45,10 @@ struct PhysBody {
     // motion (it moved, or moved during the last step), and whether it is on that list.
     int velocitySteps = 0;
     bool velocityListed = false;
+    // A kinematic body beside the simulation keeps its poses at the last two steps (this one
+    // and its interpolation pose) instead of a velocity: what it would have moved at is
+    // worked out only when it turns dynamic.
+    btTransform stepBefore = btTransform::getIdentity();
 
     Collider* PartAt(int index) const {
         return index >= 0 && index < static_cast<int>(parts.size()) ? parts[index] : nullptr;

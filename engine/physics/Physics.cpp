@@ -180,8 +180,10 @@ struct PhysicsWorld::Impl {
     std::set<std::pair<uint64_t, uint64_t>> ignoredPairs;
     Vec3 gravity{0, -9.81f, 0};
     uint64_t syncedFrame = ~0ull;
-    // Kinematic bodies and triggers whose velocities the next step derives.
+    // Kinematic bodies and triggers whose velocities the next step derives, and the last
+    // step's time.
     std::vector<PhysBody*> velocityList;
+    btScalar stepTime = 0;
 
     using Key = std::pair<uint64_t, uint64_t>;  // the colliders' ids, lower first
     struct Pair {
@@ -324,15 +326,20 @@ struct PhysicsWorld::Impl {
 
     // What Bullet's step does for every kinematic body, for those on the list: the velocity
     // from the pose at the last step to the pose now. A body stays one more step after it
-    // last moved, for the velocity of standing still.
+    // last moved, for the velocity of standing still. One beside the simulation only moves
+    // its step poses along.
     void SaveKinematicVelocities(btScalar dt) {
         if (dt == 0) return;
+        stepTime = dt;
         size_t kept = 0;
         for (PhysBody* b : velocityList) {
             btRigidBody* o = b->obj.get();
-            if (b->inWorld && !b->queryOnly && o->isKinematicObject() &&
-                o->getActivationState() != ISLAND_SLEEPING)
+            if (b->inWorld && b->queryOnly) {
+                b->stepBefore = o->getInterpolationWorldTransform();
+                o->setInterpolationWorldTransform(o->getWorldTransform());
+            } else if (b->inWorld && o->isKinematicObject() && o->getActivationState() != ISLAND_SLEEPING) {
                 o->saveKinematicState(dt);
+            }
             if (--b->velocitySteps > 0) {
                 velocityList[kept++] = b;
             } else {
@@ -378,19 +385,24 @@ struct PhysicsWorld::Impl {
     }
 
     // Moves a kinematic body into the simulation once something it can touch appears, and
-    // out once nothing is left. Coming in, it starts from rest: its motion while it waited
-    // was never taken.
+    // out once nothing is left. Coming in, its first step derives its velocity from its pose
+    // at the last step, as if it had never been away.
     void Place(PhysBody* b) {
         if (!b->inWorld || b->kind != BodyKind::Kinematic || Idle(b) == b->queryOnly) return;
-        const bool joins = b->queryOnly;
         RemoveFromWorld(b);
         AddToWorld(b);
-        if (!joins) return;
-        btRigidBody* o = b->obj.get();
-        o->setInterpolationWorldTransform(o->getWorldTransform());
-        o->setLinearVelocity(btVector3(0, 0, 0));
-        o->setAngularVelocity(btVector3(0, 0, 0));
         ListVelocity(b, 1);
+    }
+
+    // The velocity a kinematic body beside the simulation had at the last step, as the
+    // simulation would have derived it (a limb turning dynamic keeps the swing it had).
+    void TakeStepVelocity(PhysBody* b) {
+        if (!(stepTime > 0)) return;
+        btVector3 linear, angular;
+        btTransformUtil::calculateVelocity(b->stepBefore, b->obj->getInterpolationWorldTransform(), stepTime,
+                                           linear, angular);
+        b->obj->setLinearVelocity(linear);
+        b->obj->setAngularVelocity(angular);
     }
 
     void Rebuild(PhysBody* b) {
@@ -430,6 +442,7 @@ struct PhysicsWorld::Impl {
         btTransform tr(ToBt(rot), ToBt(pos));
         b->obj->setWorldTransform(tr);
         b->obj->setInterpolationWorldTransform(tr);
+        b->stepBefore = tr;
         b->lastPos = pos;
         b->lastRot = rot;
         b->shapesDirty = false;
@@ -492,7 +505,7 @@ struct PhysicsWorld::Impl {
             b->lastRot = rot;
             if (b->kind == BodyKind::Dynamic)
                 o->activate(true);
-            else if (b->kind != BodyKind::Static && !b->queryOnly)
+            else if (b->kind != BodyKind::Static)
                 ListVelocity(b, 2);
         }
         // Children of the root may move on their own (animated bones).
@@ -676,9 +689,12 @@ void PhysicsWorld::OnRigidbodyChanged(Rigidbody* rb) {
     PhysBody* b = rb->body_;
     if (!b) return;
     BodyKind want = rb->isKinematic() ? BodyKind::Kinematic : BodyKind::Dynamic;
+    const bool fromBeside =
+        b->inWorld && b->queryOnly && b->kind == BodyKind::Kinematic && want == BodyKind::Dynamic;
     impl_->RemoveFromWorld(b);
     b->kind = want;
     impl_->ApplyKind(b);
+    if (fromBeside) impl_->TakeStepVelocity(b);
     impl_->AddToWorld(b);
 }
 

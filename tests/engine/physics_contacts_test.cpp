@@ -432,3 +432,33 @@ TEST_F(PhysicsContactTest, KinematicBodyPushesWithItsSpeedAndStopsPushingWhenItS
     EXPECT_LT(std::abs(stillRb->velocity().x), 0.05f);
     EXPECT_NEAR(still->transform()->position().x, 0.25f, 0.02f);
 }
+
+// A kinematic body that turns dynamic carries on with the motion its transform gave it over
+// the last step, the same whether or not it had anything to touch before (a dying zombie's
+// swinging limb).
+TEST_F(PhysicsContactTest, KinematicBodyTurnedDynamicKeepsTheSpeedItMovedAt) {
+    Physics::set_gravity({0, 0, 0});
+    std::vector<float> speeds;
+    for (bool alone : {true, false}) {
+        SCOPED_TRACE(alone ? "nothing to touch" : "a dynamic body about");
+        const float z = alone ? 0.0f : 20.0f;
+        if (!alone) Ball({40, 0, z})->AddComponent<Rigidbody>();
+        auto* limb = GameObject::Create("Limb");
+        limb->transform()->set_position({0, 0, z});
+        limb->AddComponent<BoxCollider>();
+        auto* rb = limb->AddComponent<Rigidbody>();
+        rb->set_isKinematic(true);
+        for (int i = 1; i <= 20; ++i) {
+            limb->transform()->set_position({0.05f * i, 0, z});  // 3 m/s, in frames of 1/60 s
+            engine.StepFrames(1);
+        }
+        rb->set_isKinematic(false);
+        engine.StepFrames(10);
+        // The last step took one or two frames' moves.
+        EXPECT_GT(rb->velocity().x, 2.4f);
+        EXPECT_LT(rb->velocity().x, 5.1f);
+        EXPECT_LT(std::abs(rb->velocity().y) + std::abs(rb->velocity().z), 1e-3f);
+        speeds.push_back(rb->velocity().x);
+    }
+    EXPECT_FLOAT_EQ(speeds[0], speeds[1]);
+}
