@@ -16,37 +16,41 @@ namespace eng::sdl {
 namespace {
 
 // Each vertex is moved along the light onto the shadow plane; the shadow darkens what lies
-// below and fades with the distance from the model's foot.
+// below and fades with the distance from the model's foot. Drawn instanced: each instance
+// brings its model matrix and its shadow's light, plane, foot and fade.
 const char* kShadowVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in vec4 iDir;
+layout(location = 8) in vec4 iPlane;
+layout(location = 9) in vec4 iWorldPos;
+layout(location = 10) in vec4 iFade;
 uniform mat4 uViewProj;
-uniform vec4 uDir;
-uniform vec4 uPlane;
-uniform vec4 uWorldPos;
 out float vDistance;
+flat out vec4 vFade;
 void main() {
-    vec3 world = (uModel * vec4(aPos, 1.0)).xyz;
-    vec3 light = normalize(uDir.xyz);
-    float towards = dot(uPlane.xyz, light);
+    vec3 world = (iModel * vec4(aPos, 1.0)).xyz;
+    vec3 light = normalize(iDir.xyz);
+    float towards = dot(iPlane.xyz, light);
     // A light that grazes the plane would throw the shadow to infinity.
     towards = min(towards, -0.05);
-    float along = (uPlane.w - dot(uPlane.xyz, world)) / towards;
+    float along = (iPlane.w - dot(iPlane.xyz, world)) / towards;
     vec3 onPlane = world + light * max(along, 0.0);
-    onPlane -= uPlane.xyz * dot(uPlane.xyz, onPlane) - uPlane.xyz * uPlane.w;
-    vDistance = distance(onPlane, uWorldPos.xyz);
+    onPlane -= iPlane.xyz * dot(iPlane.xyz, onPlane) - iPlane.xyz * iPlane.w;
+    vDistance = distance(onPlane, iWorldPos.xyz);
+    vFade = iFade;
     gl_Position = uViewProj * vec4(onPlane, 1.0);
 })";
 
 const char* kShadowFs = R"(#version 330 core
 in float vDistance;
-uniform vec4 uFade;
+flat in vec4 vFade;
 out vec4 oColor;
 void main() {
-    // uFade: (start, reach, strength, -): full strength up to `start` from the foot, gone
+    // vFade: (start, reach, strength, -): full strength up to `start` from the foot, gone
     // at three times `reach`.
-    float fade = 1.0 - smoothstep(uFade.x, uFade.x + uFade.y * 3.0, vDistance);
-    oColor = vec4(0.0, 0.0, 0.0, uFade.z * fade);
+    float fade = 1.0 - smoothstep(vFade.x, vFade.x + vFade.y * 3.0, vDistance);
+    oColor = vec4(0.0, 0.0, 0.0, vFade.z * fade);
 })";
 
 const char* kSweepVs = R"(#version 330 core
@@ -142,24 +146,20 @@ ShaderEffects::ShaderEffects() {
     shadowProgram_ = LinkProgram(kShadowVs, kShadowFs);
     sweepProgram_ = LinkProgram(kSweepVs, kSweepFs);
     outlineProgram_ = LinkProgram(kFullViewportVs, kOutlineFs);
-    uModel_ = Loc(shadowProgram_, "uModel");
     uViewProj_ = Loc(shadowProgram_, "uViewProj");
-    uDir_ = Loc(shadowProgram_, "uDir");
-    uPlane_ = Loc(shadowProgram_, "uPlane");
-    uWorldPos_ = Loc(shadowProgram_, "uWorldPos");
-    uFade_ = Loc(shadowProgram_, "uFade");
-    GLuint vao = 0, bufs[2] = {0, 0};
+    GLuint vao = 0, bufs[3] = {0, 0, 0};
     glGenVertexArrays(1, &vao);
-    glGenBuffers(2, bufs);
+    glGenBuffers(3, bufs);
     vao_ = vao;
     vbo_ = bufs[0];
     ebo_ = bufs[1];
+    shadowInstances_ = bufs[2];
 }
 
 ShaderEffects::~ShaderEffects() {
-    GLuint vao = vao_, bufs[2] = {vbo_, ebo_};
+    GLuint vao = vao_, bufs[3] = {vbo_, ebo_, shadowInstances_};
     glDeleteVertexArrays(1, &vao);
-    glDeleteBuffers(2, bufs);
+    glDeleteBuffers(3, bufs);
     glDeleteProgram(shadowProgram_);
     glDeleteProgram(sweepProgram_);
     glDeleteProgram(outlineProgram_);
@@ -263,9 +263,47 @@ void ShaderEffects::DrawShadows(Renderer& r) {
     shadows.swap(shadows_);
     r.DrawCustom([&](const CustomContext& c) {
         if (!c.inCamera) return;
+        // Shadows of one mesh go in one instanced call, in the order they came; batches
+        // keep the order of their first shadows.
+        struct Batch {
+            MeshBuffers mesh;
+            uint32_t first = 0, count = 0;
+        };
+        std::vector<Batch> batches;
+        std::vector<uint32_t> batchOf(shadows.size(), ~0u);
+        for (size_t i = 0; i < shadows.size(); ++i) {
+            const MeshBuffers mesh = c.mesh(shadows[i].mesh);
+            if (!mesh.vertexArray) continue;
+            size_t b = 0;
+            while (b < batches.size() && batches[b].mesh.vertexArray != mesh.vertexArray) ++b;
+            if (b == batches.size()) batches.push_back({mesh, 0, 0});
+            batchOf[i] = static_cast<uint32_t>(b);
+            ++batches[b].count;
+        }
+        if (batches.empty()) return;
+        for (size_t b = 1; b < batches.size(); ++b)
+            batches[b].first = batches[b - 1].first + batches[b - 1].count;
+        instances_.resize(batches.back().first + batches.back().count);
+        {
+            std::vector<uint32_t> next(batches.size());
+            for (size_t b = 0; b < batches.size(); ++b) next[b] = batches[b].first;
+            for (size_t i = 0; i < shadows.size(); ++i) {
+                if (batchOf[i] == ~0u) continue;
+                const ShadowDraw& d = shadows[i];
+                instances_[next[batchOf[i]]++] = {d.model, d.direction, d.plane, d.worldPos, d.fade};
+            }
+        }
         glUseProgram(shadowProgram_);
         Mat4 viewProj = c.projection * c.view;
         glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &viewProj[0][0]);
+        glBindBuffer(GL_ARRAY_BUFFER, shadowInstances_);
+        const size_t bytes = instances_.size() * sizeof(ShadowInstance);
+        if (bytes > shadowInstanceBytes_) {
+            shadowInstanceBytes_ = std::max(bytes, shadowInstanceBytes_ * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowInstanceBytes_), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
@@ -282,24 +320,20 @@ void ShaderEffects::DrawShadows(Renderer& r) {
         glFrontFace(GL_CCW);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        for (const ShadowDraw& d : shadows) {
-            const MeshBuffers mesh = c.mesh(d.mesh);
-            if (!mesh.vertexArray) continue;
-            glUniformMatrix4fv(uModel_, 1, GL_FALSE, &d.model[0][0]);
-            glUniform4fv(uDir_, 1, &d.direction[0]);
-            glUniform4fv(uPlane_, 1, &d.plane[0]);
-            glUniform4fv(uWorldPos_, 1, &d.worldPos[0]);
-            glUniform4fv(uFade_, 1, &d.fade[0]);
+        for (const Batch& b : batches) {
             // Flattened along the light, a closed surface covers its shadow twice: the side
             // facing the light turns one way on the plane, the far side the other, whichever
             // way the camera looks at it. One of them is the whole shadow.
-            if (mesh.closed)
+            if (b.mesh.closed)
                 glEnable(GL_CULL_FACE);
             else
                 glDisable(GL_CULL_FACE);
-            glBindVertexArray(mesh.vertexArray);
-            glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-            ++shadowsDrawn_;
+            glBindVertexArray(b.mesh.vertexArray);
+            PointInstanceAttributes({4, 4, 4, 4, 4, 4, 4, 4}, sizeof(ShadowInstance),
+                                    b.first * sizeof(ShadowInstance));
+            glDrawElementsInstanced(GL_TRIANGLES, b.mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.count));
+            shadowsDrawn_ += b.count;
         }
         glDisable(GL_CULL_FACE);
         glDisable(GL_POLYGON_OFFSET_FILL);

@@ -83,9 +83,16 @@ public:
 
 private:
     unsigned shadowProgram_ = 0, sweepProgram_ = 0, outlineProgram_ = 0;
-    // The shadow program's uniforms, looked up once: it is used for every shadow.
-    int uModel_ = -1, uViewProj_ = -1, uDir_ = -1, uPlane_ = -1, uWorldPos_ = -1, uFade_ = -1;
+    int uViewProj_ = -1;  // the shadow program's one uniform
     unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
+    // What one instance of a shadow brings to the shadow program.
+    struct ShadowInstance {
+        Mat4 model;
+        Vec4 direction, plane, worldPos, fade;
+    };
+    std::vector<ShadowInstance> instances_;
+    unsigned shadowInstances_ = 0;  // their GL buffer
+    size_t shadowInstanceBytes_ = 0;
     std::vector<ShadowDraw> shadows_;
     size_t shadowsDrawn_ = 0;
 };
