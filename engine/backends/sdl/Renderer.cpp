@@ -908,6 +908,9 @@ void Renderer::EndCamera() {
     m.inCamera = false;
     glDisable(GL_DEPTH_TEST);
     m.UseTarget(0);
+    // A software rasteriser bins the whole frame before its threads draw any of it, unless
+    // told to start: the pass is handed over now, to be drawn while the rest is recorded.
+    glFlush();
 }
 
 void Renderer::DrawImage(const ImageDraw& d) {

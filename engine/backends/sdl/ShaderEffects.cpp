@@ -263,6 +263,8 @@ void ShaderEffects::DrawShadows(Renderer& r) {
     shadows.swap(shadows_);
     r.DrawCustom([&](const CustomContext& c) {
         if (!c.inCamera) return;
+        // The meshes below are drawn by the rasteriser's threads while the shadows are set up.
+        glFlush();
         // Shadows of one mesh go in one instanced call, in the order they came; batches
         // keep the order of their first shadows.
         struct Batch {
