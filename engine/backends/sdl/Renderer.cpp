@@ -496,7 +496,12 @@ struct Renderer::Impl {
             targetWidth = t.width;
             targetHeight = t.height;
         }
-        glViewport(0, 0, targetWidth, targetHeight);
+        SetViewport(0, 0, targetWidth, targetHeight);
+    }
+    int viewport[4] = {0, 0, 0, 0};  // as last set, so nobody asks GL for it
+    void SetViewport(int x, int y, int w, int h) {
+        viewport[0] = x, viewport[1] = y, viewport[2] = w, viewport[3] = h;
+        glViewport(x, y, w, h);
     }
 
     void FlushUi() {
@@ -699,7 +704,7 @@ void Renderer::BeginCamera(const CameraPass& cam) {
     int vy = static_cast<int>(std::lround(cam.viewport.y * m.targetHeight));
     int vw = static_cast<int>(std::lround(cam.viewport.z * m.targetWidth));
     int vh = static_cast<int>(std::lround(cam.viewport.w * m.targetHeight));
-    glViewport(vx, vy, vw, vh);
+    m.SetViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
     GLbitfield bits = 0;
@@ -1102,6 +1107,7 @@ void Renderer::DrawCustom(const std::function<void(const CustomContext&)>& fn) {
     c.projection = m.camera.projection;
     c.targetWidth = m.targetWidth;
     c.targetHeight = m.targetHeight;
+    std::copy_n(m.viewport, 4, c.viewport);
     c.texture = [&m](const TextureView& v) { return static_cast<unsigned>(m.TextureOf(v)); };
     c.mesh = [&m](const MeshView& v) {
         const CachedMesh* found = m.MeshOf(v);

@@ -147,6 +147,26 @@ ShaderEffects::ShaderEffects() {
     sweepProgram_ = LinkProgram(kSweepVs, kSweepFs);
     outlineProgram_ = LinkProgram(kFullViewportVs, kOutlineFs);
     uViewProj_ = Loc(shadowProgram_, "uViewProj");
+    // Asked for once: a lookup in the frame would wait for a driver that runs on a thread.
+    for (auto [field, name] : {std::pair{&sweepLoc_.uProj, "uProj"},
+                               {&sweepLoc_.uColor, "uColor"},
+                               {&sweepLoc_.uPower, "uPower"},
+                               {&sweepLoc_.uLarge, "uLarge"},
+                               {&sweepLoc_.uLittle, "uLittle"},
+                               {&sweepLoc_.uSkew, "uSkew"},
+                               {&sweepLoc_.uLength, "uLength"},
+                               {&sweepLoc_.uMoveTime, "uMoveTime"},
+                               {&sweepLoc_.uShine, "uShine"},
+                               {&sweepLoc_.uMask, "uMask"}})
+        *field = Loc(sweepProgram_, name);
+    for (auto [field, name] : {std::pair{&outlineLoc_.uColor, "uColor"},
+                               {&outlineLoc_.uMaskRect, "uMaskRect"},
+                               {&outlineLoc_.uRatio, "uRatio"},
+                               {&outlineLoc_.uPixel, "uPixel"},
+                               {&outlineLoc_.uWidth, "uWidth"},
+                               {&outlineLoc_.uRings, "uRings"},
+                               {&outlineLoc_.uMask, "uMask"}})
+        *field = Loc(outlineProgram_, name);
     GLuint vao = 0, bufs[3] = {0, 0, 0};
     glGenVertexArrays(1, &vao);
     glGenBuffers(3, bufs);
@@ -216,14 +236,13 @@ void ShaderEffects::DrawOutline(Renderer& r, const OutlineDraw& d) {
         glUseProgram(outlineProgram_);
         const float viewAspect = static_cast<float>(d.viewWidth) / d.viewHeight;
         const float maskAspect = d.maskWidth * d.viewport.z / std::max(1e-6f, d.maskHeight * d.viewport.w);
-        glUniform4f(Loc(outlineProgram_, "uColor"), d.color.r, d.color.g, d.color.b, d.color.a);
-        glUniform4f(Loc(outlineProgram_, "uMaskRect"), d.viewport.x, d.viewport.y, d.viewport.z,
-                    d.viewport.w);
-        glUniform1f(Loc(outlineProgram_, "uRatio"), viewAspect / maskAspect);
-        glUniform2f(Loc(outlineProgram_, "uPixel"), 1.0f / d.viewWidth, 1.0f / d.viewHeight);
-        glUniform1f(Loc(outlineProgram_, "uWidth"), d.width);
-        glUniform1i(Loc(outlineProgram_, "uRings"), d.iterations);
-        glUniform1i(Loc(outlineProgram_, "uMask"), 0);
+        glUniform4f(outlineLoc_.uColor, d.color.r, d.color.g, d.color.b, d.color.a);
+        glUniform4f(outlineLoc_.uMaskRect, d.viewport.x, d.viewport.y, d.viewport.z, d.viewport.w);
+        glUniform1f(outlineLoc_.uRatio, viewAspect / maskAspect);
+        glUniform2f(outlineLoc_.uPixel, 1.0f / d.viewWidth, 1.0f / d.viewHeight);
+        glUniform1f(outlineLoc_.uWidth, d.width);
+        glUniform1i(outlineLoc_.uRings, d.iterations);
+        glUniform1i(outlineLoc_.uMask, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, c.texture(d.mask));
         glDisable(GL_DEPTH_TEST);
@@ -232,8 +251,7 @@ void ShaderEffects::DrawOutline(Renderer& r, const OutlineDraw& d) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         // Each pixel reads the mask a dozen times a ring: only the covered rectangle, grown by
         // the width, is worth it (the view maps onto the middle of the mask, by its height).
-        GLint vp[4];
-        glGetIntegerv(GL_VIEWPORT, vp);
+        const int* vp = c.viewport;
         const float ratio = viewAspect / maskAspect;
         auto across = [ratio](float m) { return 0.5f + (m - 0.5f) / ratio; };
         const float grow = d.width + 2;
@@ -350,16 +368,16 @@ void ShaderEffects::DrawSweep(Renderer& r, const SweepDraw& d) {
         glUseProgram(sweepProgram_);
         Mat4 proj = glm::ortho(0.0f, static_cast<float>(c.targetWidth), 0.0f,
                                static_cast<float>(c.targetHeight), -1.0f, 1.0f);
-        glUniformMatrix4fv(Loc(sweepProgram_, "uProj"), 1, GL_FALSE, &proj[0][0]);
-        glUniform4f(Loc(sweepProgram_, "uColor"), d.color.r, d.color.g, d.color.b, d.color.a);
-        glUniform1f(Loc(sweepProgram_, "uPower"), d.power);
-        glUniform1f(Loc(sweepProgram_, "uLarge"), d.largeWidth);
-        glUniform1f(Loc(sweepProgram_, "uLittle"), d.littleWidth);
-        glUniform1f(Loc(sweepProgram_, "uSkew"), d.skew);
-        glUniform1f(Loc(sweepProgram_, "uLength"), d.length);
-        glUniform1f(Loc(sweepProgram_, "uMoveTime"), d.moveTime);
-        glUniform1i(Loc(sweepProgram_, "uShine"), d.shine ? 1 : 0);
-        glUniform1i(Loc(sweepProgram_, "uMask"), 0);
+        glUniformMatrix4fv(sweepLoc_.uProj, 1, GL_FALSE, &proj[0][0]);
+        glUniform4f(sweepLoc_.uColor, d.color.r, d.color.g, d.color.b, d.color.a);
+        glUniform1f(sweepLoc_.uPower, d.power);
+        glUniform1f(sweepLoc_.uLarge, d.largeWidth);
+        glUniform1f(sweepLoc_.uLittle, d.littleWidth);
+        glUniform1f(sweepLoc_.uSkew, d.skew);
+        glUniform1f(sweepLoc_.uLength, d.length);
+        glUniform1f(sweepLoc_.uMoveTime, d.moveTime);
+        glUniform1i(sweepLoc_.uShine, d.shine ? 1 : 0);
+        glUniform1i(sweepLoc_.uMask, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, c.texture ? c.texture(d.mask) : 0);
         glDisable(GL_DEPTH_TEST);

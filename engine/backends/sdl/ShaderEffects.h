@@ -84,6 +84,13 @@ public:
 private:
     unsigned shadowProgram_ = 0, sweepProgram_ = 0, outlineProgram_ = 0;
     int uViewProj_ = -1;  // the shadow program's one uniform
+    struct {
+        int uProj = -1, uColor = -1, uPower = -1, uLarge = -1, uLittle = -1, uSkew = -1, uLength = -1,
+            uMoveTime = -1, uShine = -1, uMask = -1;
+    } sweepLoc_;
+    struct {
+        int uColor = -1, uMaskRect = -1, uRatio = -1, uPixel = -1, uWidth = -1, uRings = -1, uMask = -1;
+    } outlineLoc_;
     unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
     // What one instance of a shadow brings to the shadow program.
     struct ShadowInstance {
