@@ -56,6 +56,16 @@ MeshDraw CubeDraw(const std::shared_ptr<Cube>& cube, const Mat4& model, float al
     return d;
 }
 
+// A perspective view of the portrait frame from `eye`, lit by one white light.
+CameraPass LookingAt(Vec3 eye, Vec3 target) {
+    CameraPass cam;
+    cam.background = {0.10f, 0.12f, 0.20f, 1};
+    cam.view = glm::lookAtLH(eye, target, Vec3(0, 1, 0));
+    cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 100.0f);
+    cam.lights.push_back({{0.3f, -1, 0.5f}, Color::White(), 1});
+    return cam;
+}
+
 void Rect(Vec2 (&c)[4], float x0, float y0, float x1, float y1) {
     c[0] = {x0, y0};
     c[1] = {x0, y1};
@@ -72,11 +82,7 @@ struct TestScene {
 };
 
 void DrawScene(Renderer& r, const TestScene& scene, const std::shared_ptr<Cube>& cube) {
-    CameraPass cam;
-    cam.background = {0.10f, 0.12f, 0.20f, 1};
-    cam.view = glm::lookAtLH(Vec3(0, 2, -6), Vec3(0, 0, 0), Vec3(0, 1, 0));
-    cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 100.0f);
-    cam.lights.push_back({{0.3f, -1, 0.5f}, Color::White(), 1});
+    CameraPass cam = LookingAt(Vec3(0, 2, -6), Vec3(0, 0, 0));
     r.BeginCamera(cam);
     if (scene.cube)
         r.DrawMesh(CubeDraw(cube, glm::rotate(glm::scale(Mat4(1), Vec3(2)), 0.6f, Vec3(0, 1, 0))));
@@ -269,11 +275,7 @@ TEST_F(DesktopTest, ClosedOpaqueMeshesLeaveOutTheirHiddenFarSideAndLookTheSame) 
     const Case* now = &cases[0];
     std::shared_ptr<Cube> shown = closed;
     desktop->AddDrawer(0, [&](Renderer& r, Engine&) {
-        CameraPass cam;
-        cam.background = {0.10f, 0.12f, 0.20f, 1};
-        cam.view = glm::lookAtLH(now->eye, Vec3(0, 0, 0), Vec3(0, 1, 0));
-        cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 100.0f);
-        cam.lights.push_back({{0.3f, -1, 0.5f}, Color::White(), 1});
+        CameraPass cam = LookingAt(now->eye, Vec3(0, 0, 0));
         r.BeginCamera(cam);
         r.DrawMesh(CubeDraw(shown, now->model, now->alpha));
         r.EndCamera();
@@ -373,11 +375,7 @@ TEST_F(DesktopTest, MeshDrawsGatheredIntoOneCallLookAsIfEachWereDrawnAlone) {
 
     bool alone = false;
     desktop->AddDrawer(0, [&](Renderer& r, Engine&) {
-        CameraPass cam;
-        cam.background = {0.10f, 0.12f, 0.20f, 1};
-        cam.view = glm::lookAtLH(Vec3(0, 1, -7), Vec3(0, 0.5f, 0), Vec3(0, 1, 0));
-        cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 100.0f);
-        cam.lights.push_back({{0.3f, -1, 0.5f}, Color::White(), 1});
+        CameraPass cam = LookingAt(Vec3(0, 1, -7), Vec3(0, 0.5f, 0));
         r.BeginCamera(cam);
         for (const MeshDraw& d : all) {
             if (alone && &d != &all.front()) {

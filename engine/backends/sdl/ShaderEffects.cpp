@@ -148,25 +148,26 @@ ShaderEffects::ShaderEffects() {
     outlineProgram_ = LinkProgram(kFullViewportVs, kOutlineFs);
     uViewProj_ = Loc(shadowProgram_, "uViewProj");
     // Asked for once: a lookup in the frame would wait for a driver that runs on a thread.
-    for (auto [field, name] : {std::pair{&sweepLoc_.uProj, "uProj"},
-                               {&sweepLoc_.uColor, "uColor"},
-                               {&sweepLoc_.uPower, "uPower"},
-                               {&sweepLoc_.uLarge, "uLarge"},
-                               {&sweepLoc_.uLittle, "uLittle"},
-                               {&sweepLoc_.uSkew, "uSkew"},
-                               {&sweepLoc_.uLength, "uLength"},
-                               {&sweepLoc_.uMoveTime, "uMoveTime"},
-                               {&sweepLoc_.uShine, "uShine"},
-                               {&sweepLoc_.uMask, "uMask"}})
-        *field = Loc(sweepProgram_, name);
-    for (auto [field, name] : {std::pair{&outlineLoc_.uColor, "uColor"},
-                               {&outlineLoc_.uMaskRect, "uMaskRect"},
-                               {&outlineLoc_.uRatio, "uRatio"},
-                               {&outlineLoc_.uPixel, "uPixel"},
-                               {&outlineLoc_.uWidth, "uWidth"},
-                               {&outlineLoc_.uRings, "uRings"},
-                               {&outlineLoc_.uMask, "uMask"}})
-        *field = Loc(outlineProgram_, name);
+    auto lookUp = [](unsigned program, std::initializer_list<std::pair<int*, const char*>> uniforms) {
+        for (auto [field, name] : uniforms) *field = Loc(program, name);
+    };
+    lookUp(sweepProgram_, {{&sweepLoc_.uProj, "uProj"},
+                           {&sweepLoc_.uColor, "uColor"},
+                           {&sweepLoc_.uPower, "uPower"},
+                           {&sweepLoc_.uLarge, "uLarge"},
+                           {&sweepLoc_.uLittle, "uLittle"},
+                           {&sweepLoc_.uSkew, "uSkew"},
+                           {&sweepLoc_.uLength, "uLength"},
+                           {&sweepLoc_.uMoveTime, "uMoveTime"},
+                           {&sweepLoc_.uShine, "uShine"},
+                           {&sweepLoc_.uMask, "uMask"}});
+    lookUp(outlineProgram_, {{&outlineLoc_.uColor, "uColor"},
+                             {&outlineLoc_.uMaskRect, "uMaskRect"},
+                             {&outlineLoc_.uRatio, "uRatio"},
+                             {&outlineLoc_.uPixel, "uPixel"},
+                             {&outlineLoc_.uWidth, "uWidth"},
+                             {&outlineLoc_.uRings, "uRings"},
+                             {&outlineLoc_.uMask, "uMask"}});
     GLuint vao = 0, bufs[3] = {0, 0, 0};
     glGenVertexArrays(1, &vao);
     glGenBuffers(3, bufs);
