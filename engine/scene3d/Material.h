@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/scene3d/RenderLog.h"
 
 namespace eng {
 
@@ -123,6 +124,7 @@ private:
     MaterialProperties<std::shared_ptr<Texture>> textures_;
     Vec2 mainTextureOffset_{0, 0};
     Vec2 mainTextureScale_{1, 1};
+    RenderLogText logName_;  // the render log's id of `name`, checked at each write
 };
 
 }  // namespace eng
