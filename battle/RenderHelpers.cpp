@@ -133,6 +133,9 @@ void UpdateShader::Start() {
 void UpdateShader::Update() {
     // No light, nothing to project from; a rigid model also needs its own renderer's height.
     if (!mLight) return;
+    // Every part's material is read below, each somewhere of its own in memory: asking for
+    // them all now lets their loads overlap instead of waiting for one after another.
+    for (const auto& m : mMatList) __builtin_prefetch(m.get());
     float planeY = 0;
     eng::Vec3 p = transform()->position();
     if (Rigid()) {
