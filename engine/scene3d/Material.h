@@ -51,10 +51,11 @@ using MaterialProperties = std::vector<std::pair<PropertyId, T>>;
 
 class Material {
     // First, next to the reference counts a shared material sits by: a writer that checks
-    // many materials' versions (and then writes vectors) each frame reads one cache line
-    // per material.
+    // many materials' versions (and then writes vectors, which the render log records)
+    // each frame reads one cache line per material.
     uint64_t version_ = 0;
     MaterialProperties<Vec4> vectors_;
+    RenderLogText logName_;  // the render log's id of `name`, checked at each recorded write
 
 public:
     explicit Material(std::string shaderName = "Standard");
@@ -124,7 +125,6 @@ private:
     MaterialProperties<std::shared_ptr<Texture>> textures_;
     Vec2 mainTextureOffset_{0, 0};
     Vec2 mainTextureScale_{1, 1};
-    RenderLogText logName_;  // the render log's id of `name`, checked at each write
 };
 
 }  // namespace eng
