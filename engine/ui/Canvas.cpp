@@ -1,9 +1,31 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 
 namespace eng {
+
+namespace {
+std::vector<Canvas*>& Registry() {
+    static std::vector<Canvas*> all;
+    return all;
+}
+}  // namespace
+
+Canvas::Canvas() { Registry().push_back(this); }
+
+Canvas::~Canvas() {
+    auto& all = Registry();
+    auto it = std::find(all.begin(), all.end(), this);
+    if (it != all.end()) {
+        *it = all.back();
+        all.pop_back();
+    }
+}
+
+const std::vector<Canvas*>& Canvas::All() { return Registry(); }
 
 void Canvas::Awake() {
     if (!ui::RectOf(gameObject()))

@@ -1,6 +1,8 @@
 #pragma once
 // Canvases (what draws UI and in which order) and canvas groups (alpha and touch
 // switches for a whole subtree).
+#include <vector>
+
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 
@@ -11,7 +13,7 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 // Base of the components the UI walk looks at, so it can tell them apart with one cast.
 class UIBehaviour : public Component {
 public:
-    enum class Kind { Canvas, CanvasGroup, Graphic, Other };
+    enum class Kind { Canvas, CanvasGroup, Graphic, Shadow, Other };
     virtual Kind uiKind() const { return Kind::Other; }
 };
 
@@ -27,6 +29,8 @@ public:
     int sortingOrder = 0;
     bool overrideSorting = false;
 
+    Canvas();
+    ~Canvas() override;
     void Awake() override;
     Kind uiKind() const override { return Kind::Canvas; }
 
@@ -37,6 +41,10 @@ public:
     Component* eventCamera() const;
     // Root canvases cover the logical screen; called before layout and hit tests.
     void FitToScreen();
+
+    // Every canvas there is, wherever it lies and whatever its state, so that drawing
+    // finds the root canvases among a few components rather than in the whole scene.
+    static const std::vector<Canvas*>& All();
 };
 
 class CanvasGroup : public UIBehaviour {

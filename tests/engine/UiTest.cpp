@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,70 @@ TEST_F(UiTest, DrawListIsInDrawOrderWithGroupAlphaMultipliedIn) {
         }
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Back", "Front", "Popup", "Ghost", "Holed", "Badge"}));
+}
+
+// The draw list finds its root canvases among the canvases alone, not by walking the
+// scene; every change to the scene shows in the very next list.
+TEST_F(UiTest, DrawListFollowsCanvasesAsTheSceneChanges) {
+    auto names = [] {
+        std::string out;
+        for (auto& it : ui::CollectDrawList()) out += (out.empty() ? "" : " ") + it.object->name();
+        return out;
+    };
+    GameObject* a = MakeCanvas("A");
+    Box("a", a, {100, 100}, {10, 10});
+    GameObject* b = MakeCanvas("B");
+    Box("b", b, {100, 100}, {10, 10});
+    // A canvas under plain objects is a root canvas too.
+    GameObject* holder = GameObject::Create("Holder");
+    GameObject* c = ui::CreateUIObject("C", GameObject::Create("Inner", holder));
+    c->AddComponent<Canvas>();
+    Box("c", c, {100, 100}, {10, 10});
+    EXPECT_EQ(names(), "a b c");
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* drawn;
+    };
+    GameObject* late = nullptr;
+    const Step steps[] = {
+        {"object switched off", [&] { b->SetActive(false); }, "a c"},
+        {"object switched on", [&] { b->SetActive(true); }, "a b c"},
+        {"plain ancestor switched off", [&] { holder->SetActive(false); }, "a b"},
+        {"plain ancestor switched on", [&] { holder->SetActive(true); }, "a b c"},
+        {"canvas disabled", [&] { a->GetComponent<Canvas>()->set_enabled(false); }, "b c"},
+        {"canvas enabled", [&] { a->GetComponent<Canvas>()->set_enabled(true); }, "a b c"},
+        {"moved first among the roots", [&] { holder->SetAsFirstSibling(); }, "c a b"},
+        // Under another canvas it draws as part of that one, after its earlier children.
+        {"put under another canvas", [&] { b->SetParent(a); }, "c a b"},
+        {"a child moved after it", [&] { a->Find("a")->SetAsLastSibling(); }, "c b a"},
+        {"taken out again", [&] { b->SetParent(nullptr); }, "c a b"},
+        // The kept-alive scene draws after the active one.
+        {"kept alive across loads", [&] { GameObject::DontDestroyOnLoad(holder); }, "a b c"},
+        // A second canvas on an object draws nothing twice.
+        {"second canvas on one object", [&] { a->AddComponent<Canvas>(); }, "a b c"},
+        {"made switched off",
+         [&] {
+             GameObject* parent = GameObject::Create("Parent");
+             parent->SetActive(false);
+             late = ui::CreateUIObject("Late", parent);
+             late->AddComponent<Canvas>();
+             Box("late", late, {100, 100}, {10, 10});
+         },
+         "a b c"},
+        {"switched on after", [&] { late->parent()->SetActive(true); }, "a b late c"},
+        {"destroyed",
+         [&] {
+             Object::Destroy(b);
+             engine.StepFrames(1);
+         },
+         "a late c"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(names(), step.drawn) << step.what;
+    }
 }
 
 TEST_F(UiTest, RaycastAllListsEveryTargetUnderThePointerTopFirst) {
