@@ -115,7 +115,12 @@ public:
 
 private:
     std::vector<Handle<Camera>> cameras_;
-    std::vector<Handle<Renderer>> renderers_;
+    // Each renderer with what it draws, told once from its type.
+    struct Listed {
+        Handle<Renderer> renderer;
+        DrawItem::Kind kind = DrawItem::Kind::Mesh;
+    };
+    std::vector<Listed> renderers_;
     std::vector<Handle<TrailRenderer>> trails_;  // the enabled renderers the render pass ages
 };
 
