@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <typeinfo>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Transform.h"
@@ -104,7 +105,7 @@ void RenderSystem::AddRenderer(Renderer* r) {
     DrawItem::Kind kind = dynamic_cast<LineRenderer*>(r) ? DrawItem::Kind::Line
                           : trail                        ? DrawItem::Kind::Trail
                                                          : DrawItem::Kind::Mesh;
-    renderers_.push_back({Handle<Renderer>(r), kind});
+    renderers_.push_back({Handle<Renderer>(r), kind, typeid(*r) == typeid(MeshRenderer), {}});
     if (trail) AddUnique(trails_, trail);
 }
 void RenderSystem::RemoveRenderer(Renderer* r) {
@@ -151,7 +152,12 @@ std::vector<DrawItem> RenderSystem::CollectDrawItems(const Camera& cam) const {
         if (!Sees(cam, go->layer())) continue;
         DrawItem item;
         item.kind = l.kind;
-        if (l.kind == DrawItem::Kind::Mesh) {
+        if (l.plainMesh) {
+            MeshFilter* filter = l.filter.get();
+            if (!filter) l.filter = filter = r->GetComponent<MeshFilter>();
+            if (!filter || !filter->sharedMesh) continue;
+            item.mesh = filter->sharedMesh;
+        } else if (l.kind == DrawItem::Kind::Mesh) {
             item.mesh = r->drawnMesh();
             if (!item.mesh) continue;
         }

@@ -277,6 +277,28 @@ TEST_F(RenderDataTest, HighlighterTintsItsObjectsInTheDrawList) {
     EXPECT_FALSE(h->TintAt(0, c));
 }
 
+// A mesh renderer draws its object's first mesh filter's mesh, whatever happens to the
+// filter between frames.
+TEST_F(RenderDataTest, AMeshRendererDrawsWhatItsMeshFilterHoldsNow) {
+    auto* cam = GameObject::Create("Cam")->AddComponent<Camera>();
+    GameObject* go = Drawn("Crate", std::make_shared<Material>());
+    auto drawn = [&]() -> std::shared_ptr<Mesh> {
+        auto items = RenderSystem::Get().CollectDrawItems(*cam);
+        return items.empty() ? nullptr : items[0].mesh;
+    };
+    const auto box = primitives::Get(PrimitiveType::Box), ball = primitives::Get(PrimitiveType::Sphere);
+    EXPECT_EQ(drawn(), box);
+    go->GetComponent<MeshFilter>()->sharedMesh = ball;
+    EXPECT_EQ(drawn(), ball) << "a new mesh in the filter";
+    go->GetComponent<MeshFilter>()->sharedMesh = nullptr;
+    EXPECT_EQ(drawn(), nullptr) << "an empty filter draws nothing";
+    Object::Destroy(go->GetComponent<MeshFilter>());
+    engine.StepFrames(1);
+    EXPECT_EQ(drawn(), nullptr) << "no filter";
+    go->AddComponent<MeshFilter>()->sharedMesh = box;
+    EXPECT_EQ(drawn(), box) << "a filter added later";
+}
+
 // Drawing asks only the tints there are; each change shows in the next draw list. A part
 // takes the colour of the nearest object above it (itself first) whose tint is on now.
 TEST_F(RenderDataTest, PartsTakeTheNearestTintThatIsOnAsTintsComeAndGo) {
