@@ -81,11 +81,7 @@ RenderTint::RenderTint() { Tints().push_back(this); }
 RenderTint::RenderTint(const RenderTint&) { Tints().push_back(this); }
 RenderTint::~RenderTint() {
     auto& all = Tints();
-    auto it = std::find(all.begin(), all.end(), this);
-    if (it != all.end()) {
-        *it = all.back();
-        all.pop_back();
-    }
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 const std::vector<RenderTint*>& RenderTint::All() { return Tints(); }
 

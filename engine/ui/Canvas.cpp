@@ -18,11 +18,7 @@ Canvas::Canvas() { Registry().push_back(this); }
 
 Canvas::~Canvas() {
     auto& all = Registry();
-    auto it = std::find(all.begin(), all.end(), this);
-    if (it != all.end()) {
-        *it = all.back();
-        all.pop_back();
-    }
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
 const std::vector<Canvas*>& Canvas::All() { return Registry(); }
