@@ -49,6 +49,10 @@ public:
 
 class CanvasGroup : public UIBehaviour {
 public:
+    CanvasGroup();
+    ~CanvasGroup() override;
+    // Every canvas group there is, wherever it lies and whatever its state.
+    static const std::vector<CanvasGroup*>& All();
     Kind uiKind() const override { return Kind::CanvasGroup; }
     float alpha = 1;             // multiplies every graphic below
     bool interactable = true;    // selectables below ignore presses when false
@@ -64,6 +68,10 @@ struct GroupState {
     bool blocksRaycasts = true;
 };
 GroupState GroupStateOf(const GameObject* go);
+// The objects holding an enabled canvas group, sorted; with them, GroupStateOf asks only
+// those objects on the way up, for a caller that asks about many objects at once.
+std::vector<const GameObject*> GroupHolders();
+GroupState GroupStateOf(const GameObject* go, const std::vector<const GameObject*>& holders);
 }  // namespace ui
 
 }  // namespace eng

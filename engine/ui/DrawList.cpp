@@ -165,6 +165,7 @@ std::vector<DrawItem> CollectDrawList() {
     if (!e) return out;
 
     Walker w;
+    const std::vector<const GameObject*> groupHolders = GroupHolders();
     for (Canvas* cv : RootCanvases(e->world())) {
         if (!cv->enabled()) continue;
         cv->FitToScreen();
@@ -178,7 +179,8 @@ std::vector<DrawItem> CollectDrawList() {
         // The root's own event camera (what eventCamera() finds after walking up to it).
         const Component* cam =
             cv->renderMode == RenderMode::ScreenSpaceOverlay ? nullptr : cv->worldCamera.get();
-        w.Visit(go, parentToScreen, nullptr, w.groups.size() - 1, GroupStateOf(go->parent()), cam, true);
+        w.Visit(go, parentToScreen, nullptr, w.groups.size() - 1, GroupStateOf(go->parent(), groupHolders),
+                cam, true);
     }
     // Overlay canvases draw after everything the cameras draw, whatever their orders.
     std::stable_sort(w.groups.begin(), w.groups.end(), [](const Group& a, const Group& b) {

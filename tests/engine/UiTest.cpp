@@ -355,6 +355,47 @@ TEST_F(UiTest, DrawListFollowsCanvasesAsTheSceneChanges) {
     }
 }
 
+// Canvas groups on plain objects above a root canvas fade its items too; drawing asks only
+// the objects that hold a group, and every change shows in the next list.
+TEST_F(UiTest, GroupsAboveARootCanvasFadeItAsTheyComeAndGo) {
+    GameObject* top = GameObject::Create("Top");
+    GameObject* mid = GameObject::Create("Mid", top);
+    GameObject* canvas = ui::CreateUIObject("Canvas", mid);
+    canvas->AddComponent<Canvas>();
+    Box("item", canvas, {100, 100}, {10, 10});
+    auto alpha = [] {
+        auto list = ui::CollectDrawList();
+        return list.size() == 1 ? list[0].groupAlpha : -1.0f;
+    };
+    CanvasGroup* upper = top->AddComponent<CanvasGroup>();
+    upper->alpha = 0.5f;
+    CanvasGroup* lower = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        float alpha;
+    };
+    const Step steps[] = {
+        {"a group two objects up", [] {}, 0.5f},
+        {"another one nearer", [&] { (lower = mid->AddComponent<CanvasGroup>())->alpha = 0.4f; }, 0.2f},
+        {"the nearer one ignores those above", [&] { lower->ignoreParentGroups = true; }, 0.4f},
+        {"and is disabled", [&] { lower->set_enabled(false); }, 0.5f},
+        {"enabled again", [&] { lower->set_enabled(true); }, 0.4f},
+        {"it minds those above again", [&] { lower->ignoreParentGroups = false; }, 0.2f},
+        {"the upper one destroyed",
+         [&] {
+             Object::Destroy(upper);
+             engine.StepFrames(1);
+         },
+         0.4f},
+        {"the canvas moved out from under the group", [&] { canvas->SetParent(top); }, 1.0f},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_FLOAT_EQ(alpha(), step.alpha) << step.what;
+    }
+}
+
 TEST_F(UiTest, RaycastAllListsEveryTargetUnderThePointerTopFirst) {
     BuildHitScene(*this);
     std::vector<std::string> names;
