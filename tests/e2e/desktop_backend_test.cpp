@@ -12,6 +12,7 @@
 #include "desktop_display.h"
 #include "engine/backends/sdl/DesktopBackend.h"
 #include "engine/backends/sdl/Renderer.h"
+#include "engine/backends/sdl/ShaderEffects.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -55,6 +56,16 @@ MeshDraw CubeDraw(const std::shared_ptr<Cube>& cube, const Mat4& model, float al
     return d;
 }
 
+// A perspective view of the portrait frame from `eye`, lit by one white light.
+CameraPass LookingAt(Vec3 eye, Vec3 target) {
+    CameraPass cam;
+    cam.background = {0.10f, 0.12f, 0.20f, 1};
+    cam.view = glm::lookAtLH(eye, target, Vec3(0, 1, 0));
+    cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 100.0f);
+    cam.lights.push_back({{0.3f, -1, 0.5f}, Color::White(), 1});
+    return cam;
+}
+
 void Rect(Vec2 (&c)[4], float x0, float y0, float x1, float y1) {
     c[0] = {x0, y0};
     c[1] = {x0, y1};
@@ -71,11 +82,7 @@ struct TestScene {
 };
 
 void DrawScene(Renderer& r, const TestScene& scene, const std::shared_ptr<Cube>& cube) {
-    CameraPass cam;
-    cam.background = {0.10f, 0.12f, 0.20f, 1};
-    cam.view = glm::lookAtLH(Vec3(0, 2, -6), Vec3(0, 0, 0), Vec3(0, 1, 0));
-    cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 100.0f);
-    cam.lights.push_back({{0.3f, -1, 0.5f}, Color::White(), 1});
+    CameraPass cam = LookingAt(Vec3(0, 2, -6), Vec3(0, 0, 0));
     r.BeginCamera(cam);
     if (scene.cube)
         r.DrawMesh(CubeDraw(cube, glm::rotate(glm::scale(Mat4(1), Vec3(2)), 0.6f, Vec3(0, 1, 0))));
@@ -268,11 +275,7 @@ TEST_F(DesktopTest, ClosedOpaqueMeshesLeaveOutTheirHiddenFarSideAndLookTheSame) 
     const Case* now = &cases[0];
     std::shared_ptr<Cube> shown = closed;
     desktop->AddDrawer(0, [&](Renderer& r, Engine&) {
-        CameraPass cam;
-        cam.background = {0.10f, 0.12f, 0.20f, 1};
-        cam.view = glm::lookAtLH(now->eye, Vec3(0, 0, 0), Vec3(0, 1, 0));
-        cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 100.0f);
-        cam.lights.push_back({{0.3f, -1, 0.5f}, Color::White(), 1});
+        CameraPass cam = LookingAt(now->eye, Vec3(0, 0, 0));
         r.BeginCamera(cam);
         r.DrawMesh(CubeDraw(shown, now->model, now->alpha));
         r.EndCamera();
@@ -293,6 +296,183 @@ TEST_F(DesktopTest, ClosedOpaqueMeshesLeaveOutTheirHiddenFarSideAndLookTheSame) 
         auto all = Measure(one, Canvas(0, 0, 720, 1280));
         EXPECT_GT(all.mean[0], all.mean[2] + 5) << "the red cube is in view";
     }
+}
+
+// Mesh draws of one camera pass are gathered and drawn together where they share mesh,
+// texture and state. The scene is drawn in one pass and again with every draw in a pass
+// of its own (nothing to gather): the two pictures must be the same pixel for pixel. The
+// cubes differ in colour, emission, mirroring, lighting and texture; a second mesh comes
+// between them; a see-through cube in front of later opaque ones keeps its place (drawn
+// later, the ones behind it would show through); and a texture and a mesh whose data
+// change between two of their draws show the old data on the first.
+TEST_F(DesktopTest, MeshDrawsGatheredIntoOneCallLookAsIfEachWereDrawnAlone) {
+    auto cube = std::make_shared<Cube>();
+    auto open = std::make_shared<Cube>(*cube);  // one face left out: drawn from both sides
+    open->indices.resize(open->indices.size() - 6);
+    std::vector<Vec2> uvs;
+    for (size_t i = 0; i < cube->positions.size(); ++i)
+        uvs.push_back({i % 4 < 2 ? 0.f : 1.f, i % 4 % 3 ? 1.f : 0.f});
+    auto texturedCube = std::make_shared<Cube>(*cube);
+    auto checker = [](uint8_t r, uint8_t g, uint8_t b) {
+        std::vector<uint8_t> px(4 * 4 * 4);
+        for (int i = 0; i < 16; ++i) {
+            const bool lit = ((i % 4) + (i / 4)) % 2;
+            px[i * 4] = lit ? r : 30, px[i * 4 + 1] = lit ? g : 30, px[i * 4 + 2] = lit ? b : 30,
+                   px[i * 4 + 3] = 255;
+        }
+        return px;
+    };
+    const std::vector<uint8_t> greenChecks = checker(60, 255, 60), redChecks = checker(255, 60, 60);
+    auto pictureOwner = std::make_shared<int>(0);
+    auto at = [](float x, float y, float z) {
+        return glm::scale(glm::rotate(glm::translate(Mat4(1), Vec3(x, y, z)), 0.5f, Vec3(0.3f, 1, 0)),
+                          Vec3(0.8f));
+    };
+    auto coloured = [&](std::shared_ptr<Cube> mesh, const Mat4& model, Color c) {
+        MeshDraw d = CubeDraw(mesh, model);
+        d.color = c;
+        return d;
+    };
+    auto textured = [&](const Mat4& model, const std::vector<uint8_t>& pixels, uint64_t version) {
+        MeshDraw d = coloured(texturedCube, model, Color::White());
+        d.mesh.uvs = uvs.data();
+        d.texture = {pictureOwner, 4, 4, pixels.data(), version};
+        d.texture.smooth = false;
+        return d;
+    };
+    // One owner whose data change between its two draws: a whole cube, then an open one.
+    auto changing = std::make_shared<int>(0);
+    auto changingDraw = [&](const Cube& shape, uint64_t version, const Mat4& model) {
+        MeshDraw d = coloured(cube, model, {0.8f, 0.8f, 0.3f, 1});
+        d.mesh.owner = changing;
+        d.mesh.version = version;
+        d.mesh.indices = shape.indices.data();
+        d.mesh.indexCount = shape.indices.size();
+        return d;
+    };
+
+    std::vector<MeshDraw> all;
+    all.push_back(coloured(cube, at(-1.65f, 2.2f, 0), {0.9f, 0.2f, 0.2f, 1}));
+    all.push_back(coloured(cube, at(-0.55f, 2.2f, 0), {0.2f, 0.9f, 0.2f, 1}));
+    all.push_back(coloured(open, at(0.55f, 2.2f, 0), {0.9f, 0.9f, 0.2f, 1}));
+    all.push_back(coloured(cube, at(1.65f, 2.2f, 0), {0.2f, 0.2f, 0.9f, 1}));
+    MeshDraw glowing = coloured(cube, at(-1.65f, 1, 0), {0.3f, 0.3f, 0.3f, 1});
+    glowing.emission = {1, 0.5f, 0, 0.6f};
+    all.push_back(glowing);
+    all.push_back(coloured(cube, glm::scale(at(-0.55f, 1, 0), Vec3(-1, 1, 1)), {0.9f, 0.5f, 0.9f, 1}));
+    MeshDraw flat = coloured(cube, at(0.55f, 1, 0), {0.5f, 0.9f, 0.9f, 1});
+    flat.unlit = true;
+    all.push_back(flat);
+    all.push_back(textured(at(1.65f, 1, 0), greenChecks, 1));
+    // In front of the two cubes drawn after it, which it half covers.
+    all.push_back(
+        coloured(cube, glm::scale(at(-1.1f, -0.4f, -1.5f), Vec3(1.6f, 0.8f, 0.3f)), {1, 1, 1, 0.5f}));
+    all.push_back(coloured(cube, at(-1.65f, -0.3f, 0), {0.9f, 0.6f, 0.1f, 1}));
+    all.push_back(coloured(open, at(-0.55f, -0.3f, 0), {0.1f, 0.6f, 0.9f, 1}));
+    all.push_back(textured(at(0.55f, -0.3f, 0), redChecks, 2));
+    all.push_back(changingDraw(*cube, 1, at(1.65f, -0.3f, 0)));
+    all.push_back(changingDraw(*open, 2, at(1.65f, -1.5f, 0)));
+
+    bool alone = false;
+    desktop->AddDrawer(0, [&](Renderer& r, Engine&) {
+        CameraPass cam = LookingAt(Vec3(0, 1, -7), Vec3(0, 0.5f, 0));
+        r.BeginCamera(cam);
+        for (const MeshDraw& d : all) {
+            if (alone && &d != &all.front()) {
+                r.EndCamera();
+                cam.clearColor = cam.clearDepth = false;
+                r.BeginCamera(cam);
+            }
+            r.DrawMesh(d);
+        }
+        r.EndCamera();
+    });
+    engine.StepFrames(1);
+    const int gathered = desktop->renderer().stats().drawCalls;
+    Image together = Shoot("together.png");
+    alone = true;
+    engine.StepFrames(1);
+    EXPECT_EQ(desktop->renderer().stats().drawCalls, static_cast<int>(all.size()));
+    Image apart = Shoot("apart.png");
+    EXPECT_LT(gathered, static_cast<int>(all.size())) << "equal cubes should share a call";
+    EXPECT_EQ(Differing(together, apart, Canvas(0, 0, 720, 1280), 0), 0);
+    // The two textured cubes show their own pictures, the later one's red checks.
+    auto green = Measure(together, Canvas(560, 700, 680, 800)),
+         red = Measure(together, Canvas(390, 540, 470, 620));
+    EXPECT_GT(green.mean[1], green.mean[0] + 40);
+    EXPECT_GT(red.mean[0], red.mean[1] + 40);
+}
+
+// Planar shadows of a pass are drawn together too: seen from above, with the light
+// straight down, each cube's shadow is its square on the ground. Shadows that do not
+// overlap look as they do drawn one at a time, each with its own strength; two that
+// overlap, of different meshes, darken the ground where they meet once, like either alone;
+// and so do the two faces of an open mesh.
+TEST_F(DesktopTest, ShadowsDrawnTogetherDarkenEachPixelOnceAndLookAsIfDrawnAlone) {
+    auto cube = std::make_shared<Cube>();
+    auto open = std::make_shared<Cube>(*cube);
+    open->indices.resize(open->indices.size() - 6);
+    CameraPass cam;
+    cam.background = {0.8f, 0.8f, 0.8f, 1};
+    cam.view = glm::lookAtLH(Vec3(0, 12, 0), Vec3(0, 0, 0), Vec3(0, 0, 1));
+    cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 100.0f);
+    // The image pixel (rows top-down) showing a point of the ground.
+    auto pixel = [&](float x, float z) {
+        Vec4 p = cam.projection * cam.view * Vec4(x, 0, z, 1);
+        return std::pair<int, int>{static_cast<int>((p.x / p.w + 1) * 360),
+                                   static_cast<int>((1 - p.y / p.w) * 640)};
+    };
+    struct Caster {
+        std::shared_ptr<Cube> mesh;
+        Vec3 at;
+        float strength;
+    };
+    // Order and meshes interleaved, so that shadows of one mesh are not neighbours.
+    const std::vector<Caster> casters = {
+        {cube, {-2, 1, 2}, 0.7f},      // A
+        {open, {2, 1, 2}, 0.4f},       // B, both faces drawn
+        {open, {-0.3f, 1, -2}, 0.6f},  // C1 and C2 overlap
+        {cube, {0.3f, 1, -2}, 0.6f},
+    };
+    bool alone = false;
+    desktop->AddDrawer(0, [&](Renderer& r, Engine&) {
+        r.BeginCamera(cam);
+        for (const Caster& c : casters) {
+            ShadowDraw d;
+            d.mesh = CubeDraw(c.mesh, Mat4(1)).mesh;
+            d.model = glm::translate(Mat4(1), c.at);
+            d.direction = {0, -1, 0, 0};
+            d.plane = {0, 1, 0, 0};
+            d.worldPos = {c.at.x, 0, c.at.z, 0};
+            d.fade = {100, 1, c.strength, 0};  // full strength all over
+            r.effects().AddShadow(d);
+            if (alone) r.effects().DrawShadows(r);
+        }
+        r.effects().DrawShadows(r);
+        r.EndCamera();
+    });
+    engine.StepFrames(1);
+    Image together = Shoot("shadows_together.png");
+    alone = true;
+    engine.StepFrames(1);
+    Image apart = Shoot("shadows_apart.png");
+    auto grey = [](const Image& img, std::pair<int, int> p) {
+        return static_cast<int>(img.at(p.first, p.second)[0]);
+    };
+    const int ground = grey(together, pixel(0, 4));
+    EXPECT_GT(ground, 190);
+    for (Vec3 at : {casters[0].at, casters[1].at}) {
+        auto [x, y] = pixel(at.x, at.z);
+        EXPECT_EQ(desktop_test::Differing(together, apart, x - 30, y - 30, 60, 60, 0), 0) << at.x;
+    }
+    const int a = grey(together, pixel(-2, 2)), b = grey(together, pixel(2, 2));
+    EXPECT_NEAR(a, ground * 0.3, 3) << "A at its own strength";
+    EXPECT_NEAR(b, ground * 0.6, 3) << "B at its own strength, once";
+    const int left = grey(together, pixel(-0.65f, -2)), both = grey(together, pixel(0, -2)),
+              right = grey(together, pixel(0.65f, -2));
+    EXPECT_NEAR(left, ground * 0.4, 3);
+    EXPECT_EQ(both, left) << "where two shadows meet the ground is darkened once";
+    EXPECT_EQ(right, left);
 }
 
 TEST_F(DesktopTest, RadialFillCoversItsShareOfTheImage) {

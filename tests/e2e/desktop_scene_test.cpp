@@ -87,6 +87,67 @@ TEST_F(DesktopSceneTest, ACubeInViewShowsItsMaterialColourUntilHiddenByLayerOrRe
     EXPECT_LT(Centre(Shoot()).mean[1], 5);
 }
 
+// Cubes of one mesh go to the renderer together; each keeps its own colour and place,
+// and one switched off or made see-through in the middle of the row changes only its own
+// part of the picture.
+TEST_F(DesktopSceneTest, CubesOfOneMeshKeepTheirColoursWhenOneInTheMiddleChanges) {
+    const Color colours[] = {{0.9f, 0.1f, 0.1f, 1},
+                             {0.1f, 0.9f, 0.1f, 1},
+                             {0.1f, 0.1f, 0.9f, 1},
+                             {0.9f, 0.9f, 0.1f, 1},
+                             {0.9f, 0.1f, 0.9f, 1}};
+    std::vector<MeshRenderer*> row;
+    for (int i = 0; i < 5; ++i) row.push_back(Cube({(i - 2) * 0.6f, 0, 0}, colours[i], 0.4f));
+    const desktop_test::Image all = Shoot();
+    // A square around cube i's middle, in image rows top-down.
+    auto square = [&](int i) {
+        Vec3 p = cam->WorldToScreenPoint({(i - 2) * 0.6f, 0, 0});
+        return desktop_test::Region{static_cast<int>(p.x) - 8, 1280 - static_cast<int>(p.y) - 8, 16, 16};
+    };
+    auto middleOf = [&](const desktop_test::Image& img, int i) {
+        desktop_test::Region r = square(i);
+        return desktop_test::Measure(img, r.x, r.y, r.w, r.h);
+    };
+    for (int i = 0; i < 5; ++i) {
+        auto m = middleOf(all, i);
+        SCOPED_TRACE(i);
+        EXPECT_GT(m.mean[0] + m.mean[1] + m.mean[2], 60) << "each cube is drawn";
+        const float want[3] = {colours[i].r, colours[i].g, colours[i].b};
+        for (int c = 0; c < 3; ++c)
+            if (want[c] < 0.5f) EXPECT_LT(m.mean[c], 40) << "channel " << c << " of cube " << i;
+    }
+    const struct {
+        const char* how;
+        std::function<void(MeshRenderer&)> change, undo;
+    } cases[] = {
+        {"switched off", [](MeshRenderer& r) { r.set_enabled(false); },
+         [](MeshRenderer& r) { r.set_enabled(true); }},
+        {"its object deactivated", [](MeshRenderer& r) { r.gameObject()->SetActive(false); },
+         [](MeshRenderer& r) { r.gameObject()->SetActive(true); }},
+        {"see-through",
+         [](MeshRenderer& r) {
+             r.sharedMaterial()->set_color({0.1f, 0.1f, 0.9f, 0.3f});
+         },
+         [](MeshRenderer& r) {
+             r.sharedMaterial()->set_color({0.1f, 0.1f, 0.9f, 1});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.change(*row[2]);
+        const desktop_test::Image changed = Shoot();
+        auto middle = middleOf(changed, 2);
+        EXPECT_LT(middle.mean[2], 0.6f * middleOf(all, 2).mean[2]) << "the middle cube changed";
+        for (int i : {0, 1, 3, 4}) {
+            desktop_test::Region r = square(i);
+            EXPECT_EQ(desktop_test::Differing(all, changed, r.x, r.y, r.w, r.h, 0), 0)
+                << "cube " << i << " changed with the middle one";
+        }
+        c.undo(*row[2]);
+        EXPECT_EQ(desktop_test::Differing(all, Shoot(), 0, 0, 720, 1280, 0), 0) << "back as it was";
+    }
+}
+
 // Lights are kept in a list as they switch on and off; one gone by any way must stop
 // lighting, and one made later must start.
 TEST_F(DesktopSceneTest, OnlyTheLightsSwitchedOnLightTheScene) {

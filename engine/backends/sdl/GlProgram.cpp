@@ -33,6 +33,18 @@ void main() {
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 })";
 
+void PointInstanceAttributes(std::initializer_list<int> sizes, int stride, size_t offset) {
+    GLuint location = kFirstInstanceAttribute;
+    for (int size : sizes) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+        glVertexAttribDivisor(location, 1);
+        offset += size * sizeof(float);
+        ++location;
+    }
+    for (; location < kEndInstanceAttribute; ++location) glDisableVertexAttribArray(location);
+}
+
 unsigned LinkProgram(const char* vs, const char* fs) {
     GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
     GLuint p = glCreateProgram();

@@ -78,13 +78,19 @@ void main() {
 // Lit per vertex: with directional lights only, a flat face gets the same light at each
 // of its corners as at each of its pixels, and the software rasteriser spends most of a
 // battle frame shading pixels.
+// Lit per vertex: with directional lights only, a flat face gets the same light at each
+// of its corners as at each of its pixels, and the software rasteriser spends most of a
+// battle frame shading pixels. Drawn instanced: each instance brings its model and normal
+// matrices, colour and emission.
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in mat3 iNormalMat;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iEmission;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
 uniform int uLightCount;
@@ -93,12 +99,16 @@ uniform vec3 uCameraPos;
 uniform int uUnlit;
 out vec3 vLight;
 out vec2 vUv;
+flat out vec4 vColor;
+flat out vec4 vEmission;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = iModel * vec4(aPos, 1.0);
     vUv = aUv;
+    vColor = iColor;
+    vEmission = iEmission;
     vLight = vec3(1.0);
     if (uUnlit == 0) {
-        vec3 n = normalize(uNormalMat * aNormal);
+        vec3 n = normalize(iNormalMat * aNormal);
         // Lit from both sides: meshes built in either winding look the same.
         if (dot(n, uCameraPos - w.xyz) < 0.0) n = -n;
         vec3 sum = uAmbient;
@@ -111,15 +121,15 @@ void main() {
 const char* kMeshFs = R"(#version 330 core
 in vec3 vLight;
 in vec2 vUv;
-uniform vec4 uColor;
-uniform vec4 uEmission;
+flat in vec4 vColor;
+flat in vec4 vEmission;
 uniform sampler2D uTex;
 uniform int uTextured;
 out vec4 oColor;
 void main() {
-    vec4 base = uColor;
+    vec4 base = vColor;
     if (uTextured != 0) base *= texture(uTex, vUv);
-    oColor = vec4(base.rgb * vLight + uEmission.rgb * uEmission.a, base.a);
+    oColor = vec4(base.rgb * vLight + vEmission.rgb * vEmission.a, base.a);
 })";
 
 const char* kWorldVs = R"(#version 330 core
@@ -294,7 +304,49 @@ struct Renderer::Impl {
 
     // Uniform names are string literals, so their addresses identify them.
     std::map<std::pair<GLuint, const char*>, GLint> locations;
-    bool meshPassSet = false;  // the mesh program holds this camera pass's uniforms
+    bool meshPassSet = false;               // the mesh program holds this camera pass's uniforms
+    int meshUnlit = -1, meshTextured = -1;  // what the mesh program's switches hold (-1: unknown)
+
+    // What one instance of a mesh draw brings to the mesh program (attributes 3 to 11).
+    struct MeshInstance {
+        Mat4 model;
+        glm::mat3 normal;
+        Color color, emission;
+    };
+    static_assert(sizeof(MeshInstance) == 33 * sizeof(float));
+    // Mesh draws wait here until something else is drawn: opaque ones that share mesh,
+    // texture and state then go in one instanced call.
+    struct QueuedMesh {
+        const CachedMesh* mesh;
+        GLuint texture;
+        bool unlit, blend;
+        int turn;
+        MeshInstance instance;
+    };
+    std::vector<QueuedMesh> queuedMeshes;
+    // The draws of one instanced call: the first queued one, how many, where their
+    // instances start in the instance buffer (and where the next one goes while filling it).
+    struct Batch {
+        uint32_t first = 0, count = 0, start = 0, next = 0;
+    };
+    std::vector<Batch> batches;
+    std::vector<uint32_t> queuedBatch;  // per queued draw, its batch
+    std::vector<MeshInstance> instances;
+    GLuint instanceVbo = 0;
+    size_t instanceBytes = 0;  // the instance buffer's size
+    void FlushMeshes();
+    // Whether drawing `v` would replace GL data a queued draw still reads.
+    bool ReplacesQueued(const MeshView& v) const {
+        auto it = meshes.find(v.owner.get());
+        return it != meshes.end() &&
+               (!SameOwner(it->second.owner, v.owner) || it->second.version != v.version);
+    }
+    bool ReplacesQueued(const TextureView& v) const {
+        if (v.renderTarget || v.empty() || !v.owner) return false;
+        auto it = textures.find(v.owner.get());
+        return it != textures.end() &&
+               (!SameOwner(it->second.owner, v.owner) || it->second.version != v.version);
+    }
     GLint Loc(GLuint program, const char* name) {
         auto key = std::make_pair(program, name);
         auto it = locations.find(key);
@@ -444,7 +496,12 @@ struct Renderer::Impl {
             targetWidth = t.width;
             targetHeight = t.height;
         }
-        glViewport(0, 0, targetWidth, targetHeight);
+        SetViewport(0, 0, targetWidth, targetHeight);
+    }
+    int viewport[4] = {0, 0, 0, 0};  // as last set, so nobody asks GL for it
+    void SetViewport(int x, int y, int w, int h) {
+        viewport[0] = x, viewport[1] = y, viewport[2] = w, viewport[3] = h;
+        glViewport(x, y, w, h);
     }
 
     void FlushUi() {
@@ -539,6 +596,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     makeVao(m.uiVao, m.uiVbo, m.uiEbo, false);
     makeVao(m.worldVao, m.worldVbo, m.worldEbo, true);
     glGenVertexArrays(1, &m.emptyVao);
+    glGenBuffers(1, &m.instanceVbo);
 
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
     m.white = m.MakeTexture(1, 1, whitePixel, false, false);
@@ -578,8 +636,8 @@ Renderer::~Renderer() {
     glDeleteTextures(3, tex);
     GLuint vaos[] = {m.uiVao, m.worldVao, m.emptyVao};
     glDeleteVertexArrays(3, vaos);
-    GLuint bufs[] = {m.uiVbo, m.uiEbo, m.worldVbo, m.worldEbo};
-    glDeleteBuffers(4, bufs);
+    GLuint bufs[] = {m.uiVbo, m.uiEbo, m.worldVbo, m.worldEbo, m.instanceVbo};
+    glDeleteBuffers(5, bufs);
     for (GLuint p :
          {m.uiProgram, m.uiWrapProgram, m.meshProgram, m.worldProgram, m.passProgram, m.blitProgram})
         glDeleteProgram(p);
@@ -646,7 +704,7 @@ void Renderer::BeginCamera(const CameraPass& cam) {
     int vy = static_cast<int>(std::lround(cam.viewport.y * m.targetHeight));
     int vw = static_cast<int>(std::lround(cam.viewport.z * m.targetWidth));
     int vh = static_cast<int>(std::lround(cam.viewport.w * m.targetHeight));
-    glViewport(vx, vy, vw, vh);
+    m.SetViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
     GLbitfield bits = 0;
@@ -670,62 +728,113 @@ void Renderer::BeginCamera(const CameraPass& cam) {
 
 void Renderer::DrawMesh(const MeshDraw& d) {
     Impl& m = *impl_;
-    const CachedMesh* found = m.inCamera ? m.MeshOf(d.mesh) : nullptr;
+    if (!m.inCamera) return;
+    if (!m.queuedMeshes.empty() && (m.ReplacesQueued(d.mesh) || m.ReplacesQueued(d.texture))) m.FlushMeshes();
+    const CachedMesh* found = m.MeshOf(d.mesh);
     if (!found) return;
-    const CachedMesh& c = *found;
-    GLuint p = m.meshProgram;
+    Impl::QueuedMesh q;
+    q.mesh = found;
+    q.texture = m.TextureOf(d.texture);
+    q.unlit = d.unlit;
+    q.blend = d.color.a < 1;
+    // The far side of a closed, opaque surface wholly in front of the near plane is always
+    // hidden by its near side; leaving it out halves the triangles the rasteriser sets up.
+    q.turn = q.blend ? 0 : m.CullTurn(*found, d.model);
+    q.instance.model = d.model;
+    q.instance.normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    q.instance.color = d.color;
+    q.instance.emission = d.emission;
+    // A see-through mesh blends over what is drawn before it and hides with its depth what
+    // comes after, so it keeps its place: it is drawn in a batch of its own, after the
+    // opaque ones before it and before any after it.
+    m.queuedMeshes.push_back(q);
+    if (q.blend) m.FlushMeshes();
+}
+
+// Opaque draws of one mesh, texture and state go in one instanced call, in the order they
+// came; batches keep the order in which their first draws came. Only where two opaque
+// surfaces meet at exactly the same depth can the one that now comes later show instead.
+void Renderer::Impl::FlushMeshes() {
+    if (queuedMeshes.empty()) return;
+    const GLuint p = meshProgram;
     glUseProgram(p);
     // What stays the same for the whole camera pass is given once, at its first mesh.
-    if (!m.meshPassSet) {
-        m.meshPassSet = true;
-        glUniformMatrix4fv(m.Loc(p, "uViewProj"), 1, GL_FALSE, &m.viewProj[0][0]);
-        glUniform3f(m.Loc(p, "uCameraPos"), m.cameraPos.x, m.cameraPos.y, m.cameraPos.z);
-        int count = std::min<int>(4, static_cast<int>(m.camera.lights.size()));
+    if (!meshPassSet) {
+        meshPassSet = true;
+        glUniformMatrix4fv(Loc(p, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+        glUniform3f(Loc(p, "uCameraPos"), cameraPos.x, cameraPos.y, cameraPos.z);
+        int count = std::min<int>(4, static_cast<int>(camera.lights.size()));
         float dirs[12] = {}, cols[12] = {};
         for (int i = 0; i < count; ++i) {
-            const auto& l = m.camera.lights[i];
+            const auto& l = camera.lights[i];
             Vec3 dir = math::Normalize(l.direction);
             dirs[i * 3] = dir.x, dirs[i * 3 + 1] = dir.y, dirs[i * 3 + 2] = dir.z;
             cols[i * 3] = l.color.r * l.intensity, cols[i * 3 + 1] = l.color.g * l.intensity,
                      cols[i * 3 + 2] = l.color.b * l.intensity;
         }
-        glUniform3fv(m.Loc(p, "uLightDir"), 4, dirs);
-        glUniform3fv(m.Loc(p, "uLightColor"), 4, cols);
-        glUniform1i(m.Loc(p, "uLightCount"), count);
-        glUniform3f(m.Loc(p, "uAmbient"), m.camera.ambient.r, m.camera.ambient.g, m.camera.ambient.b);
-        glUniform1i(m.Loc(p, "uTex"), 0);
+        glUniform3fv(Loc(p, "uLightDir"), 4, dirs);
+        glUniform3fv(Loc(p, "uLightColor"), 4, cols);
+        glUniform1i(Loc(p, "uLightCount"), count);
+        glUniform3f(Loc(p, "uAmbient"), camera.ambient.r, camera.ambient.g, camera.ambient.b);
+        glUniform1i(Loc(p, "uTex"), 0);
     }
-    glUniformMatrix4fv(m.Loc(p, "uModel"), 1, GL_FALSE, &d.model[0][0]);
-    glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
-    glUniformMatrix3fv(m.Loc(p, "uNormalMat"), 1, GL_FALSE, &normalMat[0][0]);
-    glUniform4f(m.Loc(p, "uColor"), d.color.r, d.color.g, d.color.b, d.color.a);
-    glUniform4f(m.Loc(p, "uEmission"), d.emission.r, d.emission.g, d.emission.b, d.emission.a);
-    glUniform1i(m.Loc(p, "uUnlit"), d.unlit ? 1 : 0);
-    const GLuint texture = m.TextureOf(d.texture);
-    glUniform1i(m.Loc(p, "uTextured"), texture != m.white ? 1 : 0);  // the white texture samples as none
+    // Batches in the order of their first draw; a frame has only a handful.
+    auto same = [](const QueuedMesh& a, const QueuedMesh& b) {
+        return a.mesh == b.mesh && a.texture == b.texture && a.unlit == b.unlit && a.blend == b.blend &&
+               a.turn == b.turn;
+    };
+    batches.clear();
+    queuedBatch.resize(queuedMeshes.size());
+    for (size_t i = 0; i < queuedMeshes.size(); ++i) {
+        size_t b = 0;
+        while (b < batches.size() && !same(queuedMeshes[batches[b].first], queuedMeshes[i])) ++b;
+        if (b == batches.size()) batches.push_back({static_cast<uint32_t>(i)});
+        queuedBatch[i] = static_cast<uint32_t>(b);
+        ++batches[b].count;
+    }
+    // Each batch's instances lie together, in the order they came.
+    for (size_t b = 1; b < batches.size(); ++b)
+        batches[b].start = batches[b - 1].start + batches[b - 1].count;
+    for (Batch& b : batches) b.next = b.start;
+    instances.resize(queuedMeshes.size());
+    for (size_t i = 0; i < queuedMeshes.size(); ++i)
+        instances[batches[queuedBatch[i]].next++] = queuedMeshes[i].instance;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const size_t bytes = instances.size() * sizeof(MeshInstance);
+    if (bytes > instanceBytes) {
+        instanceBytes = std::max(bytes, instanceBytes * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    const bool opaque = !(d.color.a < 1);
-    if (opaque) {
-        glDisable(GL_BLEND);
-    } else {
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const Batch& b : batches) {
+        const QueuedMesh& q = queuedMeshes[b.first];
+        const int unlit = q.unlit ? 1 : 0, textured = q.texture != white ? 1 : 0;  // white samples as none
+        if (unlit != meshUnlit) glUniform1i(Loc(p, "uUnlit"), meshUnlit = unlit);
+        if (textured != meshTextured) glUniform1i(Loc(p, "uTextured"), meshTextured = textured);
+        glBindTexture(GL_TEXTURE_2D, q.texture);
+        if (q.blend) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        if (q.turn != 0) {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            glFrontFace(q.turn > 0 ? GL_CCW : GL_CW);
+            stats->oneSidedMeshes += static_cast<int>(b.count);
+        }
+        glBindVertexArray(q.mesh->vao);
+        PointInstanceAttributes({4, 4, 4, 4, 3, 3, 3, 4, 4}, sizeof(MeshInstance),
+                                b.start * sizeof(MeshInstance));
+        glDrawElementsInstanced(GL_TRIANGLES, q.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.count));
+        if (q.turn != 0) glDisable(GL_CULL_FACE);  // everything else is drawn from both sides
+        ++stats->drawCalls;
+        stats->triangles += q.mesh->indexCount / 3 * static_cast<int>(b.count);
     }
-    // The far side of a closed, opaque surface wholly in front of the near plane is always
-    // hidden by its near side; leaving it out halves the triangles the rasteriser sets up.
-    const int turn = opaque ? m.CullTurn(c, d.model) : 0;
-    if (turn != 0) {
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(turn > 0 ? GL_CCW : GL_CW);
-        ++stats_.oneSidedMeshes;
-    }
-    glBindVertexArray(c.vao);
-    glDrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT, nullptr);
-    if (turn != 0) glDisable(GL_CULL_FACE);  // everything else is drawn from both sides
-    ++stats_.drawCalls;
-    stats_.triangles += c.indexCount / 3;
+    queuedMeshes.clear();
 }
 
 void Renderer::DrawParticles(const std::vector<Particle>& ps, const TextureView& texture, bool additive) {
@@ -774,6 +883,7 @@ void Renderer::Impl::DrawWorld(const std::vector<float>& v, const std::vector<ui
                                bool additive) {
     Impl& m = *this;
     if (idx.empty()) return;
+    m.FlushMeshes();
     glUseProgram(m.worldProgram);
     glUniformMatrix4fv(m.Loc(m.worldProgram, "uViewProj"), 1, GL_FALSE, &m.viewProj[0][0]);
     glUniform1i(m.Loc(m.worldProgram, "uTex"), 0);
@@ -799,9 +909,13 @@ void Renderer::Impl::DrawWorld(const std::vector<float>& v, const std::vector<ui
 void Renderer::EndCamera() {
     Impl& m = *impl_;
     if (!m.inCamera) return;
+    m.FlushMeshes();
     m.inCamera = false;
     glDisable(GL_DEPTH_TEST);
     m.UseTarget(0);
+    // A software rasteriser bins the whole frame before its threads draw any of it, unless
+    // told to start: the pass is handed over now, to be drawn while the rest is recorded.
+    glFlush();
 }
 
 void Renderer::DrawImage(const ImageDraw& d) {
@@ -986,12 +1100,14 @@ void Renderer::DrawPass(const FullScreenPass& pass) {
 void Renderer::DrawCustom(const std::function<void(const CustomContext&)>& fn) {
     Impl& m = *impl_;
     m.FlushUi();
+    m.FlushMeshes();
     CustomContext c;
     c.inCamera = m.inCamera;
     c.view = m.camera.view;
     c.projection = m.camera.projection;
     c.targetWidth = m.targetWidth;
     c.targetHeight = m.targetHeight;
+    std::copy_n(m.viewport, 4, c.viewport);
     c.texture = [&m](const TextureView& v) { return static_cast<unsigned>(m.TextureOf(v)); };
     c.mesh = [&m](const MeshView& v) {
         const CachedMesh* found = m.MeshOf(v);

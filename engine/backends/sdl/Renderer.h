@@ -169,6 +169,7 @@ struct CustomContext {
     bool inCamera = false;
     Mat4 view{1.0f}, projection{1.0f};
     int targetWidth = 0, targetHeight = 0;
+    int viewport[4] = {0, 0, 0, 0};  // the viewport set (x, y, width, height in target pixels)
     std::function<unsigned(const TextureView&)> texture;
     std::function<MeshBuffers(const MeshView&)> mesh;
 };

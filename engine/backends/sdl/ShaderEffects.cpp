@@ -16,37 +16,41 @@ namespace eng::sdl {
 namespace {
 
 // Each vertex is moved along the light onto the shadow plane; the shadow darkens what lies
-// below and fades with the distance from the model's foot.
+// below and fades with the distance from the model's foot. Drawn instanced: each instance
+// brings its model matrix and its shadow's light, plane, foot and fade.
 const char* kShadowVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in vec4 iDir;
+layout(location = 8) in vec4 iPlane;
+layout(location = 9) in vec4 iWorldPos;
+layout(location = 10) in vec4 iFade;
 uniform mat4 uViewProj;
-uniform vec4 uDir;
-uniform vec4 uPlane;
-uniform vec4 uWorldPos;
 out float vDistance;
+flat out vec4 vFade;
 void main() {
-    vec3 world = (uModel * vec4(aPos, 1.0)).xyz;
-    vec3 light = normalize(uDir.xyz);
-    float towards = dot(uPlane.xyz, light);
+    vec3 world = (iModel * vec4(aPos, 1.0)).xyz;
+    vec3 light = normalize(iDir.xyz);
+    float towards = dot(iPlane.xyz, light);
     // A light that grazes the plane would throw the shadow to infinity.
     towards = min(towards, -0.05);
-    float along = (uPlane.w - dot(uPlane.xyz, world)) / towards;
+    float along = (iPlane.w - dot(iPlane.xyz, world)) / towards;
     vec3 onPlane = world + light * max(along, 0.0);
-    onPlane -= uPlane.xyz * dot(uPlane.xyz, onPlane) - uPlane.xyz * uPlane.w;
-    vDistance = distance(onPlane, uWorldPos.xyz);
+    onPlane -= iPlane.xyz * dot(iPlane.xyz, onPlane) - iPlane.xyz * iPlane.w;
+    vDistance = distance(onPlane, iWorldPos.xyz);
+    vFade = iFade;
     gl_Position = uViewProj * vec4(onPlane, 1.0);
 })";
 
 const char* kShadowFs = R"(#version 330 core
 in float vDistance;
-uniform vec4 uFade;
+flat in vec4 vFade;
 out vec4 oColor;
 void main() {
-    // uFade: (start, reach, strength, -): full strength up to `start` from the foot, gone
+    // vFade: (start, reach, strength, -): full strength up to `start` from the foot, gone
     // at three times `reach`.
-    float fade = 1.0 - smoothstep(uFade.x, uFade.x + uFade.y * 3.0, vDistance);
-    oColor = vec4(0.0, 0.0, 0.0, uFade.z * fade);
+    float fade = 1.0 - smoothstep(vFade.x, vFade.x + vFade.y * 3.0, vDistance);
+    oColor = vec4(0.0, 0.0, 0.0, vFade.z * fade);
 })";
 
 const char* kSweepVs = R"(#version 330 core
@@ -142,24 +146,41 @@ ShaderEffects::ShaderEffects() {
     shadowProgram_ = LinkProgram(kShadowVs, kShadowFs);
     sweepProgram_ = LinkProgram(kSweepVs, kSweepFs);
     outlineProgram_ = LinkProgram(kFullViewportVs, kOutlineFs);
-    uModel_ = Loc(shadowProgram_, "uModel");
     uViewProj_ = Loc(shadowProgram_, "uViewProj");
-    uDir_ = Loc(shadowProgram_, "uDir");
-    uPlane_ = Loc(shadowProgram_, "uPlane");
-    uWorldPos_ = Loc(shadowProgram_, "uWorldPos");
-    uFade_ = Loc(shadowProgram_, "uFade");
-    GLuint vao = 0, bufs[2] = {0, 0};
+    // Asked for once: a lookup in the frame would wait for a driver that runs on a thread.
+    auto lookUp = [](unsigned program, std::initializer_list<std::pair<int*, const char*>> uniforms) {
+        for (auto [field, name] : uniforms) *field = Loc(program, name);
+    };
+    lookUp(sweepProgram_, {{&sweepLoc_.uProj, "uProj"},
+                           {&sweepLoc_.uColor, "uColor"},
+                           {&sweepLoc_.uPower, "uPower"},
+                           {&sweepLoc_.uLarge, "uLarge"},
+                           {&sweepLoc_.uLittle, "uLittle"},
+                           {&sweepLoc_.uSkew, "uSkew"},
+                           {&sweepLoc_.uLength, "uLength"},
+                           {&sweepLoc_.uMoveTime, "uMoveTime"},
+                           {&sweepLoc_.uShine, "uShine"},
+                           {&sweepLoc_.uMask, "uMask"}});
+    lookUp(outlineProgram_, {{&outlineLoc_.uColor, "uColor"},
+                             {&outlineLoc_.uMaskRect, "uMaskRect"},
+                             {&outlineLoc_.uRatio, "uRatio"},
+                             {&outlineLoc_.uPixel, "uPixel"},
+                             {&outlineLoc_.uWidth, "uWidth"},
+                             {&outlineLoc_.uRings, "uRings"},
+                             {&outlineLoc_.uMask, "uMask"}});
+    GLuint vao = 0, bufs[3] = {0, 0, 0};
     glGenVertexArrays(1, &vao);
-    glGenBuffers(2, bufs);
+    glGenBuffers(3, bufs);
     vao_ = vao;
     vbo_ = bufs[0];
     ebo_ = bufs[1];
+    shadowInstances_ = bufs[2];
 }
 
 ShaderEffects::~ShaderEffects() {
-    GLuint vao = vao_, bufs[2] = {vbo_, ebo_};
+    GLuint vao = vao_, bufs[3] = {vbo_, ebo_, shadowInstances_};
     glDeleteVertexArrays(1, &vao);
-    glDeleteBuffers(2, bufs);
+    glDeleteBuffers(3, bufs);
     glDeleteProgram(shadowProgram_);
     glDeleteProgram(sweepProgram_);
     glDeleteProgram(outlineProgram_);
@@ -216,14 +237,13 @@ void ShaderEffects::DrawOutline(Renderer& r, const OutlineDraw& d) {
         glUseProgram(outlineProgram_);
         const float viewAspect = static_cast<float>(d.viewWidth) / d.viewHeight;
         const float maskAspect = d.maskWidth * d.viewport.z / std::max(1e-6f, d.maskHeight * d.viewport.w);
-        glUniform4f(Loc(outlineProgram_, "uColor"), d.color.r, d.color.g, d.color.b, d.color.a);
-        glUniform4f(Loc(outlineProgram_, "uMaskRect"), d.viewport.x, d.viewport.y, d.viewport.z,
-                    d.viewport.w);
-        glUniform1f(Loc(outlineProgram_, "uRatio"), viewAspect / maskAspect);
-        glUniform2f(Loc(outlineProgram_, "uPixel"), 1.0f / d.viewWidth, 1.0f / d.viewHeight);
-        glUniform1f(Loc(outlineProgram_, "uWidth"), d.width);
-        glUniform1i(Loc(outlineProgram_, "uRings"), d.iterations);
-        glUniform1i(Loc(outlineProgram_, "uMask"), 0);
+        glUniform4f(outlineLoc_.uColor, d.color.r, d.color.g, d.color.b, d.color.a);
+        glUniform4f(outlineLoc_.uMaskRect, d.viewport.x, d.viewport.y, d.viewport.z, d.viewport.w);
+        glUniform1f(outlineLoc_.uRatio, viewAspect / maskAspect);
+        glUniform2f(outlineLoc_.uPixel, 1.0f / d.viewWidth, 1.0f / d.viewHeight);
+        glUniform1f(outlineLoc_.uWidth, d.width);
+        glUniform1i(outlineLoc_.uRings, d.iterations);
+        glUniform1i(outlineLoc_.uMask, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, c.texture(d.mask));
         glDisable(GL_DEPTH_TEST);
@@ -232,8 +252,7 @@ void ShaderEffects::DrawOutline(Renderer& r, const OutlineDraw& d) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         // Each pixel reads the mask a dozen times a ring: only the covered rectangle, grown by
         // the width, is worth it (the view maps onto the middle of the mask, by its height).
-        GLint vp[4];
-        glGetIntegerv(GL_VIEWPORT, vp);
+        const int* vp = c.viewport;
         const float ratio = viewAspect / maskAspect;
         auto across = [ratio](float m) { return 0.5f + (m - 0.5f) / ratio; };
         const float grow = d.width + 2;
@@ -263,9 +282,49 @@ void ShaderEffects::DrawShadows(Renderer& r) {
     shadows.swap(shadows_);
     r.DrawCustom([&](const CustomContext& c) {
         if (!c.inCamera) return;
+        // The meshes below are drawn by the rasteriser's threads while the shadows are set up.
+        glFlush();
+        // Shadows of one mesh go in one instanced call, in the order they came; batches
+        // keep the order of their first shadows.
+        struct Batch {
+            MeshBuffers mesh;
+            uint32_t first = 0, count = 0;
+        };
+        std::vector<Batch> batches;
+        std::vector<uint32_t> batchOf(shadows.size(), ~0u);
+        for (size_t i = 0; i < shadows.size(); ++i) {
+            const MeshBuffers mesh = c.mesh(shadows[i].mesh);
+            if (!mesh.vertexArray) continue;
+            size_t b = 0;
+            while (b < batches.size() && batches[b].mesh.vertexArray != mesh.vertexArray) ++b;
+            if (b == batches.size()) batches.push_back({mesh, 0, 0});
+            batchOf[i] = static_cast<uint32_t>(b);
+            ++batches[b].count;
+        }
+        if (batches.empty()) return;
+        for (size_t b = 1; b < batches.size(); ++b)
+            batches[b].first = batches[b - 1].first + batches[b - 1].count;
+        instances_.resize(batches.back().first + batches.back().count);
+        {
+            std::vector<uint32_t> next(batches.size());
+            for (size_t b = 0; b < batches.size(); ++b) next[b] = batches[b].first;
+            for (size_t i = 0; i < shadows.size(); ++i) {
+                if (batchOf[i] == ~0u) continue;
+                const ShadowDraw& d = shadows[i];
+                instances_[next[batchOf[i]]++] = {d.model, d.direction, d.plane, d.worldPos, d.fade};
+            }
+        }
         glUseProgram(shadowProgram_);
         Mat4 viewProj = c.projection * c.view;
         glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &viewProj[0][0]);
+        glBindBuffer(GL_ARRAY_BUFFER, shadowInstances_);
+        const size_t bytes = instances_.size() * sizeof(ShadowInstance);
+        if (bytes > shadowInstanceBytes_) {
+            shadowInstanceBytes_ = std::max(bytes, shadowInstanceBytes_ * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowInstanceBytes_), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
@@ -282,24 +341,20 @@ void ShaderEffects::DrawShadows(Renderer& r) {
         glFrontFace(GL_CCW);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        for (const ShadowDraw& d : shadows) {
-            const MeshBuffers mesh = c.mesh(d.mesh);
-            if (!mesh.vertexArray) continue;
-            glUniformMatrix4fv(uModel_, 1, GL_FALSE, &d.model[0][0]);
-            glUniform4fv(uDir_, 1, &d.direction[0]);
-            glUniform4fv(uPlane_, 1, &d.plane[0]);
-            glUniform4fv(uWorldPos_, 1, &d.worldPos[0]);
-            glUniform4fv(uFade_, 1, &d.fade[0]);
+        for (const Batch& b : batches) {
             // Flattened along the light, a closed surface covers its shadow twice: the side
             // facing the light turns one way on the plane, the far side the other, whichever
             // way the camera looks at it. One of them is the whole shadow.
-            if (mesh.closed)
+            if (b.mesh.closed)
                 glEnable(GL_CULL_FACE);
             else
                 glDisable(GL_CULL_FACE);
-            glBindVertexArray(mesh.vertexArray);
-            glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-            ++shadowsDrawn_;
+            glBindVertexArray(b.mesh.vertexArray);
+            PointInstanceAttributes({4, 4, 4, 4, 4, 4, 4, 4}, sizeof(ShadowInstance),
+                                    b.first * sizeof(ShadowInstance));
+            glDrawElementsInstanced(GL_TRIANGLES, b.mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.count));
+            shadowsDrawn_ += b.count;
         }
         glDisable(GL_CULL_FACE);
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -314,16 +369,16 @@ void ShaderEffects::DrawSweep(Renderer& r, const SweepDraw& d) {
         glUseProgram(sweepProgram_);
         Mat4 proj = glm::ortho(0.0f, static_cast<float>(c.targetWidth), 0.0f,
                                static_cast<float>(c.targetHeight), -1.0f, 1.0f);
-        glUniformMatrix4fv(Loc(sweepProgram_, "uProj"), 1, GL_FALSE, &proj[0][0]);
-        glUniform4f(Loc(sweepProgram_, "uColor"), d.color.r, d.color.g, d.color.b, d.color.a);
-        glUniform1f(Loc(sweepProgram_, "uPower"), d.power);
-        glUniform1f(Loc(sweepProgram_, "uLarge"), d.largeWidth);
-        glUniform1f(Loc(sweepProgram_, "uLittle"), d.littleWidth);
-        glUniform1f(Loc(sweepProgram_, "uSkew"), d.skew);
-        glUniform1f(Loc(sweepProgram_, "uLength"), d.length);
-        glUniform1f(Loc(sweepProgram_, "uMoveTime"), d.moveTime);
-        glUniform1i(Loc(sweepProgram_, "uShine"), d.shine ? 1 : 0);
-        glUniform1i(Loc(sweepProgram_, "uMask"), 0);
+        glUniformMatrix4fv(sweepLoc_.uProj, 1, GL_FALSE, &proj[0][0]);
+        glUniform4f(sweepLoc_.uColor, d.color.r, d.color.g, d.color.b, d.color.a);
+        glUniform1f(sweepLoc_.uPower, d.power);
+        glUniform1f(sweepLoc_.uLarge, d.largeWidth);
+        glUniform1f(sweepLoc_.uLittle, d.littleWidth);
+        glUniform1f(sweepLoc_.uSkew, d.skew);
+        glUniform1f(sweepLoc_.uLength, d.length);
+        glUniform1f(sweepLoc_.uMoveTime, d.moveTime);
+        glUniform1i(sweepLoc_.uShine, d.shine ? 1 : 0);
+        glUniform1i(sweepLoc_.uMask, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, c.texture ? c.texture(d.mask) : 0);
         glDisable(GL_DEPTH_TEST);

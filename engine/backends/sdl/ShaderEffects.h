@@ -83,9 +83,23 @@ public:
 
 private:
     unsigned shadowProgram_ = 0, sweepProgram_ = 0, outlineProgram_ = 0;
-    // The shadow program's uniforms, looked up once: it is used for every shadow.
-    int uModel_ = -1, uViewProj_ = -1, uDir_ = -1, uPlane_ = -1, uWorldPos_ = -1, uFade_ = -1;
+    int uViewProj_ = -1;  // the shadow program's one uniform
+    struct {
+        int uProj = -1, uColor = -1, uPower = -1, uLarge = -1, uLittle = -1, uSkew = -1, uLength = -1,
+            uMoveTime = -1, uShine = -1, uMask = -1;
+    } sweepLoc_;
+    struct {
+        int uColor = -1, uMaskRect = -1, uRatio = -1, uPixel = -1, uWidth = -1, uRings = -1, uMask = -1;
+    } outlineLoc_;
     unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
+    // What one instance of a shadow brings to the shadow program.
+    struct ShadowInstance {
+        Mat4 model;
+        Vec4 direction, plane, worldPos, fade;
+    };
+    std::vector<ShadowInstance> instances_;
+    unsigned shadowInstances_ = 0;  // their GL buffer
+    size_t shadowInstanceBytes_ = 0;
     std::vector<ShadowDraw> shadows_;
     size_t shadowsDrawn_ = 0;
 };
