@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <typeinfo>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Transform.h"
@@ -32,14 +33,57 @@ bool Sees(const Camera& cam, int layer) {
     return layer >= 0 && layer < 32 && ((cam.cullingMask >> layer) & 1u);
 }
 
-bool FindTint(const GameObject* go, Color& out) {
-    for (const GameObject* g = go; g; g = g->parent())
-        for (auto& c : g->components())
-            if (auto* t = dynamic_cast<const RenderTint*>(c.get()))
-                if (c->enabled() && t->CurrentTint(out)) return true;
+std::vector<RenderTint*>& Tints() {
+    static std::vector<RenderTint*> all;
+    return all;
+}
+
+// The tint an object's own components give now: the first of its enabled tints that is on.
+bool OwnTint(const GameObject& go, Color& out) {
+    for (auto& c : go.components())
+        if (auto* t = dynamic_cast<const RenderTint*>(c.get()))
+            if (c->enabled() && t->CurrentTint(out)) return true;
+    return false;
+}
+
+// The objects tinting now with their colours, sorted by object: a renderer takes the tint
+// of the nearest of them at or above it. Only objects with a tint are asked.
+std::vector<std::pair<const GameObject*, Color>> TintingNow() {
+    std::vector<const GameObject*> holders;
+    for (const RenderTint* t : Tints())
+        if (auto* c = dynamic_cast<const Component*>(t))
+            if (c->gameObject() && c->enabled()) holders.push_back(c->gameObject());
+    std::sort(holders.begin(), holders.end());
+    holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
+    std::vector<std::pair<const GameObject*, Color>> out;
+    for (const GameObject* go : holders)
+        if (Color c; OwnTint(*go, c)) out.emplace_back(go, c);
+    return out;
+}
+
+bool FindTint(const std::vector<std::pair<const GameObject*, Color>>& tinting, const GameObject* go,
+              Color& out) {
+    if (tinting.empty()) return false;
+    for (const GameObject* g = go; g; g = g->parent()) {
+        auto it =
+            std::lower_bound(tinting.begin(), tinting.end(), g,
+                             [](const auto& entry, const GameObject* key) { return entry.first < key; });
+        if (it != tinting.end() && it->first == g) {
+            out = it->second;
+            return true;
+        }
+    }
     return false;
 }
 }  // namespace
+
+RenderTint::RenderTint() { Tints().push_back(this); }
+RenderTint::RenderTint(const RenderTint&) { Tints().push_back(this); }
+RenderTint::~RenderTint() {
+    auto& all = Tints();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+const std::vector<RenderTint*>& RenderTint::All() { return Tints(); }
 
 RenderSystem::RenderSystem() { g_render = this; }
 RenderSystem::~RenderSystem() {
@@ -51,11 +95,19 @@ RenderSystem* RenderSystem::TryGet() { return g_render; }
 void RenderSystem::AddCamera(Camera* c) { AddUnique(cameras_, c); }
 void RenderSystem::RemoveCamera(Camera* c) { RemoveFrom(cameras_, c); }
 void RenderSystem::AddRenderer(Renderer* r) {
-    AddUnique(renderers_, r);
-    if (auto* trail = dynamic_cast<TrailRenderer*>(r)) AddUnique(trails_, trail);
+    for (auto& l : renderers_)
+        if (l.renderer.get() == r) return;
+    auto* trail = dynamic_cast<TrailRenderer*>(r);
+    DrawItem::Kind kind = dynamic_cast<LineRenderer*>(r) ? DrawItem::Kind::Line
+                          : trail                        ? DrawItem::Kind::Trail
+                                                         : DrawItem::Kind::Mesh;
+    renderers_.push_back({Handle<Renderer>(r), kind, typeid(*r) == typeid(MeshRenderer), {}});
+    if (trail) AddUnique(trails_, trail);
 }
 void RenderSystem::RemoveRenderer(Renderer* r) {
-    RemoveFrom(renderers_, r);
+    renderers_.erase(std::remove_if(renderers_.begin(), renderers_.end(),
+                                    [r](const Listed& l) { return !l.renderer || l.renderer.get() == r; }),
+                     renderers_.end());
     // By address: a renderer going away is no longer a trail by its type.
     trails_.erase(std::remove_if(trails_.begin(), trails_.end(),
                                  [r](const Handle<TrailRenderer>& h) {
@@ -87,25 +139,29 @@ Camera* RenderSystem::MainCamera() const {
 
 std::vector<DrawItem> RenderSystem::CollectDrawItems(const Camera& cam) const {
     std::vector<DrawItem> out;
-    for (auto& h : renderers_) {
-        Renderer* r = h.get();
+    out.reserve(renderers_.size());
+    const auto tinting = TintingNow();
+    for (auto& l : renderers_) {
+        Renderer* r = l.renderer.get();
         if (!r || !r->isActiveAndEnabled()) continue;
         GameObject* go = r->gameObject();
         if (!Sees(cam, go->layer())) continue;
         DrawItem item;
+        item.kind = l.kind;
+        if (l.plainMesh) {
+            MeshFilter* filter = l.filter.get();
+            if (!filter) l.filter = filter = r->GetComponent<MeshFilter>();
+            if (!filter || !filter->sharedMesh) continue;
+            item.mesh = filter->sharedMesh;
+        } else if (l.kind == DrawItem::Kind::Mesh) {
+            item.mesh = r->drawnMesh();
+            if (!item.mesh) continue;
+        }
         item.renderer = r;
         item.layer = go->layer();
         item.world = r->transform()->localToWorldMatrix();
         item.materials = r->sharedMaterials;
-        item.tinted = FindTint(go, item.tint);
-        if (dynamic_cast<LineRenderer*>(r)) {
-            item.kind = DrawItem::Kind::Line;
-        } else if (dynamic_cast<TrailRenderer*>(r)) {
-            item.kind = DrawItem::Kind::Trail;
-        } else {
-            item.mesh = r->drawnMesh();
-            if (!item.mesh) continue;
-        }
+        item.tinted = FindTint(tinting, go, item.tint);
         out.push_back(std::move(item));
     }
     if (Engine* e = Engine::TryGet()) {

@@ -16,6 +16,7 @@
 namespace eng {
 
 class Animator;
+class MeshFilter;
 class Renderer;
 class ParticleSystem;
 class LineRenderer;
@@ -115,7 +116,16 @@ public:
 
 private:
     std::vector<Handle<Camera>> cameras_;
-    std::vector<Handle<Renderer>> renderers_;
+    // Each renderer with what it draws, told once from its type.
+    struct Listed {
+        Handle<Renderer> renderer;
+        DrawItem::Kind kind = DrawItem::Kind::Mesh;
+        // A plain mesh renderer draws its object's first mesh filter: found once, and again
+        // only once it is gone (components join the end of an object's list).
+        bool plainMesh = false;
+        mutable Handle<MeshFilter> filter;
+    };
+    std::vector<Listed> renderers_;
     std::vector<Handle<TrailRenderer>> trails_;  // the enabled renderers the render pass ages
 };
 

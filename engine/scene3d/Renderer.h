@@ -138,9 +138,14 @@ private:
 // highlighter, hit flashes.
 class RenderTint {
 public:
-    virtual ~RenderTint() = default;
+    RenderTint();
+    RenderTint(const RenderTint&);
+    RenderTint& operator=(const RenderTint&) = default;
+    virtual ~RenderTint();
     // False when not tinting now.
     virtual bool CurrentTint(Color& out) const = 0;
+    // Every tint there is: drawing asks these rather than every component above every renderer.
+    static const std::vector<RenderTint*>& All();
 };
 
 }  // namespace eng

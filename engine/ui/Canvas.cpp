@@ -1,9 +1,43 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 
 namespace eng {
+
+namespace {
+std::vector<Canvas*>& Registry() {
+    static std::vector<Canvas*> all;
+    return all;
+}
+}  // namespace
+
+Canvas::Canvas() { Registry().push_back(this); }
+
+Canvas::~Canvas() {
+    auto& all = Registry();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+const std::vector<Canvas*>& Canvas::All() { return Registry(); }
+
+namespace {
+std::vector<CanvasGroup*>& Groups() {
+    static std::vector<CanvasGroup*> all;
+    return all;
+}
+}  // namespace
+
+CanvasGroup::CanvasGroup() { Groups().push_back(this); }
+
+CanvasGroup::~CanvasGroup() {
+    auto& all = Groups();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+const std::vector<CanvasGroup*>& CanvasGroup::All() { return Groups(); }
 
 void Canvas::Awake() {
     if (!ui::RectOf(gameObject()))
@@ -46,20 +80,43 @@ void Canvas::FitToScreen() {
 }
 
 namespace ui {
+namespace {
+// Adds the enabled groups of one object; true when one of them ignores the groups above.
+bool AddGroupsOf(const GameObject& g, GroupState& s) {
+    bool stop = false;
+    for (auto& c : g.components()) {
+        auto* cg = dynamic_cast<CanvasGroup*>(c.get());
+        if (!cg || !cg->enabled()) continue;
+        s.alpha *= cg->alpha;
+        s.interactable = s.interactable && cg->interactable;
+        s.blocksRaycasts = s.blocksRaycasts && cg->blocksRaycasts;
+        stop = stop || cg->ignoreParentGroups;
+    }
+    return stop;
+}
+}  // namespace
+
 GroupState GroupStateOf(const GameObject* go) {
     GroupState s;
-    for (const GameObject* g = go; g; g = g->parent()) {
-        bool stop = false;
-        for (auto& c : g->components()) {
-            auto* cg = dynamic_cast<CanvasGroup*>(c.get());
-            if (!cg || !cg->enabled()) continue;
-            s.alpha *= cg->alpha;
-            s.interactable = s.interactable && cg->interactable;
-            s.blocksRaycasts = s.blocksRaycasts && cg->blocksRaycasts;
-            stop = stop || cg->ignoreParentGroups;
-        }
-        if (stop) break;
-    }
+    for (const GameObject* g = go; g; g = g->parent())
+        if (AddGroupsOf(*g, s)) break;
+    return s;
+}
+
+std::vector<const GameObject*> GroupHolders() {
+    std::vector<const GameObject*> out;
+    for (const CanvasGroup* cg : CanvasGroup::All())
+        if (cg->gameObject() && cg->enabled()) out.push_back(cg->gameObject());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+GroupState GroupStateOf(const GameObject* go, const std::vector<const GameObject*>& holders) {
+    GroupState s;
+    if (holders.empty()) return s;
+    for (const GameObject* g = go; g; g = g->parent())
+        if (std::binary_search(holders.begin(), holders.end(), g) && AddGroupsOf(*g, s)) break;
     return s;
 }
 }  // namespace ui

@@ -1,6 +1,8 @@
 #pragma once
 // Canvases (what draws UI and in which order) and canvas groups (alpha and touch
 // switches for a whole subtree).
+#include <vector>
+
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 
@@ -11,7 +13,7 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 // Base of the components the UI walk looks at, so it can tell them apart with one cast.
 class UIBehaviour : public Component {
 public:
-    enum class Kind { Canvas, CanvasGroup, Graphic, Other };
+    enum class Kind { Canvas, CanvasGroup, Graphic, Shadow, Other };
     virtual Kind uiKind() const { return Kind::Other; }
 };
 
@@ -27,6 +29,8 @@ public:
     int sortingOrder = 0;
     bool overrideSorting = false;
 
+    Canvas();
+    ~Canvas() override;
     void Awake() override;
     Kind uiKind() const override { return Kind::Canvas; }
 
@@ -37,10 +41,18 @@ public:
     Component* eventCamera() const;
     // Root canvases cover the logical screen; called before layout and hit tests.
     void FitToScreen();
+
+    // Every canvas there is, wherever it lies and whatever its state, so that drawing
+    // finds the root canvases among a few components rather than in the whole scene.
+    static const std::vector<Canvas*>& All();
 };
 
 class CanvasGroup : public UIBehaviour {
 public:
+    CanvasGroup();
+    ~CanvasGroup() override;
+    // Every canvas group there is, wherever it lies and whatever its state.
+    static const std::vector<CanvasGroup*>& All();
     Kind uiKind() const override { return Kind::CanvasGroup; }
     float alpha = 1;             // multiplies every graphic below
     bool interactable = true;    // selectables below ignore presses when false
@@ -56,6 +68,10 @@ struct GroupState {
     bool blocksRaycasts = true;
 };
 GroupState GroupStateOf(const GameObject* go);
+// The objects holding an enabled canvas group, sorted; with them, GroupStateOf asks only
+// those objects on the way up, for a caller that asks about many objects at once.
+std::vector<const GameObject*> GroupHolders();
+GroupState GroupStateOf(const GameObject* go, const std::vector<const GameObject*>& holders);
 }  // namespace ui
 
 }  // namespace eng

@@ -20,6 +20,7 @@ struct Group {
 
 struct Walker {
     std::vector<Group> groups;
+    Canvas* root = nullptr;
     bool worldSpace = false;
     int layer = 1;
 
@@ -44,6 +45,7 @@ struct Walker {
         // One pass sorts out what this object holds; canvas groups multiply down the tree
         // (unless one ignores its parents).
         Canvas* cv = nullptr;
+        const Shadow* shadow = nullptr;
         Graphic* graphics[4];
         int ng = 0;
         for (auto& c : go->components()) {
@@ -65,6 +67,9 @@ struct Walker {
                 case UIBehaviour::Kind::Graphic:
                     if (ng < 4 && ub->enabled()) graphics[ng++] = static_cast<Graphic*>(ub);
                     break;
+                case UIBehaviour::Kind::Shadow:
+                    if (!shadow) shadow = static_cast<const Shadow*>(ub);
+                    break;
                 case UIBehaviour::Kind::Other:
                     break;
             }
@@ -83,6 +88,8 @@ struct Walker {
             it.graphic = g;
             it.object = go;
             it.canvas = groups[group].canvas;
+            it.root = root;
+            it.shadow = shadow;
             it.sortingOrder = groups[group].order;
             it.localToScreen = m;
             it.rect = own;
@@ -109,18 +116,45 @@ struct Walker {
     }
 };
 
-void CollectRoots(Scene& scene, std::vector<GameObject*>& out) {
-    for (GameObject* root : scene.roots()) out.push_back(root);
-}
+// The root canvases the frame draws, in scene order: the active scene's trees, then the
+// kept-alive ones, each depth first. That is the order a walk of both scenes would meet
+// them in (a canvas may sit under plain objects), found among the canvases alone: only
+// objects active in the hierarchy count, a canvas under another canvas's object is drawn
+// as part of it, and of two canvases on one object the first is the one.
+std::vector<Canvas*> RootCanvases(World& world) {
+    const std::vector<Canvas*>& all = Canvas::All();
+    std::vector<const GameObject*> owners;
+    owners.reserve(all.size());
+    for (const Canvas* cv : all)
+        if (cv->gameObject()) owners.push_back(cv->gameObject());
+    std::sort(owners.begin(), owners.end());
+    auto ownsCanvas = [&](const GameObject* g) {
+        return std::binary_search(owners.begin(), owners.end(), g);
+    };
 
-// Root canvases anywhere in the scene (a canvas may sit under plain objects).
-void FindRootCanvases(GameObject* go, std::vector<Canvas*>& out) {
-    if (!go->activeInHierarchy()) return;
-    if (auto* cv = go->GetComponent<Canvas>()) {
-        out.push_back(cv);
-        return;
+    const Scene* scenes[2] = {&world.active(), &world.persistent()};
+    std::vector<std::pair<std::vector<uint32_t>, Canvas*>> ranked;
+    for (Canvas* cv : all) {
+        const GameObject* go = cv->gameObject();
+        if (!go || !go->activeInHierarchy()) continue;
+        const uint32_t sceneRank = go->scene() == scenes[0] ? 0 : go->scene() == scenes[1] ? 1 : 2;
+        if (sceneRank == 2) continue;  // in no scene the world shows
+        bool nested = false;
+        for (const GameObject* g = go->parent(); g && !nested; g = g->parent()) nested = ownsCanvas(g);
+        if (nested || go->GetComponent<Canvas>() != cv) continue;
+        // Where it lies: its scene, then the sibling index at each level from the top.
+        std::vector<uint32_t> at;
+        for (const GameObject* g = go; g; g = g->parent())
+            at.push_back(static_cast<uint32_t>(g->siblingIndex()));
+        at.push_back(sceneRank);
+        std::reverse(at.begin(), at.end());
+        ranked.emplace_back(std::move(at), cv);
     }
-    for (GameObject* ch : go->children()) FindRootCanvases(ch, out);
+    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Canvas*> out;
+    out.reserve(ranked.size());
+    for (auto& [at, cv] : ranked) out.push_back(cv);
+    return out;
 }
 
 }  // namespace
@@ -129,24 +163,24 @@ std::vector<DrawItem> CollectDrawList() {
     std::vector<DrawItem> out;
     Engine* e = Engine::TryGet();
     if (!e) return out;
-    std::vector<GameObject*> roots;
-    CollectRoots(e->world().active(), roots);
-    CollectRoots(e->world().persistent(), roots);
-    std::vector<Canvas*> canvases;
-    for (GameObject* r : roots) FindRootCanvases(r, canvases);
 
     Walker w;
-    for (Canvas* cv : canvases) {
+    const std::vector<const GameObject*> groupHolders = GroupHolders();
+    for (Canvas* cv : RootCanvases(e->world())) {
         if (!cv->enabled()) continue;
         cv->FitToScreen();
         GameObject* go = cv->gameObject();
         Transform* parent = go->transform()->parent();
         Mat4 parentToScreen = parent ? parent->localToWorldMatrix() : Mat4(1);
+        w.root = cv;
         w.worldSpace = cv->renderMode == RenderMode::WorldSpace;
         w.layer = cv->renderMode == RenderMode::ScreenSpaceOverlay ? 1 : 0;
         w.groups.push_back({cv, cv->sortingOrder, w.groups.size(), {}, w.layer});
-        w.Visit(go, parentToScreen, nullptr, w.groups.size() - 1, GroupStateOf(go->parent()),
-                cv->eventCamera(), true);
+        // The root's own event camera (what eventCamera() finds after walking up to it).
+        const Component* cam =
+            cv->renderMode == RenderMode::ScreenSpaceOverlay ? nullptr : cv->worldCamera.get();
+        w.Visit(go, parentToScreen, nullptr, w.groups.size() - 1, GroupStateOf(go->parent(), groupHolders),
+                cam, true);
     }
     // Overlay canvases draw after everything the cameras draw, whatever their orders.
     std::stable_sort(w.groups.begin(), w.groups.end(), [](const Group& a, const Group& b) {

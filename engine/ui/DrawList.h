@@ -16,7 +16,9 @@ namespace eng::ui {
 struct DrawItem {
     Graphic* graphic = nullptr;
     GameObject* object = nullptr;
-    Canvas* canvas = nullptr;  // the canvas that sorts it (root or overriding)
+    Canvas* canvas = nullptr;        // the canvas that sorts it (root or overriding)
+    Canvas* root = nullptr;          // the root canvas it lies under (its rootCanvas())
+    const Shadow* shadow = nullptr;  // the object's drop shadow, if it has one (on or off)
     int sortingOrder = 0;
     Mat4 localToScreen{1};          // graphic local space -> screen pixels (z ignored)
     Rect rect;                      // the graphic's rectangle in its local space

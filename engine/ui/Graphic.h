@@ -118,8 +118,9 @@ void BuildImageMesh(const Image& image, const Rect& rect, UIMesh& out);
 }  // namespace ui
 
 // A drop shadow drawn under the graphic on the same object.
-class Shadow : public Component {
+class Shadow : public UIBehaviour {
 public:
+    Kind uiKind() const override { return Kind::Shadow; }
     Color effectColor{0, 0, 0, 0.5f};
     Vec2 effectDistance{1, -1};
 };

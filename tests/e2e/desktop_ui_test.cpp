@@ -30,8 +30,12 @@ struct Region {
 Region Area(float x0, float y0, float x1, float y1) {
     return {int(x0), int(1280 - y1), int(x1 - x0), int(y1 - y0)};
 }
-int Differing(const Shot& a, const Shot& b, Region r) { return desktop_test::Differing(a, b, r.x, r.y, r.w, r.h); }
-desktop_test::Stats Measure(const Shot& img, Region r) { return desktop_test::Measure(img, r.x, r.y, r.w, r.h); }
+int Differing(const Shot& a, const Shot& b, Region r) {
+    return desktop_test::Differing(a, b, r.x, r.y, r.w, r.h);
+}
+desktop_test::Stats Measure(const Shot& img, Region r) {
+    return desktop_test::Measure(img, r.x, r.y, r.w, r.h);
+}
 
 struct DesktopUiTest : desktop_test::WindowTest {
     void SetUp() override {
@@ -123,6 +127,32 @@ TEST_F(DesktopUiTest, CanvasesImagesAndTextsInBothLanguagesAreDrawnInOrder) {
     EXPECT_GT(Differing(a, b, Area(40, 620, 680, 740)), 50);
     EXPECT_GT(Differing(a, b, Area(40, 760, 680, 860)), 200);
     EXPECT_EQ(Differing(a, b, Area(40, 1000, 680, 1256)), 0) << "what did not change stays the same";
+}
+
+// Laid-out texts are kept from frame to frame; when the glyph atlas fills up and is emptied,
+// a kept text must be laid out again rather than read glyphs that are no longer there.
+TEST_F(DesktopUiTest, AKeptTextIsDrawnRightAfterTheGlyphAtlasIsEmptied) {
+    GameObject* root = Canvas("Canvas");
+    Label(root, "Level 25 ok", 40, 1100, 680, 1200);
+    // Forty large Chinese glyphs take most of the atlas, forty others more than is left.
+    auto glyphs = [](uint32_t first) {
+        std::string out;
+        for (uint32_t cp = first; cp < first + 40 * 3; cp += 3)
+            out += {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+        return out;
+    };
+    Text* big = Label(root, glyphs(0x5000), 0, 0, 720, 1000);
+    big->font = Resources::Load<Font>("NotoSansHans-Regular");
+    big->fontSize = 200;
+    big->set_color({1, 1, 1, 0});  // laid out, never seen
+    engine->StepFrames(1);
+    Shot before = Shoot("kept_before.png");
+    EXPECT_GT(Measure(before, Area(40, 1100, 680, 1200)).bright, 200);
+
+    big->set_text(glyphs(0x6000));  // the atlas runs out while these are laid out
+    engine->StepFrames(2);
+    Shot after = Shoot("kept_after.png");
+    EXPECT_EQ(Differing(before, after, Area(40, 1100, 680, 1200)), 0);
 }
 
 TEST_F(DesktopUiTest, TheLessonOverlayDarkensAllButItsHole) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,111 @@ TEST_F(UiTest, DrawListIsInDrawOrderWithGroupAlphaMultipliedIn) {
         }
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Back", "Front", "Popup", "Ghost", "Holed", "Badge"}));
+}
+
+// The draw list finds its root canvases among the canvases alone, not by walking the
+// scene; every change to the scene shows in the very next list.
+TEST_F(UiTest, DrawListFollowsCanvasesAsTheSceneChanges) {
+    auto names = [] {
+        std::string out;
+        for (auto& it : ui::CollectDrawList()) out += (out.empty() ? "" : " ") + it.object->name();
+        return out;
+    };
+    GameObject* a = MakeCanvas("A");
+    Box("a", a, {100, 100}, {10, 10});
+    GameObject* b = MakeCanvas("B");
+    Box("b", b, {100, 100}, {10, 10});
+    // A canvas under plain objects is a root canvas too.
+    GameObject* holder = GameObject::Create("Holder");
+    GameObject* c = ui::CreateUIObject("C", GameObject::Create("Inner", holder));
+    c->AddComponent<Canvas>();
+    Box("c", c, {100, 100}, {10, 10});
+    EXPECT_EQ(names(), "a b c");
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* drawn;
+    };
+    GameObject* late = nullptr;
+    const Step steps[] = {
+        {"object switched off", [&] { b->SetActive(false); }, "a c"},
+        {"object switched on", [&] { b->SetActive(true); }, "a b c"},
+        {"plain ancestor switched off", [&] { holder->SetActive(false); }, "a b"},
+        {"plain ancestor switched on", [&] { holder->SetActive(true); }, "a b c"},
+        {"canvas disabled", [&] { a->GetComponent<Canvas>()->set_enabled(false); }, "b c"},
+        {"canvas enabled", [&] { a->GetComponent<Canvas>()->set_enabled(true); }, "a b c"},
+        {"moved first among the roots", [&] { holder->SetAsFirstSibling(); }, "c a b"},
+        // Under another canvas it draws as part of that one, after its earlier children.
+        {"put under another canvas", [&] { b->SetParent(a); }, "c a b"},
+        {"a child moved after it", [&] { a->Find("a")->SetAsLastSibling(); }, "c b a"},
+        {"taken out again", [&] { b->SetParent(nullptr); }, "c a b"},
+        // The kept-alive scene draws after the active one.
+        {"kept alive across loads", [&] { GameObject::DontDestroyOnLoad(holder); }, "a b c"},
+        // A second canvas on an object draws nothing twice.
+        {"second canvas on one object", [&] { a->AddComponent<Canvas>(); }, "a b c"},
+        {"made switched off",
+         [&] {
+             GameObject* parent = GameObject::Create("Parent");
+             parent->SetActive(false);
+             late = ui::CreateUIObject("Late", parent);
+             late->AddComponent<Canvas>();
+             Box("late", late, {100, 100}, {10, 10});
+         },
+         "a b c"},
+        {"switched on after", [&] { late->parent()->SetActive(true); }, "a b late c"},
+        {"destroyed",
+         [&] {
+             Object::Destroy(b);
+             engine.StepFrames(1);
+         },
+         "a late c"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(names(), step.drawn) << step.what;
+    }
+}
+
+// Canvas groups on plain objects above a root canvas fade its items too; drawing asks only
+// the objects that hold a group, and every change shows in the next list.
+TEST_F(UiTest, GroupsAboveARootCanvasFadeItAsTheyComeAndGo) {
+    GameObject* top = GameObject::Create("Top");
+    GameObject* mid = GameObject::Create("Mid", top);
+    GameObject* canvas = ui::CreateUIObject("Canvas", mid);
+    canvas->AddComponent<Canvas>();
+    Box("item", canvas, {100, 100}, {10, 10});
+    auto alpha = [] {
+        auto list = ui::CollectDrawList();
+        return list.size() == 1 ? list[0].groupAlpha : -1.0f;
+    };
+    CanvasGroup* upper = top->AddComponent<CanvasGroup>();
+    upper->alpha = 0.5f;
+    CanvasGroup* lower = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        float alpha;
+    };
+    const Step steps[] = {
+        {"a group two objects up", [] {}, 0.5f},
+        {"another one nearer", [&] { (lower = mid->AddComponent<CanvasGroup>())->alpha = 0.4f; }, 0.2f},
+        {"the nearer one ignores those above", [&] { lower->ignoreParentGroups = true; }, 0.4f},
+        {"and is disabled", [&] { lower->set_enabled(false); }, 0.5f},
+        {"enabled again", [&] { lower->set_enabled(true); }, 0.4f},
+        {"it minds those above again", [&] { lower->ignoreParentGroups = false; }, 0.2f},
+        {"the upper one destroyed",
+         [&] {
+             Object::Destroy(upper);
+             engine.StepFrames(1);
+         },
+         0.4f},
+        {"the canvas moved out from under the group", [&] { canvas->SetParent(top); }, 1.0f},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_FLOAT_EQ(alpha(), step.alpha) << step.what;
+    }
 }
 
 TEST_F(UiTest, RaycastAllListsEveryTargetUnderThePointerTopFirst) {

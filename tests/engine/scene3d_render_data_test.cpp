@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,94 @@ TEST_F(RenderDataTest, HighlighterTintsItsObjectsInTheDrawList) {
     EXPECT_EQ(c, Color::Red());
     h->ConstantOff();
     EXPECT_FALSE(h->TintAt(0, c));
+}
+
+// A mesh renderer draws its object's first mesh filter's mesh, whatever happens to the
+// filter between frames.
+TEST_F(RenderDataTest, AMeshRendererDrawsWhatItsMeshFilterHoldsNow) {
+    auto* cam = GameObject::Create("Cam")->AddComponent<Camera>();
+    GameObject* go = Drawn("Crate", std::make_shared<Material>());
+    auto drawn = [&]() -> std::shared_ptr<Mesh> {
+        auto items = RenderSystem::Get().CollectDrawItems(*cam);
+        return items.empty() ? nullptr : items[0].mesh;
+    };
+    const auto box = primitives::Get(PrimitiveType::Box), ball = primitives::Get(PrimitiveType::Sphere);
+    EXPECT_EQ(drawn(), box);
+    go->GetComponent<MeshFilter>()->sharedMesh = ball;
+    EXPECT_EQ(drawn(), ball) << "a new mesh in the filter";
+    go->GetComponent<MeshFilter>()->sharedMesh = nullptr;
+    EXPECT_EQ(drawn(), nullptr) << "an empty filter draws nothing";
+    Object::Destroy(go->GetComponent<MeshFilter>());
+    engine.StepFrames(1);
+    EXPECT_EQ(drawn(), nullptr) << "no filter";
+    go->AddComponent<MeshFilter>()->sharedMesh = box;
+    EXPECT_EQ(drawn(), box) << "a filter added later";
+}
+
+// Drawing asks only the tints there are; each change shows in the next draw list. A part
+// takes the colour of the nearest object above it (itself first) whose tint is on now.
+TEST_F(RenderDataTest, PartsTakeTheNearestTintThatIsOnAsTintsComeAndGo) {
+    auto* cam = GameObject::Create("Cam")->AddComponent<Camera>();
+    GameObject* body = Drawn("Body", std::make_shared<Material>());
+    GameObject* arm = Drawn("Arm", std::make_shared<Material>());
+    arm->SetParent(body);
+    GameObject* hand = Drawn("Hand", std::make_shared<Material>());
+    hand->SetParent(arm);
+    GameObject* loose = Drawn("Loose", std::make_shared<Material>());
+    auto* bodyGlow = body->AddComponent<Highlighter>();
+    bodyGlow->ConstantOn(Color::Red());
+    Highlighter* armGlow = nullptr;
+
+    // What each part is tinted with, in draw order: "-" for none, else "r", "g" or "b".
+    auto tints = [&] {
+        std::string out;
+        for (auto& item : RenderSystem::Get().CollectDrawItems(*cam)) {
+            char c = '-';
+            if (item.tinted) c = item.tint.r > 0.5f ? 'r' : item.tint.g > 0.5f ? 'g' : 'b';
+            out += c;
+        }
+        return out;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* tints;  // Body, Arm, Hand, Loose
+    };
+    const Step steps[] = {
+        {"the body's glow covers its parts", [] {}, "rrr-"},
+        {"a glow added on the arm",
+         [&] {
+             (armGlow = arm->AddComponent<Highlighter>())->ConstantOn(Color{0, 1, 0, 1});
+         },
+         "rgg-"},
+        {"the arm's glow off: the body's shows through", [&] { armGlow->ConstantOff(); }, "rrr-"},
+        {"on again",
+         [&] {
+             armGlow->ConstantOn(Color{0, 1, 0, 1});
+         },
+         "rgg-"},
+        {"the arm's glow disabled", [&] { armGlow->set_enabled(false); }, "rrr-"},
+        {"enabled", [&] { armGlow->set_enabled(true); }, "rgg-"},
+        {"a part moved under the glowing arm", [&] { loose->SetParent(arm); }, "rggg"},
+        {"and out again", [&] { loose->SetParent(nullptr); }, "rgg-"},
+        {"the body's glow off", [&] { bodyGlow->Off(); }, "-gg-"},
+        {"the arm's glow destroyed",
+         [&] {
+             Object::Destroy(armGlow);
+             engine.StepFrames(1);
+         },
+         "----"},
+        {"a second glow on the body after one that is off",
+         [&] {
+             body->AddComponent<Highlighter>()->ConstantOn(Color{0, 0, 1, 1});
+         },
+         "bbb-"},
+        {"the first one on again comes first", [&] { bodyGlow->ConstantOn(Color::Red()); }, "rrr-"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(tints(), step.tints) << step.what;
+    }
 }
 
 TEST_F(RenderDataTest, DeadPuppetDropsItsMusclesAndHitsAreRelayed) {

@@ -235,7 +235,8 @@ void TextEngine::BuildLines(const std::vector<TextRun>& runs, const std::string&
         }
         line.width = x;
     };
-    for (const auto& run : runs) {
+    for (uint32_t runIndex = 0; runIndex < runs.size(); ++runIndex) {
+        const TextRun& run = runs[runIndex];
         int size = std::max(1, static_cast<int>(std::lround(run.size * scale)));
         int style = (run.bold ? TTF_STYLE_BOLD : 0) | (run.italic ? TTF_STYLE_ITALIC : 0);
         TTF_Font* base = Font(kind, size, style);
@@ -273,7 +274,7 @@ void TextEngine::BuildLines(const std::vector<TextRun>& runs, const std::string&
                 line = &lines.back();
                 lastBreak = 0;
             }
-            Placed p{*g, line->width, TTF_FontAscent(f), TTF_FontLineSkip(f), run.color, cp};
+            Placed p{*g, line->width, TTF_FontAscent(f), TTF_FontLineSkip(f), run.color, cp, runIndex};
             line->glyphs.push_back(p);
             line->width += g->advance;
             if (cp == ' ') lastBreak = line->glyphs.size();
@@ -292,18 +293,59 @@ void TextEngine::BuildLines(const std::vector<TextRun>& runs, const std::string&
     }
 }
 
+const std::vector<TextEngine::Line>& TextEngine::LinesOf(const std::vector<TextRun>& runs,
+                                                         const std::string& font, float maxWidth, bool wrap,
+                                                         float scale, bool& atlasReset) {
+    // Everything the lines depend on but the colours (a fade or a tint keeps them).
+    key_.clear();
+    auto put = [this](const void* p, size_t n) { key_.append(static_cast<const char*>(p), n); };
+    const float width = wrap ? maxWidth : 0;
+    put(&width, sizeof width);
+    put(&scale, sizeof scale);
+    key_ += wrap ? 'w' : 'n';
+    key_ += font;
+    for (const auto& run : runs) {
+        const uint32_t bytes = static_cast<uint32_t>(run.text.size());
+        key_ += '\0';
+        put(&run.size, sizeof run.size);
+        key_ += static_cast<char>((run.bold ? 1 : 0) | (run.italic ? 2 : 0));
+        put(&bytes, sizeof bytes);
+        key_ += run.text;
+    }
+    ++calls_;
+    if (auto it = kept_.find(key_); it != kept_.end()) {
+        it->second.used = calls_;
+        return it->second.lines;
+    }
+    // Texts that stopped showing go once the table grows large; the rest stay.
+    constexpr size_t kKept = 1024;
+    if (kept_.size() >= kKept) {
+        const uint64_t recent = calls_ > kKept ? calls_ - kKept : 0;
+        for (auto it = kept_.begin(); it != kept_.end();)
+            it = it->second.used < recent ? kept_.erase(it) : std::next(it);
+        if (kept_.size() >= kKept) kept_.clear();
+    }
+    std::vector<Line> lines;
+    BuildLines(runs, font, maxWidth, wrap, scale, lines, atlasReset);
+    if (atlasReset) {
+        // Every kept text points into the emptied atlas, and so do the glyphs placed before
+        // the reset: lay out again.
+        kept_.clear();
+        bool again = false;
+        BuildLines(runs, font, maxWidth, wrap, scale, lines, again);
+    }
+    KeptLines& entry = kept_[key_];
+    entry.lines = std::move(lines);
+    entry.used = calls_;
+    return entry.lines;
+}
+
 void TextEngine::Layout(const TextDraw& draw, float width, float height, std::vector<GlyphQuad>& out,
                         bool& atlasReset) {
     out.clear();
     atlasReset = false;
     if (!ready_) return;
-    std::vector<Line> lines;
-    BuildLines(draw.runs, draw.font, width, draw.wrap, draw.scale, lines, atlasReset);
-    if (atlasReset) {
-        // Glyphs placed before the reset point into the emptied atlas: lay out again.
-        bool again = false;
-        BuildLines(draw.runs, draw.font, width, draw.wrap, draw.scale, lines, again);
-    }
+    const std::vector<Line>& lines = LinesOf(draw.runs, draw.font, width, draw.wrap, draw.scale, atlasReset);
     float total = 0;
     for (size_t i = 0; i < lines.size(); ++i)
         total += i + 1 < lines.size() ? lines[i].lineSkip * draw.lineSpacing : lines[i].lineSkip;
@@ -326,7 +368,7 @@ void TextEngine::Layout(const TextDraw& draw, float width, float height, std::ve
             q.max = {x0 + g.w, height - yTop};
             q.uvMin = {g.x / S, g.y / S};
             q.uvMax = {(g.x + g.w) / S, (g.y + g.h) / S};
-            q.color = p.color;
+            q.color = p.run < draw.runs.size() ? draw.runs[p.run].color : p.color;
             out.push_back(q);
         }
         top += line.lineSkip * draw.lineSpacing;
@@ -336,9 +378,8 @@ void TextEngine::Layout(const TextDraw& draw, float width, float height, std::ve
 Vec2 TextEngine::Measure(const std::vector<TextRun>& runs, const std::string& font, float maxWidth, bool wrap,
                          float scale) {
     if (!ready_) return {0, 0};
-    std::vector<Line> lines;
     bool reset = false;
-    BuildLines(runs, font, maxWidth, wrap, scale, lines, reset);
+    const std::vector<Line>& lines = LinesOf(runs, font, maxWidth, wrap, scale, reset);
     Vec2 size{0, 0};
     for (size_t i = 0; i < lines.size(); ++i) {
         size.x = std::max(size.x, lines[i].width);

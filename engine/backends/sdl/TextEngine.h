@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/backends/sdl/Renderer.h"
@@ -60,6 +61,7 @@ private:
         int ascent, lineSkip;
         Color color;
         uint32_t codepoint;
+        uint32_t run;  // index of the run it comes from
     };
     TTF_Font* Font(FaceKind kind, int size, int style = 0);
     TTF_Font* FontFor(FaceKind preferred, int size, int style, uint32_t codepoint);
@@ -73,6 +75,18 @@ private:
     };
     void BuildLines(const std::vector<TextRun>& runs, const std::string& font, float maxWidth, bool wrap,
                     float scale, std::vector<Line>& lines, bool& atlasReset);
+    // The lines of a text as BuildLines makes them, kept while the atlas holds their glyphs:
+    // most texts read the same frame after frame. Colours are the runs' at the time they were
+    // built; callers that draw take each glyph's colour from their own runs.
+    const std::vector<Line>& LinesOf(const std::vector<TextRun>& runs, const std::string& font,
+                                     float maxWidth, bool wrap, float scale, bool& atlasReset);
+    struct KeptLines {
+        std::vector<Line> lines;
+        uint64_t used = 0;  // the call that last read them
+    };
+    std::unordered_map<std::string, KeptLines> kept_;
+    std::string key_;  // the key being looked up, kept to spare an allocation per text
+    uint64_t calls_ = 0;
 
     bool ready_ = false;
     FontFace faces_[2];

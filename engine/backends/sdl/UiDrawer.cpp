@@ -203,7 +203,7 @@ void DrawMeshItem(Renderer& r, const ui::DrawItem& it, MeshGraphic& g) {
 // the text scale follows the projected size. False when it is not in front of the camera.
 bool Project(ui::DrawItem& it) {
     Camera* cam = nullptr;
-    if (Canvas* root = it.canvas->rootCanvas()) cam = dynamic_cast<Camera*>(root->worldCamera.get());
+    if (Canvas* root = it.root) cam = dynamic_cast<Camera*>(root->worldCamera.get());
     if (!cam) cam = Camera::main();
     if (!cam) return false;
     const Rect& r = it.rect;
@@ -230,10 +230,10 @@ void DrawUi(Renderer& r) {
         if (it.color.a <= 0 && (dynamic_cast<Image*>(it.graphic) || dynamic_cast<RawImage*>(it.graphic)))
             continue;
         // World-space canvases sit in the 3D scene: drawn over it where their camera sees them.
-        if (it.canvas->rootCanvas() && it.canvas->rootCanvas()->renderMode == RenderMode::WorldSpace) {
+        if (it.root && it.root->renderMode == RenderMode::WorldSpace) {
             if (dynamic_cast<MeshGraphic*>(it.graphic) || !Project(it)) continue;
         }
-        const Shadow* shadow = it.object ? it.object->GetComponent<Shadow>() : nullptr;
+        const Shadow* shadow = it.shadow;
         if (auto* img = dynamic_cast<Image*>(it.graphic))
             DrawImageItem(r, it, *img, shadow);
         else if (auto* text = dynamic_cast<Text*>(it.graphic))
@@ -250,8 +250,7 @@ nlohmann::json DescribeTexts(Renderer& r) {
     for (const auto& it : ui::CollectDrawList()) {
         const auto* text = dynamic_cast<const Text*>(it.graphic);
         if (!text || !it.canvas || it.worldSpace || !it.object) continue;
-        if (it.canvas->rootCanvas() && it.canvas->rootCanvas()->renderMode == RenderMode::WorldSpace)
-            continue;
+        if (it.root && it.root->renderMode == RenderMode::WorldSpace) continue;
         TextDraw d = TextDrawOf(it, *text);
         if (d.runs.empty() || it.color.a <= 0) continue;  // nothing the player can read
         float w = glm::length(d.corners[3] - d.corners[0]), h = glm::length(d.corners[1] - d.corners[0]);
