@@ -133,6 +133,9 @@ void UpdateShader::Start() {
 void UpdateShader::Update() {
     // No light, nothing to project from; a rigid model also needs its own renderer's height.
     if (!mLight) return;
+    // Every part's material is read below, each somewhere of its own in memory: asking for
+    // them all now lets their loads overlap instead of waiting for one after another.
+    for (const auto& m : mMatList) __builtin_prefetch(m.get());
     float planeY = 0;
     eng::Vec3 p = transform()->position();
     if (Rigid()) {
@@ -148,18 +151,20 @@ void UpdateShader::Update() {
     static const eng::PropertyId projDir = eng::Material::PropertyToID(shadow_props::kProjDir);
     static const eng::PropertyId plane = eng::Material::PropertyToID(shadow_props::kPlane);
     static const eng::PropertyId fade = eng::Material::PropertyToID(shadow_props::kFade);
-    // A standing body's shadow is what it was: its materials need nothing unless someone
-    // else wrote them since.
-    const bool same = now == fed_;
+    // A material nobody else wrote since our last frame still holds what we wrote then:
+    // only the values that moved need writing (a walking body's position and ground
+    // plane, not the light's direction or the fade). Any other material gets them all.
+    const Shadow before = fed_;
     fed_ = now;
     fedVersions_.resize(mMatList.size(), 0);
     for (size_t i = 0; i < mMatList.size(); ++i) {
         eng::Material* m = mMatList[i].get();
-        if (!m || (same && m->version() == fedVersions_[i])) continue;
-        m->SetVector(worldPos, now.worldPos);
-        m->SetVector(projDir, now.projDir);
-        m->SetVector(plane, now.plane);
-        m->SetVector(fade, {0, 1.5f, 0.7f, 0});
+        if (!m) continue;
+        const bool ours = m->version() == fedVersions_[i];
+        if (!ours || now.worldPos != before.worldPos) m->SetVector(worldPos, now.worldPos);
+        if (!ours || now.projDir != before.projDir) m->SetVector(projDir, now.projDir);
+        if (!ours || now.plane != before.plane) m->SetVector(plane, now.plane);
+        if (!ours) m->SetVector(fade, {0, 1.5f, 0.7f, 0});
         fedVersions_[i] = m->version();
     }
 }

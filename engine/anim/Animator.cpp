@@ -174,8 +174,23 @@ void Animator::Restart() {
         v.f = p.defaultFloat;
         v.i = p.defaultInt;
         v.b = p.defaultBool;
-        params_[p.name] = v;
+        if (Value* known = Find(p.name))
+            *known = v;
+        else
+            params_.emplace_back(p.name, v);
     }
+}
+
+Animator::Value* Animator::Find(std::string_view name) {
+    for (auto& [n, v] : params_)
+        if (n == name) return &v;
+    return nullptr;
+}
+
+const Animator::Value* Animator::Find(std::string_view name) const {
+    for (auto& [n, v] : params_)
+        if (n == name) return &v;
+    return nullptr;
 }
 
 const AnimatorState* Animator::StateAt(int index) const {
@@ -185,20 +200,17 @@ const AnimatorState* Animator::StateAt(int index) const {
 }
 
 Animator::Value* Animator::Param(const std::string& name, AnimatorParameterType type, const char* what) {
-    auto it = params_.find(name);
-    if (it != params_.end() && it->second.type == type) return &it->second;
+    Value* found = Find(name);
+    if (found && found->type == type) return found;
     std::string where = gameObject() ? gameObject()->Path() : std::string("?");
-    if (it == params_.end()) {
+    if (!found) {
         WarnOnce("param:" + where + ":" + name,
                  std::string("Animator.") + what + ": no parameter \"" + name + "\" on \"" + where + "\"");
         return nullptr;
     }
-    if (it->second.type != type) {
-        WarnOnce("type:" + where + ":" + name, std::string("Animator.") + what + ": parameter \"" + name +
-                                                   "\" is a " + ParamTypeName(it->second.type));
-        return nullptr;
-    }
-    return &it->second;
+    WarnOnce("type:" + where + ":" + name, std::string("Animator.") + what + ": parameter \"" + name +
+                                               "\" is a " + ParamTypeName(found->type));
+    return nullptr;
 }
 
 void Animator::SetBool(const std::string& n, bool v) {
@@ -217,18 +229,18 @@ void Animator::ResetTrigger(const std::string& n) {
     if (auto* p = Param(n, AnimatorParameterType::Trigger, "ResetTrigger")) p->b = false;
 }
 bool Animator::GetBool(const std::string& n) const {
-    auto it = params_.find(n);
-    return it != params_.end() && it->second.b;
+    const Value* v = Find(n);
+    return v && v->b;
 }
 int Animator::GetInteger(const std::string& n) const {
-    auto it = params_.find(n);
-    return it != params_.end() ? it->second.i : 0;
+    const Value* v = Find(n);
+    return v ? v->i : 0;
 }
 float Animator::GetFloat(const std::string& n) const {
-    auto it = params_.find(n);
-    return it != params_.end() ? it->second.f : 0.0f;
+    const Value* v = Find(n);
+    return v ? v->f : 0.0f;
 }
-bool Animator::HasParameter(const std::string& n) const { return params_.count(n) > 0; }
+bool Animator::HasParameter(const std::string& n) const { return Find(n) != nullptr; }
 
 bool Animator::HasState(int, int hash) const {
     if (!controller_) return false;
@@ -271,9 +283,9 @@ void Animator::Play(const std::string& state, int, float normalizedTime) {
 
 bool Animator::ConditionsHold(const AnimatorTransition& tr) const {
     for (auto& c : tr.conditions) {
-        auto it = params_.find(c.parameter);
-        if (it == params_.end()) return false;
-        const Value& v = it->second;
+        const Value* found = Find(c.parameter);
+        if (!found) return false;
+        const Value& v = *found;
         float x = v.type == AnimatorParameterType::Float ? v.f : static_cast<float>(v.i);
         bool ok = false;
         switch (c.mode) {
@@ -305,8 +317,8 @@ bool Animator::ConditionsHold(const AnimatorTransition& tr) const {
 
 void Animator::ConsumeTriggers(const AnimatorTransition& tr) {
     for (auto& c : tr.conditions) {
-        auto it = params_.find(c.parameter);
-        if (it != params_.end() && it->second.type == AnimatorParameterType::Trigger) it->second.b = false;
+        Value* v = Find(c.parameter);
+        if (v && v->type == AnimatorParameterType::Trigger) v->b = false;
     }
 }
 
@@ -445,8 +457,12 @@ AnimatorStateInfo Animator::Info(int index, float t) const {
     if (!s) return info;
     info.name = s->name;
     info.controller = controller_;
-    info.shortNameHash = StringToHash(s->name);
-    info.fullPathHash = StringToHash("Base Layer." + s->name);
+    if (hashes_.size() <= static_cast<size_t>(index)) hashes_.resize(index + 1);
+    StateHashes& h = hashes_[index];
+    if (h.name != s->name || h.name.empty())
+        h = {s->name, StringToHash(s->name), StringToHash("Base Layer." + s->name)};
+    info.shortNameHash = h.shortName;
+    info.fullPathHash = h.fullPath;
     info.normalizedTime = t;
     float sp = std::abs(s->speed * speed_);
     info.length = sp > 1e-6f ? s->length / sp : s->length;

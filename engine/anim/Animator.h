@@ -11,6 +11,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Engine.h"
@@ -89,9 +92,20 @@ private:
     void Fire(const AnimationEvent& e);
     AnimatorStateInfo Info(int index, float t) const;
     Value* Param(const std::string& name, AnimatorParameterType type, const char* what);
+    // A handful of parameters, read by every transition check each frame: a short list
+    // searched in place beats a tree of separately allocated nodes.
+    Value* Find(std::string_view name);
+    const Value* Find(std::string_view name) const;
 
     std::shared_ptr<AnimatorController> controller_;
-    std::map<std::string, Value> params_;
+    std::vector<std::pair<std::string, Value>> params_;
+    // Each state's name hashes, asked for by every state-info read: worked out once per
+    // name (a state renamed since gets its new name's).
+    struct StateHashes {
+        std::string name;
+        int shortName = 0, fullPath = 0;
+    };
+    mutable std::vector<StateHashes> hashes_;
     int current_ = -1;
     float time_ = 0;  // normalised
     bool fromStart_ = false;

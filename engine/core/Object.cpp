@@ -1,6 +1,10 @@
 #include "engine/core/Object.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
@@ -13,6 +17,28 @@ namespace {
 uint64_t g_nextId = 1;
 
 World& W() { return Engine::Get().world(); }
+
+// Every live object by name, so a scene-wide search by name visits only the objects that
+// carry it instead of the whole scene. Kept by construction, renaming and destruction;
+// never freed, as objects may outlive any static.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using NameIndex = std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>>;
+NameIndex& Names() {
+    static auto* names = new NameIndex();
+    return *names;
+}
+void Index(GameObject* go) { Names()[go->name()].push_back(go); }
+void Unindex(GameObject* go) {
+    NameIndex& names = Names();
+    auto it = names.find(go->name());
+    if (it == names.end()) return;
+    auto& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), go), list.end());
+    if (list.empty()) names.erase(it);
+}
 }  // namespace
 
 Object::Object() : life_(std::make_shared<int>(0)), id_(g_nextId++) {}
@@ -83,9 +109,17 @@ void Component::StopAllCoroutines() {
 
 // ---- GameObject ----
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+GameObject::GameObject(std::string name) : name_(std::move(name)) { Index(this); }
+
+void GameObject::set_name(const std::string& n) {
+    if (n == name_) return;
+    Unindex(this);
+    name_ = n;
+    Index(this);
+}
 
 GameObject::~GameObject() {
+    Unindex(this);
     // Children first, then own components; the transform goes last.
     children_.clear();
     while (components_.size() > 1) {
@@ -285,11 +319,51 @@ GameObject* FindIn(GameObject* g, const std::function<bool(GameObject*)>& pred) 
 }
 }  // namespace
 
+namespace {
+// Where a depth-first walk of the active scene's roots, then the kept-alive ones, meets
+// `g`: the scene, then the place among the siblings at each level from the root down.
+// False when the walk never meets it (an inactive object or ancestor, or another scene).
+bool WalkOrder(const GameObject* g, World& w, std::vector<size_t>& order) {
+    order.clear();
+    for (;;) {
+        if (!g->activeInHierarchy()) return false;
+        const GameObject* parent = g->parent();
+        if (!parent) break;
+        size_t i = 0;
+        while (i < parent->childCount() && parent->child(i) != g) ++i;
+        order.push_back(i);
+        g = parent;
+    }
+    size_t scene = 0;
+    for (Scene* s : {&w.active(), &w.persistent()}) {
+        const auto& roots = s->roots();
+        if (auto it = std::find(roots.begin(), roots.end(), g); it != roots.end()) {
+            order.push_back(static_cast<size_t>(it - roots.begin()));
+            order.push_back(scene);
+            std::reverse(order.begin(), order.end());
+            return true;
+        }
+        ++scene;
+    }
+    return false;
+}
+}  // namespace
+
 GameObject* GameObject::FindByName(const std::string& name) {
+    // The first that the walk over the scenes would meet, of those that carry the name.
+    const NameIndex& names = Names();
+    auto it = names.find(name);
+    if (it == names.end()) return nullptr;
+    World& w = W();
     GameObject* found = nullptr;
-    ForEachActiveRoot([&](GameObject* r) {
-        if (!found) found = FindIn(r, [&](GameObject* g) { return g->name() == name; });
-    });
+    std::vector<size_t> best, order;
+    for (GameObject* g : it->second) {
+        if (!WalkOrder(g, w, order)) continue;
+        if (!found || order < best) {
+            found = g;
+            best.swap(order);
+        }
+    }
     return found;
 }
 

@@ -160,7 +160,7 @@ public:
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
-    void set_name(const std::string& n) { name_ = n; }
+    void set_name(const std::string& n);
     const std::string& tag() const { return tag_; }
     void set_tag(const std::string& t) { tag_ = t; }
     bool CompareTag(std::string_view t) const { return tag_ == t; }

@@ -121,7 +121,7 @@ std::string_view Material::PropertyName(PropertyId id) {
 
 void Material::Written(PropertyId prop) {
     Changed();
-    RenderLog::Record(RenderRecord::Kind::MaterialWrite, "", name, "", PropertyName(prop));
+    RenderLog::RecordMaterialWrite(name, logName_, prop);
 }
 
 void Material::SetColor(PropertyId p, const Color& c) {

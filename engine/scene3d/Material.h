@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/scene3d/RenderLog.h"
 
 namespace eng {
 
@@ -50,10 +51,11 @@ using MaterialProperties = std::vector<std::pair<PropertyId, T>>;
 
 class Material {
     // First, next to the reference counts a shared material sits by: a writer that checks
-    // many materials' versions (and then writes vectors) each frame reads one cache line
-    // per material.
+    // many materials' versions (and then writes vectors, which the render log records)
+    // each frame reads one cache line per material.
     uint64_t version_ = 0;
     MaterialProperties<Vec4> vectors_;
+    RenderLogText logName_;  // the render log's id of `name`, checked at each recorded write
 
 public:
     explicit Material(std::string shaderName = "Standard");

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/core/Engine.h"
+#include "engine/scene3d/Material.h"
 
 namespace eng {
 namespace {
@@ -22,12 +23,19 @@ struct TextHash {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
+// Each table of texts has a number of its own for the run (a new log, or one that
+// compacted), so a writer's remembered id is never read against another table.
+uint64_t g_lastTable = 0;
+
 struct RenderLogService : EngineService {
+    uint64_t table = ++g_lastTable;
     std::vector<StoredRecord> ring;  // grows to kKeep, then wraps around
     size_t oldest = 0;               // where the next record goes once the ring is full
 
     std::vector<std::string> texts{std::string()};  // id 0 is ""
     std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> ids;
+    // The text id of each material property, by property id; 0: not looked up yet.
+    std::vector<uint32_t> propertyTexts;
 
     // Callers mostly pass the same long-lived strings (a material's name, a property's
     // name), so a text is first looked for by where it lies; the hit is confirmed by
@@ -82,6 +90,32 @@ struct RenderLogService : EngineService {
         texts = std::move(kept);
         ids = std::move(keptIds);
         for (auto& s : seen) s = {};
+        propertyTexts.clear();
+        table = ++g_lastTable;
+    }
+
+    uint32_t Kept(std::string_view text, RenderLogText& kept) {
+        if (kept.table == table && texts[kept.id] == text) return kept.id;
+        kept = {table, Intern(text)};
+        return kept.id;
+    }
+
+    uint32_t PropertyText(PropertyId property) {
+        if (property.value < 0) return 0;
+        const auto at = static_cast<size_t>(property.value);
+        if (at >= propertyTexts.size()) propertyTexts.resize(at + 1, 0);
+        uint32_t& id = propertyTexts[at];
+        if (id == 0) id = Intern(Material::PropertyName(property));
+        return id;
+    }
+
+    void Add(const StoredRecord& r) {
+        if (ring.size() < RenderLog::kKeep) {
+            ring.push_back(r);
+        } else {
+            ring[oldest] = r;
+            oldest = (oldest + 1) % RenderLog::kKeep;
+        }
     }
 
     RenderRecord Expand(const StoredRecord& r) const {
@@ -125,12 +159,16 @@ void RenderLog::Record(RenderRecord::Kind kind, std::string_view camera, std::st
                          s->Intern(subject),
                          s->Intern(destination),
                          s->Intern(detail)};
-    if (s->ring.size() < kKeep) {
-        s->ring.push_back(r);
-    } else {
-        s->ring[s->oldest] = r;
-        s->oldest = (s->oldest + 1) % kKeep;
-    }
+    s->Add(r);
+}
+
+void RenderLog::RecordMaterialWrite(std::string_view material, RenderLogText& kept, PropertyId property) {
+    Engine* e = Engine::TryGet();
+    if (!e) return;
+    auto& s = e->Service<RenderLogService>();
+    if (s.texts.size() + 2 > RenderLogService::kMaxTexts) s.Compact();
+    const uint32_t subject = s.Kept(material, kept);
+    s.Add({RenderRecord::Kind::MaterialWrite, e->frameCount, 0, subject, 0, s.PropertyText(property)});
 }
 
 std::vector<RenderRecord> RenderLog::Records() {

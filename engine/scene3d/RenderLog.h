@@ -9,6 +9,8 @@
 
 namespace eng {
 
+struct PropertyId;
+
 struct RenderRecord {
     enum class Kind {
         CameraRender,
@@ -27,6 +29,13 @@ struct RenderRecord {
     std::string detail;       // property name, "immediate", material of a blit...
 };
 
+// Where the log keeps a text that one writer records again and again (a material's
+// name), so that recording it needs no lookup. Starts empty; the log fills it in.
+struct RenderLogText {
+    uint64_t table = 0;  // the log's table of texts the id belongs to; 0: none yet
+    uint32_t id = 0;
+};
+
 class RenderLog {
 public:
     static constexpr size_t kKeep = 4096;  // older records are dropped
@@ -34,6 +43,10 @@ public:
     // battle's material writes) costs no allocation once the texts have been seen.
     static void Record(RenderRecord::Kind kind, std::string_view camera, std::string_view subject,
                        std::string_view destination, std::string_view detail);
+    // A material's write of `property`: `kept` remembers the material's name for its
+    // next write and is checked against `material`, so a renamed material records its
+    // new name.
+    static void RecordMaterialWrite(std::string_view material, RenderLogText& kept, PropertyId property);
     // Oldest first.
     static std::vector<RenderRecord> Records();
     static std::vector<RenderRecord> Records(RenderRecord::Kind kind);

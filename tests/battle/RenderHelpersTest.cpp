@@ -89,6 +89,32 @@ TEST_F(RenderHelpersTest, AStandingFeederPutsBackWhatAnotherWriterChanged) {
                   {4, 0, 5, 0});
 }
 
+TEST_F(RenderHelpersTest, AWalkingFeederPutsBackWhatAnotherWriterChangedAndFollowsTheLight) {
+    auto [model, body, head] = ShadowedZombie({2, 0, 5});
+    auto bodyMat = body->GetComponent<eng::MeshRenderer>()->material();
+    auto headMat = head->GetComponent<eng::MeshRenderer>()->material();
+    // Walking, the feeder writes the moved values; a value it has no reason to rewrite
+    // (the fade, the light's direction) that someone else changed must come back too.
+    for (int step = 1; step <= 3; ++step) {
+        if (step == 2) {
+            headMat->SetVector(shadow_props::kFade, {1, 1, 1, 1});
+            bodyMat->SetVector(shadow_props::kProjDir, {1, 0, 0, 0});
+        }
+        model->transform()->set_position({2.0f + step, 0.5f * step, 5});
+        engine.StepFrames(1);
+        for (auto& m : {bodyMat, headMat}) {
+            ExpectVec(m->GetVector(shadow_props::kWorldPos), {2.0f + step, 0.5f * step, 5, 0});
+            ExpectVec(m->GetVector(shadow_props::kPlane), {0, 1, 0, 0.5f * step + 0.1f});
+            ExpectVec(m->GetVector(shadow_props::kProjDir), {0, -1, 0, 0});
+            ExpectVec(m->GetVector(shadow_props::kFade), {0, 1.5f, 0.7f, 0});
+        }
+    }
+    // The light turns while the body stands: every part follows it.
+    GameObject::FindByName("Directional light")->transform()->set_eulerAngles({0, 0, 0});
+    engine.StepFrames(1);
+    for (auto& m : {bodyMat, headMat}) ExpectVec(m->GetVector(shadow_props::kProjDir), {0, 0, 1, 0});
+}
+
 TEST_F(RenderHelpersTest, RigidFeederPutsThePlaneAtTheFootOfItsOwnRenderer) {
     Sun();
     GameObject* crate = Part("Crate", nullptr, {0, 3, 0}, {1, 2, 1});

@@ -1,7 +1,9 @@
 // Scene loads (now and in the background), kept-alive objects, resources and finds.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -210,4 +212,71 @@ TEST_F(Scenes, SceneFindsSeeActiveObjectsAndChildFindsSeeAll) {
     EXPECT_EQ(GameObject::FindByName("Target"), kept->child(0));  // kept-alive objects are searched
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("FX").size(), 1u);
     EXPECT_EQ(GameObject::FindWithTag("FX"), kept->child(0));
+}
+
+namespace {
+// The search by name as the scene walk defines it: depth first over the active scene's
+// active roots, then the kept-alive ones, skipping inactive subtrees.
+GameObject* WalkFind(GameObject* g, const std::string& name) {
+    if (!g->activeInHierarchy()) return nullptr;
+    if (g->name() == name) return g;
+    for (size_t i = 0; i < g->childCount(); ++i)
+        if (GameObject* f = WalkFind(g->child(i), name)) return f;
+    return nullptr;
+}
+GameObject* ReferenceFind(const std::string& name) {
+    World& w = Engine::Get().world();
+    for (Scene* s : {&w.active(), &w.persistent()})
+        for (GameObject* r : s->roots())
+            if (GameObject* found = WalkFind(r, name)) return found;
+    return nullptr;
+}
+}  // namespace
+
+TEST_F(Scenes, FindByNameGivesTheFirstObjectTheSceneWalkMeetsThroughEveryChange) {
+    // Several objects share a name at different depths and places; each change below can
+    // alter which one the walk meets first, or whether any.
+    auto* world = GameObject::Create("World");
+    auto* deep = GameObject::Create("Sun", GameObject::Create("Sky", world));
+    auto* shallow = GameObject::Create("Sun", world);
+    auto* rootSun = GameObject::Create("Sun");
+    auto* kept = GameObject::Create("Kept");
+    GameObject::Create("Sun", kept);
+    GameObject::DontDestroyOnLoad(kept);
+    GameObject* moon = GameObject::Create("Moon");
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"as built", [&] { EXPECT_EQ(GameObject::FindByName("Sun"), deep); }},
+        {"the deep one switched off", [&] { deep->SetActive(false); }},
+        {"its parent moved last", [&] { deep->parent()->SetAsLastSibling(); }},
+        {"the deep one back on", [&] { deep->SetActive(true); }},
+        {"the world root off", [&] { world->SetActive(false); }},
+        {"the root one renamed", [&] { rootSun->set_name("Dawn"); }},
+        {"the moon renamed to the name", [&] { moon->set_name("Sun"); }},
+        {"the moon moved first", [&] { moon->SetSiblingIndex(0); }},
+        {"the moon under the kept one", [&] { moon->SetParent(kept); }},
+        {"the world back on", [&] { world->SetActive(true); }},
+        {"the shallow one under the root one", [&] { shallow->SetParent(rootSun); }},
+        {"the world gone",
+         [&] {
+             Object::Destroy(world);
+             engine->StepFrames(1);
+         }},
+        {"a new one made", [&] { GameObject::Create("Sun"); }},
+        {"the root one named back", [&] { rootSun->set_name("Sun"); }},
+        {"the kept ones gone",
+         [&] {
+             Object::Destroy(kept);
+             Object::Destroy(rootSun);
+             engine->StepFrames(1);
+         }},
+    };
+    for (auto& [what, change] : steps) {
+        SCOPED_TRACE(what);
+        change();
+        for (const char* name : {"Sun", "Moon", "Dawn", "Sky", "Nothing"}) {
+            GameObject* want = ReferenceFind(name);
+            EXPECT_EQ(GameObject::FindByName(name), want) << name;
+        }
+    }
+    EXPECT_NE(GameObject::FindByName("Sun"), nullptr);  // the new one, still about
 }

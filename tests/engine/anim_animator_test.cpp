@@ -98,6 +98,23 @@ TEST_F(AnimatorTest, WalksThroughStatesOnParametersAndExitTime) {
     EXPECT_EQ(anim->currentMotion(), "die");
 }
 
+TEST_F(AnimatorTest, StateInfoHashesFollowTheStateNowShown) {
+    // Each state is read by its place in the controller: a new controller whose first
+    // state has another name must report that name's hashes, not the old one's.
+    anim->Update(0);
+    EXPECT_EQ(anim->GetCurrentAnimatorStateInfo(0).shortNameHash, StringToHash("Idle"));
+    auto other = std::make_shared<AnimatorController>("Crawler");
+    other->Bool("Move");
+    other->State("Crawl", 1.0f, true);
+    anim->set_runtimeAnimatorController(other);
+    anim->Update(0);
+    const AnimatorStateInfo info = anim->GetCurrentAnimatorStateInfo(0);
+    EXPECT_EQ(info.name, "Crawl");
+    EXPECT_EQ(info.shortNameHash, StringToHash("Crawl"));
+    EXPECT_EQ(info.fullPathHash, StringToHash("Base Layer.Crawl"));
+    EXPECT_TRUE(info.IsName("Base Layer.Crawl"));
+}
+
 TEST_F(AnimatorTest, TriggersWaitUntilATransitionConsumesThem) {
     anim->Update(0);
     anim->SetTrigger("Attack");  // Idle has no attack transition: the trigger waits

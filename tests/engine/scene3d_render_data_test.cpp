@@ -154,6 +154,51 @@ TEST_F(RenderDataTest, RenderLogReadsBackEveryTextAfterManyDistinctNames) {
     EXPECT_TRUE(RenderLog::Records(RenderRecord::Kind::Blit).empty());
 }
 
+TEST_F(RenderDataTest, AMaterialsWritesRecordItsNameAsItIsAtEachWrite) {
+    // A material remembers where the log keeps its name: a rename and the log's table
+    // being compacted by many other names must each still read back the name the
+    // material had at that write.
+    Material m("Standard");
+    m.name = "skin of a walker";
+    RenderLog::Clear();
+    m.SetFloat("_Power", 1);
+    m.name = "skin of a runner";  // the same length, in place
+    m.SetFloat("_Power", 2);
+    m.name = "hide";
+    m.SetColor("_Color", Color::Red());
+    std::vector<std::string> names;
+    for (const RenderRecord& r : RenderLog::Records(RenderRecord::Kind::MaterialWrite))
+        names.push_back(r.subject + "/" + r.detail);
+    EXPECT_EQ(names, (std::vector<std::string>{"skin of a walker/_Power", "skin of a runner/_Power",
+                                               "hide/_Color"}));
+
+    for (size_t i = 0; i < RenderLog::kKeep * 12; ++i)
+        RenderLog::Record(RenderRecord::Kind::Blit, "", "texture" + std::to_string(i), "", "");
+    m.SetFloat("_Power", 3);
+    m.SetVector("_WorldPos", {1, 0, 0, 0});
+    auto last = RenderLog::Records();
+    ASSERT_GE(last.size(), 2u);
+    EXPECT_EQ(last[last.size() - 2].subject + "/" + last[last.size() - 2].detail, "hide/_Power");
+    EXPECT_EQ(last.back().subject + "/" + last.back().detail, "hide/_WorldPos");
+    EXPECT_EQ(last[last.size() - 3].subject, "texture" + std::to_string(RenderLog::kKeep * 12 - 1));
+}
+
+TEST(RenderLogTest, AMaterialOutlivingAnEngineRecordsItsNameInTheNextOnesLog) {
+    Material m("Standard");
+    m.name = "kept";
+    {
+        Engine first;
+        m.SetFloat("_Power", 1);
+        for (int i = 0; i < 5; ++i)
+            RenderLog::Record(RenderRecord::Kind::Blit, "", "t" + std::to_string(i), "", "");
+    }
+    Engine second;
+    m.SetFloat("_Power", 2);
+    const auto all = RenderLog::Records();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].subject + "/" + all[0].detail, "kept/_Power");
+}
+
 TEST_F(RenderDataTest, PrimitiveMeshesAreWellFormedAndSizedAsDocumented) {
     struct Case {
         PrimitiveType type;
