@@ -44,6 +44,11 @@ Rigidbody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
+void Collider::MarkShapeDirty() {
+    shapeDirty_ = true;
+    if (body_) body_->shapesDirty = true;
+}
+
 void Collider::OnEnable() { PhysicsWorld::Get().Add(this); }
 
 void Collider::OnDisable() {

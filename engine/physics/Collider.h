@@ -34,7 +34,8 @@ public:
     bool shapeDirty_ = true;
 
 protected:
-    void MarkShapeDirty() { shapeDirty_ = true; }
+    // The shape changed: its body rebuilds it at the next sync.
+    void MarkShapeDirty();
     // The collider's frame: its object's world matrix (scale included).
     Mat4 WorldMatrix() const;
 

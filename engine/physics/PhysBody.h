@@ -29,7 +29,9 @@ struct PhysBody {
     GameObject* root = nullptr;  // whose pose the body takes
     int layer = 0;
     bool inWorld = false;
-    bool shapesDirty = true;
+    bool queryOnly = false;   // in the world beside the simulation that only answers queries
+    bool shapesDirty = true;  // set by a part whose shape changed, too
+    bool rootOnly = false;    // every part is on the root object: the parts move only with it
     Vec3 lastPos{0, 0, 0};
     Quat lastRot{1, 0, 0, 0};
     // The world versions of the root's and each part's transform when last synced:
@@ -39,6 +41,14 @@ struct PhysBody {
     // A sleeping dynamic body whose pose went back to its transform since it fell asleep:
     // until it wakes or is moved, writing it back again changes nothing.
     bool restWritten = false;
+    // A kinematic body or trigger: the steps that still derive its velocity from its
+    // motion (it moved, or moved during the last step), and whether it is on that list.
+    int velocitySteps = 0;
+    bool velocityListed = false;
+    // A kinematic body beside the simulation keeps its poses at the last two steps (this one
+    // and its interpolation pose) instead of a velocity: what it would have moved at is
+    // worked out only when it turns dynamic.
+    btTransform stepBefore = btTransform::getIdentity();
 
     Collider* PartAt(int index) const {
         return index >= 0 && index < static_cast<int>(parts.size()) ? parts[index] : nullptr;

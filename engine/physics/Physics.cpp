@@ -97,6 +97,11 @@ bool PoseEqual(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb) {
     return math::Approximately(a, b) && std::abs(glm::dot(qa, qb)) > 1.0f - 1e-7f;
 }
 
+// A kinematic body or trigger keeps a box this much larger than itself on every side, so
+// that a limb the animation moves a little each step leaves it (and costs a broadphase
+// move and a new pair search) only every few steps.
+constexpr float kLooseBox = 0.15f;
+
 // A dynamic body falls asleep once it has moved slower than kSleepSpeed (m/s) and turned
 // slower than kSleepSpin (rad/s) for kSleepAfter seconds: a settled body costs nothing
 // until something touches or moves it. Slow enough that nothing visibly moving stops.
@@ -135,11 +140,39 @@ struct PhysicsWorld::Impl {
         }
     };
 
+    // Bullet's step refits the box of every active body and derives the velocity of every
+    // kinematic one from its motion. Here the step does that only for what can have
+    // changed: it refits the awake dynamic bodies (it moves them), while the sync refits
+    // the static and kinematic ones it moves; only the kinematic bodies that moved since
+    // the last step, or during it, get their velocities again (an unmoved one keeps what
+    // the same sum gave last time).
+    struct StepWorld : btDiscreteDynamicsWorld {
+        Impl* impl = nullptr;
+        using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+        void updateAabbs() override {
+            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+                btRigidBody* o = m_nonStaticRigidBodies[i];
+                if (o->isActive() && !o->isKinematicObject()) updateSingleAabb(o);
+            }
+        }
+        void saveKinematicState(btScalar dt) override { impl->SaveKinematicVelocities(dt); }
+    };
+
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<StepWorld> world;
+    // Kinematic bodies that nothing in the world can touch (Idle) wait here, out of the
+    // simulation: they follow their transforms and answer queries as before, but moving
+    // them costs no pair search and the step does not walk them. Its broadphase never
+    // looks for pairs.
+    btCollisionDispatcher queryDispatcher{&config};
+    btDbvtBroadphase queryBroadphase;
+    std::unique_ptr<btCollisionWorld> queryWorld;
+    // The layers of the dynamic bodies and triggers, as the last sync found them: what a
+    // kinematic body may touch (all layers until the first sync).
+    uint32_t partnerLayers = ~0u;
     Filter filter;
     std::vector<std::unique_ptr<PhysBody>> bodies;
     std::vector<Handle<Collider>> orphans;  // colliders whose body went away with its Rigidbody
@@ -147,6 +180,10 @@ struct PhysicsWorld::Impl {
     std::set<std::pair<uint64_t, uint64_t>> ignoredPairs;
     Vec3 gravity{0, -9.81f, 0};
     uint64_t syncedFrame = ~0ull;
+    // Kinematic bodies and triggers whose velocities the next step derives, and the last
+    // step's time.
+    std::vector<PhysBody*> velocityList;
+    btScalar stepTime = 0;
 
     using Key = std::pair<uint64_t, uint64_t>;  // the colliders' ids, lower first
     struct Pair {
@@ -172,17 +209,20 @@ struct PhysicsWorld::Impl {
         for (auto& m : matrix) m = 0xFFFFFFFFu;
         filter.impl = this;
         dispatcher.impl = this;
-        world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+        world = std::make_unique<StepWorld>(&dispatcher, &broadphase, &solver, &config);
+        world->impl = this;
         world->getPairCache()->setOverlapFilterCallback(&filter);
         // Bullet refits the boxes of awake bodies in each step; the sync refits the
         // sleeping and static ones it moves (Refit).
         world->setForceUpdateAllAabbs(false);
         gDeactivationTime = kSleepAfter;
         world->setGravity(ToBt(gravity));
+        queryBroadphase.m_deferedcollide = true;
+        queryWorld = std::make_unique<btCollisionWorld>(&queryDispatcher, &queryBroadphase, &config);
     }
     ~Impl() {
         for (auto& b : bodies) {
-            if (b->inWorld) world->removeRigidBody(b->obj.get());
+            RemoveFromWorld(b.get());
             for (Collider* c : b->parts) c->body_ = nullptr, c->part_ = -1;
             if (b->rigid && b->rigid->body_ == b.get()) b->rigid->body_ = nullptr;
         }
@@ -214,8 +254,8 @@ struct PhysicsWorld::Impl {
     }
 
     void DeleteBody(PhysBody* b) {
-        if (b->inWorld) world->removeRigidBody(b->obj.get());
-        b->inWorld = false;
+        RemoveFromWorld(b);
+        if (b->velocityListed) std::erase(velocityList, b);
         bodies.erase(std::remove_if(bodies.begin(), bodies.end(), [b](auto& p) { return p.get() == b; }),
                      bodies.end());
     }
@@ -271,13 +311,102 @@ struct PhysicsWorld::Impl {
             o->setLinearVelocity(btVector3(0, 0, 0));
             o->setAngularVelocity(btVector3(0, 0, 0));
             o->forceActivationState(b->kind == BodyKind::Static ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+            if (b->kind != BodyKind::Static) ListVelocity(b, 1);
         }
         o->updateInertiaTensor();
     }
 
-    void Rebuild(PhysBody* b) {
-        if (b->inWorld) world->removeRigidBody(b->obj.get());
+    // The next `steps` steps derive the body's velocity from its motion.
+    void ListVelocity(PhysBody* b, int steps) {
+        b->velocitySteps = std::max(b->velocitySteps, steps);
+        if (b->velocityListed) return;
+        b->velocityListed = true;
+        velocityList.push_back(b);
+    }
+
+    // What Bullet's step does for every kinematic body, for those on the list: the velocity
+    // from the pose at the last step to the pose now. A body stays one more step after it
+    // last moved, for the velocity of standing still. One beside the simulation only moves
+    // its step poses along.
+    void SaveKinematicVelocities(btScalar dt) {
+        if (dt == 0) return;
+        stepTime = dt;
+        size_t kept = 0;
+        for (PhysBody* b : velocityList) {
+            btRigidBody* o = b->obj.get();
+            if (b->inWorld && b->queryOnly) {
+                b->stepBefore = o->getInterpolationWorldTransform();
+                o->setInterpolationWorldTransform(o->getWorldTransform());
+            } else if (b->inWorld && o->isKinematicObject() && o->getActivationState() != ISLAND_SLEEPING) {
+                o->saveKinematicState(dt);
+            }
+            if (--b->velocitySteps > 0) {
+                velocityList[kept++] = b;
+            } else {
+                b->velocitySteps = 0;
+                b->velocityListed = false;
+            }
+        }
+        velocityList.resize(kept);
+    }
+
+    // A kinematic body touches only dynamic bodies and triggers, and only on the layers
+    // its own may collide with: with none of them about, it needs no place in the
+    // simulation.
+    bool Idle(const PhysBody* b) const {
+        return b->kind == BodyKind::Kinematic && (matrix[b->layer & 31] & partnerLayers) == 0;
+    }
+    static bool Partner(const PhysBody* b) {
+        return (b->kind == BodyKind::Dynamic || b->kind == BodyKind::Trigger) && b->inWorld &&
+               !b->parts.empty();
+    }
+
+    btCollisionWorld& WorldOf(const PhysBody* b) { return b->queryOnly ? *queryWorld : *world; }
+
+    void RemoveFromWorld(PhysBody* b) {
+        if (!b->inWorld) return;
+        if (b->queryOnly)
+            queryWorld->removeCollisionObject(b->obj.get());
+        else
+            world->removeRigidBody(b->obj.get());
         b->inWorld = false;
+    }
+
+    // Puts the body in the simulation, or an idle one beside it, with its box where the
+    // step expects it.
+    void AddToWorld(PhysBody* b) {
+        b->queryOnly = Idle(b);
+        if (b->queryOnly)
+            queryWorld->addCollisionObject(b->obj.get(), 1, -1);
+        else
+            world->addRigidBody(b->obj.get(), 1, -1);
+        b->inWorld = true;
+        if (b->kind == BodyKind::Kinematic || b->kind == BodyKind::Trigger) Refit(b);
+    }
+
+    // Moves a kinematic body into the simulation once something it can touch appears, and
+    // out once nothing is left. Coming in, its first step derives its velocity from its pose
+    // at the last step, as if it had never been away.
+    void Place(PhysBody* b) {
+        if (!b->inWorld || b->kind != BodyKind::Kinematic || Idle(b) == b->queryOnly) return;
+        RemoveFromWorld(b);
+        AddToWorld(b);
+        ListVelocity(b, 1);
+    }
+
+    // The velocity a kinematic body beside the simulation had at the last step, as the
+    // simulation would have derived it (a limb turning dynamic keeps the swing it had).
+    void TakeStepVelocity(PhysBody* b) {
+        if (!(stepTime > 0)) return;
+        btVector3 linear, angular;
+        btTransformUtil::calculateVelocity(b->stepBefore, b->obj->getInterpolationWorldTransform(), stepTime,
+                                           linear, angular);
+        b->obj->setLinearVelocity(linear);
+        b->obj->setAngularVelocity(angular);
+    }
+
+    void Rebuild(PhysBody* b) {
+        RemoveFromWorld(b);
         Vec3 pos;
         Quat rot;
         RootPose(b, pos, rot);
@@ -306,16 +435,18 @@ struct PhysicsWorld::Impl {
         b->obj->setCollisionShape(direct ? shapes[0].get() : compound.get());
         b->compound = std::move(compound);
         b->shapes = std::move(shapes);
+        b->rootOnly = std::all_of(b->parts.begin(), b->parts.end(),
+                                  [b](Collider* c) { return c->gameObject() == b->root; });
         b->layer = b->root ? b->root->layer() : 0;
         ApplyKind(b);
         btTransform tr(ToBt(rot), ToBt(pos));
         b->obj->setWorldTransform(tr);
         b->obj->setInterpolationWorldTransform(tr);
+        b->stepBefore = tr;
         b->lastPos = pos;
         b->lastRot = rot;
-        world->addRigidBody(b->obj.get(), 1, -1);
-        b->inWorld = true;
         b->shapesDirty = false;
+        AddToWorld(b);
         SeenVersions(b);
     }
 
@@ -339,18 +470,21 @@ struct PhysicsWorld::Impl {
         const uint64_t rootVersion = VersionOf(b->root);
         bool moved = dirty || rootVersion != b->rootVersion;
         b->rootVersion = rootVersion;
-        for (size_t i = 0; i < b->parts.size() && !dirty; ++i) {
-            Collider* c = b->parts[i];
-            if (c->shapeDirty_) {
+        if (b->rootOnly) {
+            // The parts share the root's pose: only a new scale changes their shapes.
+            if (moved && !dirty && !b->partScale.empty() &&
+                !math::Approximately(b->root->transform()->lossyScale(), b->partScale[0]))
                 dirty = true;
-                break;
-            }
-            GameObject* go = c->gameObject();
-            const uint64_t version = go == b->root ? rootVersion : VersionOf(go);
-            if (version != b->partVersion[i]) {
-                b->partVersion[i] = version;
-                moved = true;
-                if (!math::Approximately(c->transform()->lossyScale(), b->partScale[i])) dirty = true;
+        } else {
+            for (size_t i = 0; i < b->parts.size() && !dirty; ++i) {
+                Collider* c = b->parts[i];
+                GameObject* go = c->gameObject();
+                const uint64_t version = go == b->root ? rootVersion : VersionOf(go);
+                if (version != b->partVersion[i]) {
+                    b->partVersion[i] = version;
+                    moved = true;
+                    if (!math::Approximately(c->transform()->lossyScale(), b->partScale[i])) dirty = true;
+                }
             }
         }
         if (dirty) {
@@ -369,10 +503,13 @@ struct PhysicsWorld::Impl {
             if (b->kind != BodyKind::Kinematic) o->setInterpolationWorldTransform(tr);
             b->lastPos = pos;
             b->lastRot = rot;
-            if (b->kind == BodyKind::Dynamic) o->activate(true);
+            if (b->kind == BodyKind::Dynamic)
+                o->activate(true);
+            else if (b->kind != BodyKind::Static)
+                ListVelocity(b, 2);
         }
         // Children of the root may move on their own (animated bones).
-        if (b->parts.size() > 1 || (b->parts.size() == 1 && b->parts[0]->gameObject() != b->root)) {
+        if (!b->rootOnly) {
             for (size_t i = 0; i < b->parts.size(); ++i)
                 b->compound->updateChildTransform(static_cast<int>(i), PartLocal(b, b->parts[i], pos, rot),
                                                   false);
@@ -408,6 +545,10 @@ struct PhysicsWorld::Impl {
     void Refit(PhysBody* b) {
         btBroadphaseProxy* proxy = b->obj->getBroadphaseHandle();
         if (!proxy) return;
+        if (b->kind == BodyKind::Kinematic || b->kind == BodyKind::Trigger) {
+            FitLoose(b, proxy);
+            return;
+        }
         const btVector3 oldMin = proxy->m_aabbMin, oldMax = proxy->m_aabbMax;
         world->updateSingleAabb(b->obj.get());
         if (b->kind != BodyKind::Static) return;
@@ -423,6 +564,30 @@ struct PhysicsWorld::Impl {
             }
         } waker;
         broadphase.aabbTest(lo, hi, waker);
+    }
+
+    // The box Bullet would give the body (its shape's box with the contact reach around
+    // it), kept loose: moved only once the body leaves the box it has.
+    void FitLoose(PhysBody* b, btBroadphaseProxy* proxy) {
+        btVector3 lo, hi;
+        b->obj->getCollisionShape()->getAabb(b->obj->getWorldTransform(), lo, hi);
+        const btVector3 reach(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
+        lo -= reach;
+        hi += reach;
+        const btVector3& haveLo = proxy->m_aabbMin;
+        const btVector3& haveHi = proxy->m_aabbMax;
+        if (haveLo.x() <= lo.x() && haveLo.y() <= lo.y() && haveLo.z() <= lo.z() && hi.x() <= haveHi.x() &&
+            hi.y() <= haveHi.y() && hi.z() <= haveHi.z())
+            return;
+        btCollisionWorld& w = WorldOf(b);
+        // Bullet takes an absurdly large moving box out of the simulation, with a warning.
+        if (!((hi - lo).length2() < btScalar(1e12))) {
+            w.updateSingleAabb(b->obj.get());
+            return;
+        }
+        const btVector3 slack(kLooseBox, kLooseBox, kLooseBox);
+        w.getBroadphase()->setAabb(proxy, lo - slack, hi + slack, w.getDispatcher());
     }
 
     void ReAddOrphans() {
@@ -524,11 +689,13 @@ void PhysicsWorld::OnRigidbodyChanged(Rigidbody* rb) {
     PhysBody* b = rb->body_;
     if (!b) return;
     BodyKind want = rb->isKinematic() ? BodyKind::Kinematic : BodyKind::Dynamic;
-    if (b->inWorld) impl_->world->removeRigidBody(b->obj.get());
+    const bool fromBeside =
+        b->inWorld && b->queryOnly && b->kind == BodyKind::Kinematic && want == BodyKind::Dynamic;
+    impl_->RemoveFromWorld(b);
     b->kind = want;
     impl_->ApplyKind(b);
-    impl_->world->addRigidBody(b->obj.get(), 1, -1);
-    b->inWorld = true;
+    if (fromBeside) impl_->TakeStepVelocity(b);
+    impl_->AddToWorld(b);
 }
 
 void PhysicsWorld::OnColliderChanged(Collider* c) {
@@ -574,8 +741,16 @@ void PhysicsWorld::SyncBodies(bool boxes) {
     Engine* e = Engine::TryGet();
     impl_->syncedFrame = e ? e->frameCount : 0;
     impl_->ReAddOrphans();
-    for (auto& b : impl_->bodies)
-        if (impl_->Sync(b.get()) && b->inWorld && (boxes || !b->obj->isActive())) impl_->Refit(b.get());
+    uint32_t partners = 0;
+    for (auto& b : impl_->bodies) {
+        if (impl_->Sync(b.get()) && b->inWorld &&
+            (boxes || b->kind != BodyKind::Dynamic || !b->obj->isActive()))
+            impl_->Refit(b.get());
+        if (Impl::Partner(b.get())) partners |= 1u << (b->layer & 31);
+    }
+    // With the layers as they are now, before the step looks for pairs.
+    impl_->partnerLayers = partners;
+    for (auto& b : impl_->bodies) impl_->Place(b.get());
 }
 
 void PhysicsWorld::FrameStep(double scaledDelta) {
@@ -634,8 +809,12 @@ void PhysicsWorld::Step(float dt) {
         PhysBody* b0 = BodyOf(m->getBody0());
         PhysBody* b1 = BodyOf(m->getBody1());
         if (!b0 || !b1) continue;
+        // Between two bodies of one collider each, every point names the same pair: the first
+        // point decides, and the rest need reading only while none has touched yet.
+        const bool single = b0->parts.size() == 1 && b1->parts.size() == 1;
         Key last{0, 0};  // the pair this manifold added last (ids start at 1)
         for (int j = 0; j < count; ++j) {
+            if (single && j > 0 && m->getContactPoint(j).getDistance() > 0.0f) continue;
             const btManifoldPoint& pt = m->getContactPoint(j);
             Collider* c0 = b0->PartAt(b0->parts.size() == 1 ? 0 : pt.m_index0);
             Collider* c1 = b1->PartAt(b1->parts.size() == 1 ? 0 : pt.m_index1);
@@ -667,6 +846,7 @@ void PhysicsWorld::Step(float dt) {
                                         m->getBody1()->getInterpolationLinearVelocity()) *
                                  (swap ? -1.0f : 1.0f);
             last = key;
+            if (single) break;
         }
     }
     // One entry per pair, in key order; a pair new this step and met twice keeps its first.
@@ -881,8 +1061,10 @@ std::vector<RaycastHit> Cast(const Vec3& origin, const Vec3& direction, float ma
     cb.triggers = t == QueryTriggers::Collide;
     cb.closest = closest;
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    auto& impl = pw.impl();
     if (!closest) {
-        pw.impl().world->rayTest(cb.from, cb.to, cb);
+        impl.world->rayTest(cb.from, cb.to, cb);
+        impl.queryWorld->rayTest(cb.from, cb.to, cb);
         std::stable_sort(cb.hits.begin(), cb.hits.end(),
                          [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
         return std::move(cb.hits);
@@ -891,7 +1073,8 @@ std::vector<RaycastHit> Cast(const Vec3& origin, const Vec3& direction, float ma
     // box starts beyond the nearest hit so far. Equal entries keep the broadphase's order.
     std::vector<std::pair<btScalar, const btCollisionObject*>> candidates;
     cb.gathered = &candidates;
-    pw.impl().world->rayTest(cb.from, cb.to, cb);
+    impl.world->rayTest(cb.from, cb.to, cb);
+    impl.queryWorld->rayTest(cb.from, cb.to, cb);
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     const btTransform fromT(btQuaternion::getIdentity(), cb.from), toT(btQuaternion::getIdentity(), cb.to);
@@ -915,6 +1098,7 @@ std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose,
     cb.mask = mask;
     cb.triggers = t == QueryTriggers::Collide;
     pw.impl().world->contactTest(&probe, cb);
+    pw.impl().queryWorld->contactTest(&probe, cb);
     return cb.found;
 }
 }  // namespace

@@ -153,8 +153,8 @@ public:
     Impl& impl() { return *impl_; }
 
 private:
-    // Syncs every body whose transforms moved and refits the boxes of the sleeping and static
-    // ones; `boxes`: the awake ones too (between steps, for queries).
+    // Syncs every body whose transforms moved and refits the boxes of all but the awake
+    // dynamic ones; `boxes`: those too (between steps, for queries).
     void SyncBodies(bool boxes);
 
     std::unique_ptr<Impl> impl_;

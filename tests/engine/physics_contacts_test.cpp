@@ -333,3 +333,132 @@ TEST_F(PhysicsContactTest, AStaticColliderMovedByCodeWakesTheSleepersItLeavesOrR
             EXPECT_LT(now.x, s.rest.x - 0.05f);  // pushed out of the wall
     }
 }
+
+// A kinematic body with nothing it could touch is left out of the simulation; it must
+// take part again as soon as something it can touch appears, wherever it moved meanwhile.
+TEST_F(PhysicsContactTest, KinematicBodyWithNothingToTouchMeetsWhatAppearsLater) {
+    struct Case {
+        const char* what;
+        int paddleLayer, ballLayer;
+        bool restsOnPaddle;
+    };
+    // The pets' layer collides with neither ball.
+    Physics::IgnoreLayerCollision(Layers::Pet, Layers::Default);
+    Physics::IgnoreLayerCollision(Layers::Pet, Layers::OilDrumDestroy);
+    const Case cases[] = {
+        {"a ball on a layer it collides with", Layers::Ragdoll, Layers::Default, true},
+        {"a ball on a layer it ignores", Layers::Pet, Layers::OilDrumDestroy, false},
+    };
+    std::vector<GameObject*> paddles;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto* paddle = GameObject::Create("Paddle");
+        paddle->set_tag("Paddle");
+        paddle->set_layer(cases[i].paddleLayer);
+        paddle->AddComponent<BoxCollider>()->set_size({2, 0.5f, 2});
+        paddle->AddComponent<Rigidbody>()->set_isKinematic(true);
+        paddles.push_back(paddle);
+    }
+    // Alone, the paddles slide five units to where the balls will fall.
+    for (int step = 0; step <= 10; ++step) {
+        for (size_t i = 0; i < paddles.size(); ++i)
+            paddles[i]->transform()->set_position({50.0f * i - 5 + 0.5f * step, 0, 0});
+        engine.StepFrames(1);
+    }
+    std::vector<std::pair<GameObject*, ContactLog*>> balls;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto* ball = Ball({50.0f * i, 1.5f, 0});
+        ball->set_layer(cases[i].ballLayer);
+        auto* log = ball->AddComponent<ContactLog>();
+        ball->AddComponent<Rigidbody>();
+        balls.push_back({ball, log});
+    }
+    engine.StepFrames(90);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        auto [ball, log] = balls[i];
+        if (cases[i].restsOnPaddle) {
+            EXPECT_EQ(log->events, (std::vector<std::string>{"hit:Paddle@Ragdoll"}));
+            EXPECT_NEAR(ball->transform()->position().y, 0.75f, 0.05f);
+        } else {
+            EXPECT_TRUE(log->events.empty());
+            EXPECT_LT(ball->transform()->position().y, -1.0f);
+        }
+    }
+}
+
+// The same for a trigger placed after the kinematic body has been moving about alone.
+TEST_F(PhysicsContactTest, KinematicBodyWithNothingToTouchEntersATriggerMadeLater) {
+    auto* coin = Ball({0, 5, 0}, "Coin");
+    coin->AddComponent<Rigidbody>()->set_isKinematic(true);
+    for (int i = 0; i < 5; ++i) {
+        coin->transform()->set_position({static_cast<float>(i), 5, 0});
+        engine.StepFrames(1);
+    }
+    auto* line = Trigger({0, 0, 0}, {1, 1, 1});
+    auto* log = line->AddComponent<ContactLog>();
+    engine.StepFrames(3);
+    EXPECT_TRUE(log->events.empty());
+    coin->transform()->set_position({0, 0.2f, 0});
+    engine.StepFrames(3);
+    coin->transform()->set_position({0, 5, 0});
+    engine.StepFrames(3);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"enter:Coin", "exit:Coin"}));
+}
+
+// A kinematic body moved by its transform pushes with the speed it moves at, and once it
+// stops it pushes nothing any more.
+TEST_F(PhysicsContactTest, KinematicBodyPushesWithItsSpeedAndStopsPushingWhenItStops) {
+    Physics::set_gravity({0, 0, 0});
+    auto* paddle = GameObject::Create("Paddle");
+    paddle->transform()->set_position({-2, 0, 0});
+    paddle->AddComponent<BoxCollider>()->set_size({0.5f, 2, 8});
+    paddle->AddComponent<Rigidbody>()->set_isKinematic(true);
+    auto* ball = Ball({0, 0, 0});
+    auto* rb = ball->AddComponent<Rigidbody>();
+    engine.StepFrames(2);
+
+    // 3 m/s for half a second: the ball, met after about 0.4 s, flies off at about that speed.
+    for (int i = 0; i < 30; ++i) {
+        paddle->transform()->set_position({-2 + 0.05f * static_cast<float>(i + 1), 0, 0});
+        engine.StepFrames(1);
+    }
+    engine.StepFrames(10);
+    EXPECT_GT(rb->velocity().x, 2.0f);
+
+    // A ball set against the face of the stopped paddle stays where it was put.
+    auto* still = Ball({0.25f, 0, 3});
+    auto* stillRb = still->AddComponent<Rigidbody>();
+    engine.StepFrames(30);
+    EXPECT_LT(std::abs(stillRb->velocity().x), 0.05f);
+    EXPECT_NEAR(still->transform()->position().x, 0.25f, 0.02f);
+}
+
+// A kinematic body that turns dynamic carries on with the motion its transform gave it over
+// the last step, the same whether or not it had anything to touch before (a dying zombie's
+// swinging limb).
+TEST_F(PhysicsContactTest, KinematicBodyTurnedDynamicKeepsTheSpeedItMovedAt) {
+    Physics::set_gravity({0, 0, 0});
+    std::vector<float> speeds;
+    for (bool alone : {true, false}) {
+        SCOPED_TRACE(alone ? "nothing to touch" : "a dynamic body about");
+        const float z = alone ? 0.0f : 20.0f;
+        if (!alone) Ball({40, 0, z})->AddComponent<Rigidbody>();
+        auto* limb = GameObject::Create("Limb");
+        limb->transform()->set_position({0, 0, z});
+        limb->AddComponent<BoxCollider>();
+        auto* rb = limb->AddComponent<Rigidbody>();
+        rb->set_isKinematic(true);
+        for (int i = 1; i <= 20; ++i) {
+            limb->transform()->set_position({0.05f * i, 0, z});  // 3 m/s, in frames of 1/60 s
+            engine.StepFrames(1);
+        }
+        rb->set_isKinematic(false);
+        engine.StepFrames(10);
+        // The last step took one or two frames' moves.
+        EXPECT_GT(rb->velocity().x, 2.4f);
+        EXPECT_LT(rb->velocity().x, 5.1f);
+        EXPECT_LT(std::abs(rb->velocity().y) + std::abs(rb->velocity().z), 1e-3f);
+        speeds.push_back(rb->velocity().x);
+    }
+    EXPECT_FLOAT_EQ(speeds[0], speeds[1]);
+}

@@ -379,3 +379,55 @@ TEST_F(PhysicsQueryTest, QueriesFollowMovesMadeAboveTheColliders) {
         EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
     }
 }
+
+// A kinematic body with nothing it could touch stays out of the simulation's pair search
+// and keeps a box larger than itself there; queries still meet its own shape, wherever its
+// transform put it, before and after something appears that it can touch.
+TEST_F(PhysicsQueryTest, KinematicBodiesAnswerQueriesOnTheirOwnShapeWhereverTheyMoved) {
+    auto* zombie = GameObject::Create("Zombie");
+    zombie->transform()->set_position({0, 0, 10});
+    zombie->AddComponent<Rigidbody>()->set_isKinematic(true);
+    auto* limb = Box("Limb", {0, 1, 10}, {1, 1, 1}, Layers::Ragdoll, "Target", zombie);
+    engine.StepFrames(1);
+
+    struct Case {
+        const char* what;
+        Vec3 at;  // where the zombie's root is moved to
+    };
+    const Case cases[] = {
+        {"a little", {0.03f, 0, 10}},
+        {"a little more", {0.06f, 0.02f, 10.04f}},
+        {"far", {4, 0, 20}},
+        {"back", {0, 0, 10}},
+    };
+    auto check = [&](const Vec3& at) {
+        const Vec3 centre = at + Vec3(0, 1, 0);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(centre - Vec3(0, 0, 10), {0, 0, 1}, hit));
+        EXPECT_EQ(hit.gameObject(), limb);
+        EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+        // Just beside the box, within its loose box: nothing.
+        EXPECT_FALSE(Physics::Raycast(centre + Vec3(0.55f, 0, -10), {0, 0, 1}, hit));
+        EXPECT_FALSE(Physics::Raycast(centre + Vec3(0, 0.55f, -10), {0, 0, 1}, hit));
+        EXPECT_EQ(Physics::RaycastAll(centre - Vec3(0, 0, 10), {0, 0, 1}).size(), 1u);
+        EXPECT_EQ(Physics::OverlapSphere(centre + Vec3(0.6f, 0, 0), 0.05f).size(), 0u);
+        auto touched = Physics::OverlapSphere(centre + Vec3(0.5f, 0, 0), 0.05f);
+        ASSERT_EQ(touched.size(), 1u);
+        EXPECT_EQ(touched[0]->gameObject(), limb);
+    };
+    for (bool partner : {false, true}) {
+        if (partner) {
+            // A dynamic body on a layer the limb collides with: the limb joins the simulation.
+            auto* ball = GameObject::Create("Ball");
+            ball->transform()->set_position({-30, 0, 0});
+            ball->AddComponent<SphereCollider>();
+            ball->AddComponent<Rigidbody>()->set_useGravity(false);
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (partner ? ", in the simulation" : ", out of it"));
+            zombie->transform()->set_position(c.at);
+            engine.StepFrames(1);
+            check(c.at);
+        }
+    }
+}
