@@ -29,6 +29,7 @@
 #include "enemies/ZombieBase.h"
 #include "engine/backends/sdl/DesktopBackend.h"
 #include "engine/backends/sdl/Renderer.h"
+#include "engine/backends/sdl/SceneDrawer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -112,6 +113,7 @@ void FrameCounters(benchmark::State& state, DesktopBackend& desktop) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["triangles"] = desktop.renderer().stats().triangles;
+    state.counters["shadowTriangles"] = desktop.renderer().stats().shadowTriangles;
     state.counters["drawCalls"] = desktop.renderer().stats().drawCalls;
     state.counters["oneSided"] = desktop.renderer().stats().oneSidedMeshes;
 }
@@ -262,9 +264,13 @@ PlainFrame Capture() {
         f.camera.lights.push_back({l->transform()->forward(), l->color, l->intensity});
     for (const DrawItem& item : RenderSystem::Get().CollectDrawItems(*cam)) {
         if (item.kind != DrawItem::Kind::Mesh || !item.mesh) continue;
-        const Mesh& m = *item.mesh;
+        // The round parts at the level of detail the engine's frame draws them at.
+        const std::shared_ptr<Mesh> shown = sdl::MeshForScreenSize(
+            item.mesh, item.world, f.camera.projection * f.camera.view, static_cast<float>(cam->pixelWidth()),
+            static_cast<float>(cam->pixelHeight()));
+        const Mesh& m = *shown;
         MeshDraw d;
-        d.mesh.owner = item.mesh;
+        d.mesh.owner = shown;
         d.mesh.positions = m.vertices.data();
         d.mesh.normals = m.normals.size() == m.vertices.size() ? m.normals.data() : nullptr;
         d.mesh.uvs = m.uv.size() == m.vertices.size() ? m.uv.data() : nullptr;

@@ -145,10 +145,10 @@ std::shared_ptr<Mesh> Sphere(float radius, int segments, int rings) {
     return m;
 }
 
-std::shared_ptr<Mesh> Capsule(float radius, float height, int segments) {
+std::shared_ptr<Mesh> Capsule(float radius, float height, int segments, int capRings) {
     float half = std::max(height * 0.5f - radius, 0.0f);
     std::vector<Vec2> profile;
-    int capRings = 6;
+    capRings = std::max(capRings, 1);
     for (int r = 0; r <= capRings; ++r) {
         float a = -kPi / 2 + (kPi / 2) * r / capRings;
         profile.push_back({std::cos(a) * radius, -half + std::sin(a) * radius});
@@ -208,6 +208,45 @@ std::shared_ptr<Mesh> Get(PrimitiveType type) {
         }
     }
     return slot;
+}
+
+const std::vector<DetailLevel>& DetailLevels(const Mesh* mesh) {
+    // How far a chord of `step` radians falls inside its circle, as a share of the radius.
+    auto sagitta = [](float step) { return 1 - std::cos(step * 0.5f); };
+    struct Shape {
+        const Mesh* finest;
+        std::vector<DetailLevel> levels;
+    };
+    static const std::vector<Shape> shapes = [&] {
+        std::vector<Shape> out;
+        auto sphere = [&](std::shared_ptr<Mesh> m, int segments, int rings) {
+            return DetailLevel{std::move(m), std::max(sagitta(2 * kPi / segments), sagitta(kPi / rings)),
+                               0.5f, 0.5f};
+        };
+        auto capsule = [&](std::shared_ptr<Mesh> m, int segments, int capRings) {
+            return DetailLevel{
+                std::move(m), std::max(sagitta(2 * kPi / segments), sagitta(kPi / 2 / capRings)), 0.5f, 1.0f};
+        };
+        auto cylinder = [&](std::shared_ptr<Mesh> m, int segments) {
+            return DetailLevel{std::move(m), sagitta(2 * kPi / segments), 0.5f, std::sqrt(1.25f)};
+        };
+        auto s = Get(PrimitiveType::Sphere), c = Get(PrimitiveType::Capsule),
+             y = Get(PrimitiveType::Cylinder);
+        out.push_back(
+            {s.get(),
+             {sphere(s, 16, 12), sphere(Sphere(0.5f, 12, 8), 12, 8), sphere(Sphere(0.5f, 8, 6), 8, 6)}});
+        out.push_back({c.get(),
+                       {capsule(c, 16, 6), capsule(Capsule(0.5f, 2.0f, 12, 4), 12, 4),
+                        capsule(Capsule(0.5f, 2.0f, 8, 3), 8, 3)}});
+        out.push_back({y.get(),
+                       {cylinder(y, 16), cylinder(Cylinder(0.5f, 2.0f, 12), 12),
+                        cylinder(Cylinder(0.5f, 2.0f, 8), 8)}});
+        return out;
+    }();
+    static const std::vector<DetailLevel> none;
+    for (const Shape& shape : shapes)
+        if (shape.finest == mesh) return shape.levels;
+    return none;
 }
 
 }  // namespace primitives

@@ -4,9 +4,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "desktop_window.h"
 #include "engine/backends/sdl/DesktopBackend.h"
+#include "engine/backends/sdl/Renderer.h"
+#include "engine/backends/sdl/SceneDrawer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -256,4 +259,162 @@ TEST_F(DesktopSceneTest, AWorldSpaceCanvasIsSeenThroughTheCamera) {
     EXPECT_NEAR(red, 2 * 1280 / (2 * 5 * std::tan(glm::radians(30.0f))), 20);
     rt->set_position({0, 0, -10});  // behind the camera
     EXPECT_LT(Centre(Shoot(), 20).mean[0], 5);
+}
+
+// Every coarser level of a round shape keeps its size: the same box around it, every
+// vertex on the true surface, and a larger outline error the coarser it is.
+TEST(RoundShapeDetail, CoarserLevelsKeepTheShapesSizeWithFewerTriangles) {
+    for (PrimitiveType type : {PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        const auto finest = primitives::Get(type);
+        const auto& levels = primitives::DetailLevels(finest.get());
+        ASSERT_EQ(levels.size(), 3u);
+        EXPECT_EQ(levels[0].mesh, finest);
+        for (size_t i = 1; i < levels.size(); ++i) {
+            const Mesh& m = *levels[i].mesh;
+            EXPECT_TRUE(m.Validate());
+            EXPECT_LT(m.triangles.size(), levels[i - 1].mesh->triangles.size());
+            EXPECT_GT(levels[i].edgeError, levels[i - 1].edgeError);
+            const Bounds a = m.bounds(), b = finest->bounds();
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(a.min()[k], b.min()[k], 1e-5f);
+                EXPECT_NEAR(a.max()[k], b.max()[k], 1e-5f);
+            }
+            for (const Vec3& v : m.vertices) {
+                const float around = std::sqrt(v.x * v.x + v.z * v.z);
+                if (type == PrimitiveType::Cylinder) {
+                    // On the side, or the centre of a cap.
+                    EXPECT_TRUE(std::abs(around - 0.5f) < 1e-5f || around < 1e-6f) << around;
+                } else {
+                    // From the centre of a sphere, or the straight middle of a capsule's axis.
+                    const float half = type == PrimitiveType::Capsule ? 0.5f : 0.0f;
+                    const float off = std::max(std::abs(v.y) - half, 0.0f);
+                    EXPECT_NEAR(std::sqrt(around * around + off * off), 0.5f, 1e-5f);
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(primitives::DetailLevels(primitives::Get(PrimitiveType::Box).get()).empty());
+    EXPECT_TRUE(primitives::DetailLevels(primitives::Sphere().get()).empty()) << "a mesh of its own";
+}
+
+// The level a round part is drawn at follows the pixels its radius covers: the coarsest one
+// whose outline error stays within a pixel; anything but the engine's shared round shapes,
+// and a part reaching the camera, are drawn as they are.
+TEST(RoundShapeDetail, TheCoarseMeshIsChosenOnlyWhereItsOutlineStaysWithinAPixel) {
+    const Mat4 viewProj = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 100.0f) *
+                          glm::lookAtLH(Vec3(0), Vec3(0, 0, 1), Vec3(0, 1, 0));
+    const float focal = 640 / std::tan(glm::radians(30.0f));  // pixels per metre at 1 m
+    const auto sphere = primitives::Get(PrimitiveType::Sphere);
+    const auto& levels = primitives::DetailLevels(sphere.get());
+    const float coarsestUpTo = 1 / levels[2].edgeError, middleUpTo = 1 / levels[1].edgeError;
+    struct Case {
+        const char* name;
+        std::shared_ptr<Mesh> mesh;
+        float scale;
+        float radiusPixels;  // at the part's nearest point (centre less its reach)
+        int level;           // -1: the mesh itself
+    };
+    const auto capsule = primitives::Get(PrimitiveType::Capsule),
+               cylinder = primitives::Get(PrimitiveType::Cylinder);
+    const auto own = std::make_shared<Mesh>(*sphere);
+    const std::vector<Case> cases = {
+        {"close sphere", sphere, 1, 120, 0},
+        {"just over the middle level's limit", sphere, 1, middleUpTo * 1.05f, 0},
+        {"just within the middle level's limit", sphere, 1, middleUpTo * 0.95f, 1},
+        {"just over the coarsest level's limit", sphere, 0.2f, coarsestUpTo * 1.05f, 1},
+        {"just within the coarsest level's limit", sphere, 0.2f, coarsestUpTo * 0.95f, 2},
+        {"a large sphere far away", sphere, 10, 60, 0},
+        {"small capsule", capsule, 0.3f, 5, 2},
+        {"small cylinder", cylinder, 0.3f, 5, 2},
+        {"the content's own sphere", own, 0.2f, 3, -1},
+        {"a box", primitives::Get(PrimitiveType::Box), 0.2f, 3, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto& shape = primitives::DetailLevels(c.mesh.get());
+        const float radius = 0.5f * c.scale, reach = shape.empty() ? radius : shape[0].reach * c.scale;
+        const float distance = reach + radius * focal / c.radiusPixels;
+        const Mat4 model = glm::scale(glm::translate(Mat4(1), Vec3(0.3f, -0.2f, distance)), Vec3(c.scale));
+        const auto chosen = sdl::MeshForScreenSize(c.mesh, model, viewProj, 720, 1280, 1.0f);
+        EXPECT_EQ(chosen, c.level < 0 ? c.mesh : shape[c.level].mesh);
+    }
+    // Reaching behind the camera: no depth to size it by.
+    const Mat4 around = glm::scale(glm::translate(Mat4(1), Vec3(0, 0, 0.2f)), Vec3(0.2f));
+    EXPECT_EQ(sdl::MeshForScreenSize(sphere, around, viewProj, 720, 1280, 1.0f), sphere);
+}
+
+// On screen: a close round part looks exactly as before, a small one is drawn with fewer
+// triangles and looks the same but for a few edge pixels, and its shadow is made of the
+// same mesh as its body. Each is compared with the same shape as a mesh of its own, which
+// is never coarsened.
+TEST_F(DesktopSceneTest, RoundPartsAreDrawnCoarserOnlyWhereSmallAndTheirShadowsFollow) {
+    struct Case {
+        PrimitiveType type;
+        float scale;
+        bool small;
+    };
+    const std::vector<Case> cases = {
+        {PrimitiveType::Sphere, 1.2f, false},   {PrimitiveType::Capsule, 0.8f, false},
+        {PrimitiveType::Cylinder, 0.8f, false}, {PrimitiveType::Sphere, 0.05f, true},
+        {PrimitiveType::Capsule, 0.04f, true},  {PrimitiveType::Cylinder, 0.04f, true},
+    };
+    GameObject* go = GameObject::Create("Round part");
+    go->transform()->set_eulerAngles({20, 30, 10});
+    auto* filter = go->AddComponent<MeshFilter>();
+    auto* r = go->AddComponent<MeshRenderer>();
+    auto mat = std::make_shared<Material>();
+    mat->set_color({0.9f, 0.6f, 0.2f, 1});
+    // Cast along the light onto a plane just below the part, where the camera sees it.
+    mat->SetVector("_ShadowProjDir", {0.2f, -1, 0.3f, 0});
+    mat->SetVector("_ShadowPlane", {0, 1, 0, 0.9f});
+    r->set_sharedMaterial(mat);
+    const auto& stats = static_cast<sdl::DesktopBackend&>(engine->backend()).renderer().stats();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + (c.small ? " small" : " close"));
+        go->transform()->set_localScale(Vec3(c.scale));
+        const std::string name = "round_" + std::to_string(&c - cases.data());
+        filter->sharedMesh = primitives::Get(c.type);
+        engine->StepFrames(1);
+        const desktop_test::Image shared = WindowTest::Shoot(name + "_shared.png");
+        const int triangles = stats.triangles, shadowTriangles = stats.shadowTriangles;
+        filter->sharedMesh = std::make_shared<Mesh>(*primitives::Get(c.type));
+        engine->StepFrames(1);
+        const desktop_test::Image own = WindowTest::Shoot(name + "_own.png");
+        const int full = static_cast<int>(primitives::Get(c.type)->triangles.size() / 3);
+        EXPECT_EQ(stats.triangles, full);
+        EXPECT_EQ(stats.shadowTriangles, full);
+        EXPECT_EQ(shadowTriangles, triangles) << "the shadow is drawn from the body's mesh";
+        if (!c.small) {
+            EXPECT_EQ(triangles, full);
+            EXPECT_EQ(desktop_test::Differing(shared, own, 0, 0, own.width, own.height, 0), 0);
+            continue;
+        }
+        EXPECT_LE(triangles, full / 2);
+        // The outline moves by at most a pixel: the pixels covered by one picture only are no
+        // more than the ring of edge pixels of the part. Inside, the light is spread over
+        // fewer vertices, so a shade may move a little (some ten levels a channel at most)
+        // but the part keeps its colour.
+        auto covers = [](const desktop_test::Image& img, int x, int y) {
+            if (x < 0 || y < 0 || x >= img.width || y >= img.height) return false;
+            const uint8_t* p = img.at(x, y);
+            return p[0] + p[1] + p[2] > 60;  // brighter than the black background
+        };
+        int edge = 0, moved = 0;
+        double sum[2] = {0, 0}, area = 0;
+        for (int y = 0; y < own.height; ++y)
+            for (int x = 0; x < own.width; ++x) {
+                const bool in = covers(own, x, y);
+                moved += in != covers(shared, x, y);
+                if (!in) continue;
+                edge += !covers(own, x - 1, y) || !covers(own, x + 1, y) || !covers(own, x, y - 1) ||
+                        !covers(own, x, y + 1);
+                ++area;
+                sum[0] += own.at(x, y)[0] + own.at(x, y)[1];
+                sum[1] += shared.at(x, y)[0] + shared.at(x, y)[1];
+            }
+        ASSERT_GT(area, 50) << "the part is in view";
+        EXPECT_LE(moved, edge);
+        EXPECT_NEAR(sum[1] / area, sum[0] / area, 24);
+    }
 }

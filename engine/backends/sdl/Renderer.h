@@ -150,7 +150,8 @@ struct FrameStats {
     int drawCalls = 0;
     int triangles = 0;
     int textureUploads = 0;
-    int oneSidedMeshes = 0;  // closed meshes drawn without their hidden far side
+    int oneSidedMeshes = 0;   // closed meshes drawn without their hidden far side
+    int shadowTriangles = 0;  // of the planar shadows (not in `triangles`)
 };
 
 class ShaderEffects;
@@ -229,6 +230,8 @@ public:
     std::vector<uint8_t> ReadFrame(int& width, int& height);
 
     const FrameStats& stats() const { return stats_; }
+    // For the effects, which draw through DrawCustom.
+    void CountShadowTriangles(int n) { stats_.shadowTriangles += n; }
 
     // Runs a pass of its own GL drawing in the current order (after what was drawn so far).
     void DrawCustom(const std::function<void(const CustomContext&)>& fn);

@@ -74,6 +74,27 @@ void AddShadow(Renderer& r, const MeshDraw& drawn, const Material& mat) {
 
 }  // namespace
 
+std::shared_ptr<Mesh> MeshForScreenSize(const std::shared_ptr<Mesh>& mesh, const Mat4& model,
+                                        const Mat4& viewProj, float viewWidth, float viewHeight,
+                                        float maxEdgePixels) {
+    const std::vector<primitives::DetailLevel>& levels = primitives::DetailLevels(mesh.get());
+    if (levels.size() < 2) return mesh;
+    const float scale =
+        std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    const Vec4 centre = viewProj * model[3];
+    // The clip w and screen rows of the combined matrix: w grows by at most |wRow| per metre,
+    // and a metre at depth w spans |row| * half the viewport in pixels.
+    auto row = [&](int i) { return Vec3(viewProj[0][i], viewProj[1][i], viewProj[2][i]); };
+    const float nearest = centre.w - levels[0].reach * scale * glm::length(row(3));
+    if (!(nearest > 1e-4f)) return mesh;
+    const float pixelsPerMetre =
+        std::max(glm::length(row(0)) * viewWidth, glm::length(row(1)) * viewHeight) * 0.5f / nearest;
+    const float radiusPixels = levels[0].radius * scale * pixelsPerMetre;
+    for (size_t i = levels.size(); i-- > 1;)
+        if (levels[i].edgeError * radiusPixels <= maxEdgePixels) return levels[i].mesh;
+    return mesh;
+}
+
 struct SceneDrawer::State {
     struct MeshEntry {
         uint64_t frame = ~0ull;
@@ -208,6 +229,8 @@ void SceneDrawer::DrawCamera(Renderer& r, Camera& cam) {
     // Into a texture: keep the rectangle its meshes cover, for an outline that reads it.
     Vec4 covered{1, 1, 0, 0};
     const Mat4 viewProj = pass.projection * pass.view;
+    const float viewWidth = static_cast<float>(cam.pixelWidth()),
+                viewHeight = static_cast<float>(cam.pixelHeight());
     const std::vector<DrawItem> items = RenderSystem::Get().CollectDrawItems(cam);
     for (const DrawItem& item : items) {
         std::shared_ptr<Material> mat = item.materials.empty() ? nullptr : item.materials[0];
@@ -217,9 +240,16 @@ void SceneDrawer::DrawCamera(Renderer& r, Camera& cam) {
         switch (item.kind) {
             case DrawItem::Kind::Mesh: {
                 if (!item.mesh || item.mesh->vertices.empty() || item.mesh->triangles.empty()) break;
-                const Mesh& m = *item.mesh;
+                // A round part a few pixels wide looks the same with far fewer triangles; its
+                // shadow is drawn from the same mesh. A texture may be shown larger than it is
+                // (a model in a panel), so what goes into one keeps every triangle.
+                const std::shared_ptr<Mesh> shown =
+                    cam.targetTexture
+                        ? item.mesh
+                        : MeshForScreenSize(item.mesh, item.world, viewProj, viewWidth, viewHeight);
+                const Mesh& m = *shown;
                 MeshDraw d;
-                d.mesh.owner = item.mesh;
+                d.mesh.owner = shown;
                 d.mesh.version = s.VersionOf(m, frame);
                 d.mesh.positions = m.vertices.data();
                 d.mesh.normals = m.normals.size() == m.vertices.size() ? m.normals.data() : nullptr;

@@ -14,6 +14,14 @@ namespace eng::sdl {
 class Renderer;
 struct OutlineDraw;
 
+// The mesh to draw a shared round shape with (a sphere, capsule or cylinder the engine
+// builds) at the size its model and camera give it: the coarsest of its levels whose outline
+// stays within `maxEdgePixels` of the true round one, anywhere in a viewport of `viewWidth` x
+// `viewHeight` pixels. Any other mesh, and one reaching the camera's plane, comes back as it is.
+std::shared_ptr<Mesh> MeshForScreenSize(const std::shared_ptr<Mesh>& mesh, const Mat4& model,
+                                        const Mat4& viewProj, float viewWidth, float viewHeight,
+                                        float maxEdgePixels = 0.5f);
+
 class SceneDrawer {
 public:
     SceneDrawer();

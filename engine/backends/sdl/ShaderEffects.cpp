@@ -355,6 +355,7 @@ void ShaderEffects::DrawShadows(Renderer& r) {
             glDrawElementsInstanced(GL_TRIANGLES, b.mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(b.count));
             shadowsDrawn_ += b.count;
+            r.CountShadowTriangles(b.mesh.indexCount / 3 * static_cast<int>(b.count));
         }
         glDisable(GL_CULL_FACE);
         glDisable(GL_POLYGON_OFFSET_FILL);
