@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/InstanceList.h"
 #include "engine/core/Transform.h"
 #include "engine/scene3d/ParticleSystem.h"
 #include "engine/scene3d/RenderLog.h"
@@ -33,11 +34,6 @@ bool Sees(const Camera& cam, int layer) {
     return layer >= 0 && layer < 32 && ((cam.cullingMask >> layer) & 1u);
 }
 
-std::vector<RenderTint*>& Tints() {
-    static std::vector<RenderTint*> all;
-    return all;
-}
-
 // The tint an object's own components give now: the first of its enabled tints that is on.
 bool OwnTint(const GameObject& go, Color& out) {
     for (auto& c : go.components())
@@ -50,7 +46,7 @@ bool OwnTint(const GameObject& go, Color& out) {
 // of the nearest of them at or above it. Only objects with a tint are asked.
 std::vector<std::pair<const GameObject*, Color>> TintingNow() {
     std::vector<const GameObject*> holders;
-    for (const RenderTint* t : Tints())
+    for (const RenderTint* t : RenderTint::All())
         if (auto* c = dynamic_cast<const Component*>(t))
             if (c->gameObject() && c->enabled()) holders.push_back(c->gameObject());
     std::sort(holders.begin(), holders.end());
@@ -77,13 +73,10 @@ bool FindTint(const std::vector<std::pair<const GameObject*, Color>>& tinting, c
 }
 }  // namespace
 
-RenderTint::RenderTint() { Tints().push_back(this); }
-RenderTint::RenderTint(const RenderTint&) { Tints().push_back(this); }
-RenderTint::~RenderTint() {
-    auto& all = Tints();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
-}
-const std::vector<RenderTint*>& RenderTint::All() { return Tints(); }
+RenderTint::RenderTint() { InstanceList<RenderTint>::Add(this); }
+RenderTint::RenderTint(const RenderTint&) { InstanceList<RenderTint>::Add(this); }
+RenderTint::~RenderTint() { InstanceList<RenderTint>::Remove(this); }
+const std::vector<RenderTint*>& RenderTint::All() { return InstanceList<RenderTint>::All(); }
 
 RenderSystem::RenderSystem() { g_render = this; }
 RenderSystem::~RenderSystem() {

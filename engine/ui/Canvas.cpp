@@ -2,42 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/core/InstanceList.h"
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 
 namespace eng {
 
-namespace {
-std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> all;
-    return all;
-}
-}  // namespace
+Canvas::Canvas() { InstanceList<Canvas>::Add(this); }
+Canvas::~Canvas() { InstanceList<Canvas>::Remove(this); }
+const std::vector<Canvas*>& Canvas::All() { return InstanceList<Canvas>::All(); }
 
-Canvas::Canvas() { Registry().push_back(this); }
-
-Canvas::~Canvas() {
-    auto& all = Registry();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
-}
-
-const std::vector<Canvas*>& Canvas::All() { return Registry(); }
-
-namespace {
-std::vector<CanvasGroup*>& Groups() {
-    static std::vector<CanvasGroup*> all;
-    return all;
-}
-}  // namespace
-
-CanvasGroup::CanvasGroup() { Groups().push_back(this); }
-
-CanvasGroup::~CanvasGroup() {
-    auto& all = Groups();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
-}
-
-const std::vector<CanvasGroup*>& CanvasGroup::All() { return Groups(); }
+CanvasGroup::CanvasGroup() { InstanceList<CanvasGroup>::Add(this); }
+CanvasGroup::~CanvasGroup() { InstanceList<CanvasGroup>::Remove(this); }
+const std::vector<CanvasGroup*>& CanvasGroup::All() { return InstanceList<CanvasGroup>::All(); }
 
 void Canvas::Awake() {
     if (!ui::RectOf(gameObject()))
