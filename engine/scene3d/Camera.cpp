@@ -40,24 +40,12 @@ float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_
 
 const Camera::Matrices& Camera::CurrentMatrices() const {
     const Transform* t = transform();
-    const uint64_t version = t->worldVersion();
     const int w = pixelWidth(), h = pixelHeight();
+    const MatrixKey key{
+        t, t->worldVersion(), fieldOfView, nearClipPlane, farClipPlane, orthographicSize, orthographic, w, h};
     Matrices& m = matrices_;
-    if (m.valid && m.transform == t && m.version == version && m.fieldOfView == fieldOfView &&
-        m.nearClipPlane == nearClipPlane && m.farClipPlane == farClipPlane &&
-        m.orthographic == orthographic && m.orthographicSize == orthographicSize && m.pixelWidth == w &&
-        m.pixelHeight == h)
-        return m;
-    m.transform = t;
-    m.version = version;
-    m.fieldOfView = fieldOfView;
-    m.nearClipPlane = nearClipPlane;
-    m.farClipPlane = farClipPlane;
-    m.orthographic = orthographic;
-    m.orthographicSize = orthographicSize;
-    m.pixelWidth = w;
-    m.pixelHeight = h;
-    m.valid = true;
+    if (m.key == key) return m;
+    m.key = key;
     m.view = glm::mat4_cast(glm::inverse(t->rotation())) * glm::translate(Mat4(1), -t->position());
     const float a = static_cast<float>(w) / static_cast<float>(h);
     m.projection = orthographic

@@ -101,13 +101,16 @@ private:
     // The view and projection as last built, with what they were built from: markers
     // and health bars project dozens of points a frame through a camera that moved at
     // most once. The settings are public fields, so each use compares them all.
-    struct Matrices {
-        const Transform* transform = nullptr;
+    struct MatrixKey {
+        const Transform* transform = nullptr;  // none until the first use
         uint64_t version = 0;
         float fieldOfView = 0, nearClipPlane = 0, farClipPlane = 0, orthographicSize = 0;
         bool orthographic = false;
         int pixelWidth = 0, pixelHeight = 0;
-        bool valid = false;
+        bool operator==(const MatrixKey&) const = default;
+    };
+    struct Matrices {
+        MatrixKey key;
         Mat4 view{1}, projection{1};
     };
     mutable Matrices matrices_;
