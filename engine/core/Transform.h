@@ -63,8 +63,7 @@ public:
     void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
     void LookAt(const Vec3& worldPoint, const Vec3& up = math::Up());
 
-    // Changes whenever the world pose read through this transform changes (and on
-    // every read of one that is never cached): a system that mirrors world poses
+    // Changes whenever the world pose read through this transform changes: a system that mirrors world poses
     // compares it with the one it saw last instead of comparing the poses.
     uint64_t worldVersion() const;
 
@@ -75,6 +74,9 @@ public:
 protected:
     // The local pose changed: the world poses here and below are stale.
     void Moved();
+    // What a layout here follows from may have changed: this object's parent, or the
+    // transform of the parent (called on the transform and on its children's).
+    virtual void LayoutParentChanged() {}
     void SetLocalRotation(const Quat& q) {
         if (q == localRotation_) return;
         localRotation_ = q;
@@ -84,8 +86,6 @@ protected:
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
-    // Set by transforms whose local pose follows from the parent's layout.
-    bool derivedLocalPose_ = false;
 
 private:
     struct WorldPose {
@@ -98,7 +98,6 @@ private:
     mutable WorldPose world_;
     mutable uint64_t version_ = 0;
     mutable bool stale_ = true;
-    mutable bool uncached_ = false;  // valid while not stale
 };
 
 }  // namespace eng

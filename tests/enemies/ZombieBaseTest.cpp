@@ -243,6 +243,34 @@ TEST_F(ZombieBaseTest, TheInfoCanvasScalesWithTheDistanceToTheCamera) {
     }
 }
 
+// The health bar and the info canvas read remembered layouts and poses: a blow, or the
+// camera moving, shows in the very frame it happens.
+TEST_F(ZombieBaseTest, TheHealthBarAndItsCanvasFollowBlowsAndTheCameraInTheSameFrame) {
+    auto* z = Walking(2);  // 100 health
+    GameObject* bar = z->EnemyCanvas->Find("ZombieInfo/background/Slider");
+    eng::ui::RectOf(bar)->set_sizeDelta({140, 18});
+    GameObject* fill = eng::ui::CreateUIObject("Fill", bar);
+    eng::ui::RectOf(fill)->set_sizeDelta({0, 0});
+    z->HPslider->fillRect = eng::ui::RectOf(fill);
+    Frame();
+    auto fillWidth = [&] {
+        return eng::ui::RelativeRectBounds(eng::ui::RectOf(bar), eng::ui::RectOf(fill)).width;
+    };
+    EXPECT_NEAR(fillWidth(), 140, 1e-3);
+    for (auto [blow, width] : {std::pair{25.0f, 105.0f}, {50.0f, 35.0f}, {0.0f, 35.0f}, {5.0f, 28.0f}}) {
+        if (blow > 0) z->Hit(blow, false);
+        Frame();
+        EXPECT_NEAR(fillWidth(), width, 1e-3) << "after a blow of " << blow;
+    }
+    for (Vec3 eye : {Vec3{4, 2, 0}, Vec3{-3, 1, 5}, Vec3{-3, 1, 5}}) {
+        camera->transform()->set_position(eye);
+        Frame();
+        eng::Transform* canvas = z->EnemyCanvas->transform();
+        const Vec3 to = eng::math::Normalize(eye - canvas->position());
+        EXPECT_NEAR(glm::dot(canvas->forward(), to), 1, 1e-4) << "camera at " << eye.x << ", " << eye.z;
+    }
+}
+
 TEST_F(ZombieBaseTest, MarkersTakeTheColourOfTheLevelBand) {
     Driver();
     struct Case {
