@@ -100,6 +100,15 @@ Vec3 Transform::lossyScale() const {
     return Pose().scale;
 }
 
+Mat4 Transform::worldToLocalMatrix() const {
+    const Mat4& m = Pose().matrix;
+    if (inverseVersion_ != version_) {
+        inverse_ = glm::inverse(m);
+        inverseVersion_ = version_;
+    }
+    return inverse_;
+}
+
 Vec3 Transform::TransformPoint(const Vec3& pt) const { return Vec3(localToWorldMatrix() * Vec4(pt, 1)); }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& pt) const {

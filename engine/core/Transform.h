@@ -51,7 +51,9 @@ public:
 
     Mat4 localMatrix() const;
     Mat4 localToWorldMatrix() const;
-    Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    // Kept until the world pose changes: many writers place children under one still
+    // parent every frame (the HUD's markers), each through this inverse.
+    Mat4 worldToLocalMatrix() const;
     Vec3 TransformPoint(const Vec3& p) const;
     Vec3 InverseTransformPoint(const Vec3& p) const;
     Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
@@ -97,6 +99,8 @@ private:
 
     mutable WorldPose world_;
     mutable uint64_t version_ = 0;
+    mutable Mat4 inverse_{1};
+    mutable uint64_t inverseVersion_ = ~uint64_t{0};  // the version inverse_ belongs to
     mutable bool stale_ = true;
 };
 

@@ -237,7 +237,7 @@ void Flatten(GameObject* go, std::vector<GameObject*>& out) {
 
 // Every remembered read of one object.
 struct LayoutReads {
-    Mat4 world;
+    Mat4 world, inverse;
     Rect rect;
     Vec3 position;
     Quat rotation;
@@ -246,8 +246,8 @@ struct LayoutReads {
 LayoutReads Read(GameObject* go) {
     Transform* t = go->transform();
     auto* rt = ui::RectOf(go);
-    return {t->localToWorldMatrix(), rt ? rt->rect() : Rect{}, t->position(), t->rotation(),
-            t->worldVersion()};
+    return {t->localToWorldMatrix(), t->worldToLocalMatrix(), rt ? rt->rect() : Rect{},
+            t->position(),           t->rotation(),           t->worldVersion()};
 }
 }  // namespace
 
