@@ -195,9 +195,9 @@ struct PhysicsWorld::Impl {
         Vec3 point{0}, normal{0};
         Vec3 relativeVelocity{0};
     };
-    // The pairs touching after the last step, sorted by key; `next` is this step's, kept
-    // between steps for its storage.
-    std::vector<Pair> touching, next;
+    // The pairs touching after the last step, sorted by key. `began` and `merged` are the
+    // step's work lists, kept between steps for their storage.
+    std::vector<Pair> touching, began, merged;
 
     Pair* Touching(const Key& key) {
         auto it = std::lower_bound(touching.begin(), touching.end(), key,
@@ -796,10 +796,11 @@ void PhysicsWorld::Step(float dt) {
     }
 
     // Touching pairs of this step. A new pair needs real overlap; a known pair lasts
-    // while its manifold keeps any point, which keeps begin/end from flickering.
+    // while its manifold keeps any point, which keeps begin/end from flickering. Known pairs
+    // are marked where they stand in the sorted list; only the few that began are sorted in.
     using Key = Impl::Key;
-    std::vector<Impl::Pair>& now = impl_->next;
-    now.clear();
+    std::vector<Impl::Pair>& began = impl_->began;
+    began.clear();
     auto& disp = impl_->dispatcher;
     int n = disp.getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -822,48 +823,60 @@ void PhysicsWorld::Step(float dt) {
             uint64_t id0 = c0->InstanceId(), id1 = c1->InstanceId();
             Key key{std::min(id0, id1), std::max(id0, id1)};
             if (key == last) continue;  // the first point of a pair speaks for it
-            Impl::Pair* known = impl_->Touching(key);
-            if (known && known->fresh) continue;  // found in another manifold already
-            if (!known && pt.getDistance() > 0.0f) continue;
-            Impl::Pair& p = now.emplace_back();
+            Impl::Pair* p = impl_->Touching(key);
+            if (p && p->fresh) continue;  // found in another manifold already
+            if (!p && pt.getDistance() > 0.0f) continue;
             bool swap = id0 > id1;
-            p.key = key;
-            p.order = static_cast<uint32_t>(now.size());
-            if (known) {
-                // Still touching: the pair carries its handles over.
-                known->fresh = true;
-                p.a = std::move(known->a);
-                p.b = std::move(known->b);
+            if (p) {
+                p->fresh = true;  // still touching: the pair keeps its handles
             } else {
-                p.a = swap ? c1 : c0;
-                p.b = swap ? c0 : c1;
-                p.fresh = true;
+                p = &began.emplace_back();
+                p->key = key;
+                p->order = static_cast<uint32_t>(began.size());
+                p->a = swap ? c1 : c0;
+                p->b = swap ? c0 : c1;
+                p->fresh = true;
             }
-            p.trigger = c0->isTrigger() || c1->isTrigger();
-            p.point = FromBt(pt.getPositionWorldOnB());
-            p.normal = FromBt(pt.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
-            p.relativeVelocity = FromBt(m->getBody0()->getInterpolationLinearVelocity() -
-                                        m->getBody1()->getInterpolationLinearVelocity()) *
-                                 (swap ? -1.0f : 1.0f);
+            p->trigger = c0->isTrigger() || c1->isTrigger();
+            p->point = FromBt(pt.getPositionWorldOnB());
+            p->normal = FromBt(pt.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
+            p->relativeVelocity = FromBt(m->getBody0()->getInterpolationLinearVelocity() -
+                                         m->getBody1()->getInterpolationLinearVelocity()) *
+                                  (swap ? -1.0f : 1.0f);
             last = key;
             if (single) break;
         }
     }
-    // One entry per pair, in key order; a pair new this step and met twice keeps its first.
-    std::sort(now.begin(), now.end(), [](const Impl::Pair& x, const Impl::Pair& y) {
+    // One entry per new pair, in key order; a pair met twice keeps its first.
+    std::sort(began.begin(), began.end(), [](const Impl::Pair& x, const Impl::Pair& y) {
         return x.key != y.key ? x.key < y.key : x.order < y.order;
     });
-    now.erase(std::unique(now.begin(), now.end(),
-                          [](const Impl::Pair& x, const Impl::Pair& y) { return x.key == y.key; }),
-              now.end());
+    began.erase(std::unique(began.begin(), began.end(),
+                            [](const Impl::Pair& x, const Impl::Pair& y) { return x.key == y.key; }),
+                began.end());
     std::vector<std::pair<Impl::Pair, bool>> events;  // pair, began
-    for (auto& p : now)
-        if (p.fresh) events.push_back({p, true});
+    for (auto& p : began) events.push_back({p, true});
+    bool ended = false;
     for (auto& p : impl_->touching)
-        if (!p.fresh) events.push_back({std::move(p), false});
-    for (auto& p : now) p.fresh = false;
-    std::swap(impl_->touching, now);
-    now.clear();
+        if (!p.fresh) {
+            events.push_back({std::move(p), false});
+            ended = true;
+        }
+    auto& touching = impl_->touching;
+    if (ended) std::erase_if(touching, [](const Impl::Pair& p) { return !p.fresh; });
+    if (!began.empty()) {
+        std::vector<Impl::Pair>& merged = impl_->merged;
+        merged.clear();
+        merged.reserve(touching.size() + began.size());
+        std::merge(std::make_move_iterator(touching.begin()), std::make_move_iterator(touching.end()),
+                   std::make_move_iterator(began.begin()), std::make_move_iterator(began.end()),
+                   std::back_inserter(merged),
+                   [](const Impl::Pair& x, const Impl::Pair& y) { return x.key < y.key; });
+        std::swap(touching, merged);
+        merged.clear();
+        began.clear();
+    }
+    for (auto& p : touching) p.fresh = false;
 
     auto deliver = [](Collider* self, Collider* other, const Impl::Pair& p, bool began, bool mineFirst) {
         std::vector<GameObject*> targets{self->gameObject()};
