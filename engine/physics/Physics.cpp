@@ -21,6 +21,14 @@ PhysBody* BodyOf(const btCollisionObject* o) {
 
 bool LayerIn(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0; }
 
+// Whether any collider of the body can pass a query's layer mask and trigger rule: a body
+// with none is not tested at all, as its hits would only be dropped.
+bool MayReport(const PhysBody* b, uint32_t mask, bool triggers) {
+    for (const Collider* c : b->parts)
+        if (LayerIn(mask, c->gameObject()->layer()) && (triggers || !c->isTrigger())) return true;
+    return false;
+}
+
 Rigidbody* NearestRigidbody(GameObject* go) {
     for (GameObject* g = go; g; g = g->parent())
         if (auto* rb = g->GetComponent<Rigidbody>())
@@ -939,7 +947,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     std::vector<std::pair<btScalar, const btCollisionObject*>>* gathered = nullptr;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!BodyOf(o)) return false;
+        const PhysBody* b = BodyOf(o);
+        if (!b || !MayReport(b, mask, triggers)) return false;
         const btScalar reach = closest ? m_closestHitFraction : 1;
         btScalar entry = 0;
         if (closest) {
@@ -1037,10 +1046,13 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self = nullptr;
     uint32_t mask = 0;
     bool triggers = true;
+    bool anyOnly = false;  // the first collider found answers the query
     std::vector<Collider*> found;
     std::set<Collider*> seen;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return BodyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)) != nullptr;
+        if (anyOnly && !found.empty()) return false;
+        const PhysBody* b = BodyOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return b && MayReport(b, mask, triggers);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -1100,7 +1112,7 @@ std::vector<RaycastHit> Cast(const Vec3& origin, const Vec3& direction, float ma
 }
 
 std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, uint32_t mask,
-                               QueryTriggers t) {
+                               QueryTriggers t, bool anyOnly = false) {
     PhysicsWorld& pw = PhysicsWorld::Get();
     pw.SyncAll(false);
     btCollisionObject probe;
@@ -1110,8 +1122,9 @@ std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose,
     cb.self = &probe;
     cb.mask = mask;
     cb.triggers = t == QueryTriggers::Collide;
+    cb.anyOnly = anyOnly;
     pw.impl().world->contactTest(&probe, cb);
-    pw.impl().queryWorld->contactTest(&probe, cb);
+    if (!anyOnly || cb.found.empty()) pw.impl().queryWorld->contactTest(&probe, cb);
     return cb.found;
 }
 }  // namespace
@@ -1149,19 +1162,39 @@ bool Physics::Linecast(const Vec3& start, const Vec3& end, RaycastHit& hit, uint
     return Raycast(start, end - start, hit, len, mask);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(const Vec3& centre, float radius, uint32_t mask,
-                                              QueryTriggers t) {
+namespace {
+std::vector<Collider*> SphereOverlap(const Vec3& centre, float radius, uint32_t mask, QueryTriggers t,
+                                     bool anyOnly) {
     btSphereShape shape(std::max(radius, 1e-4f));
-    return Overlap(shape, btTransform(btQuaternion::getIdentity(), ToBt(centre)), mask, t);
+    return Overlap(shape, btTransform(btQuaternion::getIdentity(), ToBt(centre)), mask, t, anyOnly);
 }
 
-std::vector<Collider*> Physics::OverlapCapsule(const Vec3& a, const Vec3& b, float radius, uint32_t mask,
-                                               QueryTriggers t) {
+std::vector<Collider*> CapsuleOverlap(const Vec3& a, const Vec3& b, float radius, uint32_t mask,
+                                      QueryTriggers t, bool anyOnly) {
     Vec3 axis = b - a;
     float len = glm::length(axis);
     btCapsuleShape shape(std::max(radius, 1e-4f), len);
     Quat rot = len > 1e-6f ? math::FromToRotation(math::Up(), axis) : Quat(1, 0, 0, 0);
-    return Overlap(shape, btTransform(ToBt(rot), ToBt((a + b) * 0.5f)), mask, t);
+    return Overlap(shape, btTransform(ToBt(rot), ToBt((a + b) * 0.5f)), mask, t, anyOnly);
+}
+}  // namespace
+
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& centre, float radius, uint32_t mask,
+                                              QueryTriggers t) {
+    return SphereOverlap(centre, radius, mask, t, false);
+}
+
+std::vector<Collider*> Physics::OverlapCapsule(const Vec3& a, const Vec3& b, float radius, uint32_t mask,
+                                               QueryTriggers t) {
+    return CapsuleOverlap(a, b, radius, mask, t, false);
+}
+
+bool Physics::CheckCapsule(const Vec3& a, const Vec3& b, float radius, uint32_t mask, QueryTriggers t) {
+    return !CapsuleOverlap(a, b, radius, mask, t, true).empty();
+}
+
+bool Physics::CheckSphere(const Vec3& centre, float radius, uint32_t mask) {
+    return !SphereOverlap(centre, radius, mask, QueryTriggers::Collide, true).empty();
 }
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
