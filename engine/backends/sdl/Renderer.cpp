@@ -37,6 +37,34 @@ bool Letterbox::ToCanvas(Vec2 p, Vec2& canvas, int fw, int fh) const {
     return inside;
 }
 
+bool OutsideView(const Mat4& clip, const Vec3* points, size_t count) {
+    if (count == 0) return false;
+    // Each side of the view volume as a row combination: x <= w is (w - x) >= 0, and so on.
+    // A point counts as beyond a side only by more than rounding: the GL side computes the
+    // same position through other matrix products.
+    bool beyond[6] = {true, true, true, true, true, true};
+    for (size_t i = 0; i < count; ++i) {
+        const Vec4 q = clip * Vec4(points[i], 1);
+        if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
+            return false;
+        const float slack = 1e-6f * (std::abs(q.w) + std::abs(q.x) + std::abs(q.y) + std::abs(q.z)) + 1e-7f;
+        const float sides[6] = {q.w - q.x, q.w + q.x, q.w - q.y, q.w + q.y, q.w - q.z, q.w + q.z};
+        bool any = false;
+        for (int k = 0; k < 6; ++k) {
+            beyond[k] = beyond[k] && sides[k] < -slack;
+            any = any || beyond[k];
+        }
+        if (!any) return false;
+    }
+    return true;
+}
+
+bool BoxOutsideView(const Mat4& clip, const Vec3& lo, const Vec3& hi) {
+    Vec3 corners[8];
+    for (int k = 0; k < 8; ++k) corners[k] = {k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z};
+    return OutsideView(clip, corners, 8);
+}
+
 namespace {
 
 const char* kUiVs = R"(#version 330 core
@@ -726,12 +754,18 @@ void Renderer::BeginCamera(const CameraPass& cam) {
     glDepthFunc(GL_LEQUAL);
 }
 
-void Renderer::DrawMesh(const MeshDraw& d) {
+bool Renderer::DrawMesh(const MeshDraw& d) {
     Impl& m = *impl_;
-    if (!m.inCamera) return;
+    if (!m.inCamera) return false;
     if (!m.queuedMeshes.empty() && (m.ReplacesQueued(d.mesh) || m.ReplacesQueued(d.texture))) m.FlushMeshes();
     const CachedMesh* found = m.MeshOf(d.mesh);
-    if (!found) return;
+    if (!found) return false;
+    // What lies wholly outside the view would only be clipped away by the driver, after it
+    // has shaded its vertices.
+    if (BoxOutsideView(m.viewProj * d.model, found->boundsMin, found->boundsMax)) {
+        ++stats_.culledMeshes;
+        return false;
+    }
     Impl::QueuedMesh q;
     q.mesh = found;
     q.texture = m.TextureOf(d.texture);
@@ -749,6 +783,7 @@ void Renderer::DrawMesh(const MeshDraw& d) {
     // opaque ones before it and before any after it.
     m.queuedMeshes.push_back(q);
     if (q.blend) m.FlushMeshes();
+    return true;
 }
 
 // Opaque draws of one mesh, texture and state go in one instanced call, in the order they
@@ -1111,7 +1146,9 @@ void Renderer::DrawCustom(const std::function<void(const CustomContext&)>& fn) {
     c.texture = [&m](const TextureView& v) { return static_cast<unsigned>(m.TextureOf(v)); };
     c.mesh = [&m](const MeshView& v) {
         const CachedMesh* found = m.MeshOf(v);
-        return found ? MeshBuffers{found->vao, found->indexCount, found->outward != 0} : MeshBuffers{};
+        return found ? MeshBuffers{found->vao, found->indexCount, found->outward != 0, found->boundsMin,
+                                   found->boundsMax}
+                     : MeshBuffers{};
     };
     fn(c);
     ++stats_.drawCalls;
