@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <stdexcept>
@@ -250,7 +251,51 @@ struct CachedMesh {
     // or clockwise (-1) seen from outside; 0: anything else (open, mixed), never culled.
     int outward = 0;
     Vec3 boundsMin{0}, boundsMax{0};
+    // The same triangles with the corners at one position sharing one vertex, positions
+    // only; 0 when no two vertices share a position (the vertex array serves).
+    GLuint positionVao = 0, positionEbo = 0;
+    void Release() {
+        glDeleteVertexArrays(1, &vao);
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ebo);
+        if (positionVao) glDeleteVertexArrays(1, &positionVao);
+        if (positionEbo) glDeleteBuffers(1, &positionEbo);
+        vao = vbo = ebo = positionVao = positionEbo = 0;
+    }
 };
+
+// The indices of `m` with every vertex replaced by the first one at exactly the same
+// position; empty when no two vertices share one. A pass that reads positions only shades
+// each corner once, where a mesh repeats its corners with other normals or uvs.
+std::vector<uint32_t> SharedCorners(const MeshView& m) {
+    struct Key {
+        uint32_t x, y, z;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Key& k) const {
+            return (static_cast<size_t>(k.x) * 0x9E3779B97F4A7C15ull) ^ (static_cast<size_t>(k.y) << 21) ^
+                   (static_cast<size_t>(k.z) * 0xC2B2AE3D27D4EB4Full);
+        }
+    };
+    std::unordered_map<Key, uint32_t, Hash> first;
+    first.reserve(m.vertexCount);
+    std::vector<uint32_t> to(m.vertexCount);
+    bool shared = false;
+    for (size_t i = 0; i < m.vertexCount; ++i) {
+        Key k;
+        std::memcpy(&k.x, &m.positions[i].x, 4);
+        std::memcpy(&k.y, &m.positions[i].y, 4);
+        std::memcpy(&k.z, &m.positions[i].z, 4);
+        auto [it, fresh] = first.emplace(k, static_cast<uint32_t>(i));
+        to[i] = it->second;
+        shared = shared || !fresh;
+    }
+    if (!shared) return {};
+    std::vector<uint32_t> out(m.indexCount);
+    for (size_t i = 0; i < m.indexCount; ++i) out[i] = to[m.indices[i]];
+    return out;
+}
 
 // Which way a mesh's triangles turn, if it is a closed surface: vertices at the same
 // position count as one (primitives repeat them along seams with other normals), every
@@ -482,6 +527,24 @@ struct Renderer::Impl {
                 c.boundsMax = glm::max(c.boundsMax, v.positions[i]);
             }
             c.outward = c.broken ? 0 : OutwardTurn(v, c.boundsMin, c.boundsMax);
+            const std::vector<uint32_t> corners = c.broken ? std::vector<uint32_t>{} : SharedCorners(v);
+            if (corners.empty()) {
+                if (c.positionVao) glDeleteVertexArrays(1, &c.positionVao);
+                if (c.positionEbo) glDeleteBuffers(1, &c.positionEbo);
+                c.positionVao = c.positionEbo = 0;
+            } else {
+                if (!c.positionVao) {
+                    glGenVertexArrays(1, &c.positionVao);
+                    glGenBuffers(1, &c.positionEbo);
+                }
+                glBindVertexArray(c.positionVao);
+                glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
+                glEnableVertexAttribArray(0);
+                glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.positionEbo);
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER, corners.size() * sizeof(uint32_t), corners.data(),
+                             GL_STATIC_DRAW);
+            }
         }
         return c.broken ? nullptr : &c;
     }
@@ -653,9 +716,7 @@ Renderer::~Renderer() {
     for (auto& [k, t] : m.textures)
         if (t.id) glDeleteTextures(1, &t.id);
     for (auto& [k, c] : m.meshes) {
-        glDeleteVertexArrays(1, &c.vao);
-        glDeleteBuffers(1, &c.vbo);
-        glDeleteBuffers(1, &c.ebo);
+        c.Release();
     }
     for (auto& [k, t] : m.targets) t.Destroy();
     m.frame.Destroy();
@@ -706,9 +767,7 @@ void Renderer::EndFrame() {
     }
     for (auto it = m.meshes.begin(); it != m.meshes.end();) {
         if (it->second.owner.expired()) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ebo);
+            it->second.Release();
             it = m.meshes.erase(it);
         } else {
             ++it;
@@ -1146,8 +1205,8 @@ void Renderer::DrawCustom(const std::function<void(const CustomContext&)>& fn) {
     c.texture = [&m](const TextureView& v) { return static_cast<unsigned>(m.TextureOf(v)); };
     c.mesh = [&m](const MeshView& v) {
         const CachedMesh* found = m.MeshOf(v);
-        return found ? MeshBuffers{found->vao, found->indexCount, found->outward != 0, found->boundsMin,
-                                   found->boundsMax}
+        return found ? MeshBuffers{found->vao,       found->indexCount, found->outward != 0,
+                                   found->boundsMin, found->boundsMax,  found->positionVao}
                      : MeshBuffers{};
     };
     fn(c);

@@ -171,6 +171,9 @@ struct MeshBuffers {
     int indexCount = 0;
     bool closed = false;              // a closed surface whose triangles all turn one way seen from outside
     Vec3 boundsMin{0}, boundsMax{0};  // the box around its vertices, in its own space
+    // The same triangles with the corners at one position sharing one vertex, positions only
+    // (attribute 0), for a pass that reads nothing else; 0: use `vertexArray`.
+    unsigned positionArray = 0;
 };
 
 // What a custom GL pass may know: the bound target's size, inside a camera pass its

@@ -384,7 +384,9 @@ void ShaderEffects::DrawShadows(Renderer& r) {
                 glEnable(GL_CULL_FACE);
             else
                 glDisable(GL_CULL_FACE);
-            glBindVertexArray(b.mesh.vertexArray);
+            // Only positions are read: the corners a mesh repeats with other normals or
+            // uvs are shaded once.
+            glBindVertexArray(b.mesh.positionArray ? b.mesh.positionArray : b.mesh.vertexArray);
             PointInstanceAttributes({4, 4, 4, 4, 4, 4, 4, 4}, sizeof(ShadowInstance),
                                     b.first * sizeof(ShadowInstance));
             glDrawElementsInstanced(GL_TRIANGLES, b.mesh.indexCount, GL_UNSIGNED_INT, nullptr,
