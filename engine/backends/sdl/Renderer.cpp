@@ -297,16 +297,13 @@ std::vector<uint32_t> SharedCorners(const MeshView& m) {
     return out;
 }
 
-// Which way a mesh's triangles turn, if it is a closed surface: vertices at the same
-// position count as one (primitives repeat them along seams with other normals), every
-// edge must be walked once each way by its two triangles, and the sign of the enclosed
-// volume tells the turn. Triangles that collapse to a line or a point are left out; they
-// cover no pixel.
-int OutwardTurn(const MeshView& m, Vec3 lo, Vec3 hi) {
-    // Seams computed at 0 and at a full turn meet within rounding, not bit for bit: positions
-    // are compared on a grid a hundred-thousandth of the mesh's size.
+// Each vertex's place on a grid a hundred-thousandth of the mesh's size: seams computed at 0
+// and at a full turn, and the corners a round shape gathers at its poles, meet within
+// rounding, not bit for bit. Vertices of one place share one number; empty for a mesh
+// without size.
+std::vector<uint32_t> WeldOnGrid(const MeshView& m, Vec3 lo, Vec3 hi) {
     const float size = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
-    if (!(size > 0) || !std::isfinite(size)) return 0;
+    if (!(size > 0) || !std::isfinite(size)) return {};
     const double cell = size * 1e-5;
     std::map<std::tuple<int64_t, int64_t, int64_t>, uint32_t> weld;
     std::vector<uint32_t> id(m.vertexCount);
@@ -316,6 +313,30 @@ int OutwardTurn(const MeshView& m, Vec3 lo, Vec3 hi) {
         id[i] = weld.emplace(std::make_tuple(q(p.x), q(p.y), q(p.z)), static_cast<uint32_t>(weld.size()))
                     .first->second;
     }
+    return id;
+}
+
+// The triangles of `m` less those whose corners meet on the grid (`id`): collapsed to a line or
+// a point, narrower than a hundred-thousandth of the mesh, they cover no pixel, yet each costs
+// the rasteriser's set-up as much as a visible one. A sphere's poles are rows of them.
+std::vector<uint32_t> KeptTriangles(const MeshView& m, const std::vector<uint32_t>& id) {
+    std::vector<uint32_t> kept;
+    kept.reserve(m.indexCount);
+    for (size_t t = 0; t + 2 < m.indexCount; t += 3) {
+        const uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
+        if (!id.empty() && (id[a] == id[b] || id[b] == id[c] || id[c] == id[a])) continue;
+        kept.insert(kept.end(), {a, b, c});
+    }
+    return kept;
+}
+
+// Which way a mesh's triangles turn, if it is a closed surface: vertices at one place on the
+// grid (`id`) count as one (primitives repeat them along seams with other normals), every
+// edge must be walked once each way by its two triangles, and the sign of the enclosed
+// volume tells the turn. Triangles that collapse to a line or a point are left out; they
+// cover no pixel.
+int OutwardTurn(const MeshView& m, const std::vector<uint32_t>& id) {
+    if (id.empty()) return 0;
     std::unordered_map<uint64_t, int> edges;
     edges.reserve(m.indexCount);
     auto key = [](uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; };
@@ -509,8 +530,20 @@ struct Renderer::Impl {
             glBindVertexArray(c.vao);
             glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
             glBufferData(GL_ARRAY_BUFFER, data.size() * sizeof(float), data.data(), GL_STATIC_DRAW);
+            c.boundsMin = c.boundsMax = v.positions[0];
+            for (size_t i = 1; i < n; ++i) {
+                c.boundsMin = glm::min(c.boundsMin, v.positions[i]);
+                c.boundsMax = glm::max(c.boundsMax, v.positions[i]);
+            }
+            const std::vector<uint32_t> id =
+                c.broken ? std::vector<uint32_t>{} : WeldOnGrid(v, c.boundsMin, c.boundsMax);
+            const std::vector<uint32_t> kept = c.broken ? std::vector<uint32_t>{} : KeptTriangles(v, id);
+            MeshView drawn = v;
+            drawn.indices = kept.data();
+            drawn.indexCount = kept.size();
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.ebo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, v.indexCount * sizeof(uint32_t), v.indices, GL_STATIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, kept.size() * sizeof(uint32_t), kept.data(),
+                         GL_STATIC_DRAW);
             GLsizei stride = 8 * sizeof(float);
             glEnableVertexAttribArray(0);
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -520,14 +553,10 @@ struct Renderer::Impl {
             glEnableVertexAttribArray(2);
             glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                                   reinterpret_cast<void*>(6 * sizeof(float)));
-            c.indexCount = static_cast<GLsizei>(v.indexCount);
-            c.boundsMin = c.boundsMax = v.positions[0];
-            for (size_t i = 1; i < n; ++i) {
-                c.boundsMin = glm::min(c.boundsMin, v.positions[i]);
-                c.boundsMax = glm::max(c.boundsMax, v.positions[i]);
-            }
-            c.outward = c.broken ? 0 : OutwardTurn(v, c.boundsMin, c.boundsMax);
-            const std::vector<uint32_t> corners = c.broken ? std::vector<uint32_t>{} : SharedCorners(v);
+            c.indexCount = static_cast<GLsizei>(kept.size());
+            c.outward = c.broken ? 0 : OutwardTurn(drawn, id);
+            const std::vector<uint32_t> corners =
+                kept.empty() ? std::vector<uint32_t>{} : SharedCorners(drawn);
             if (corners.empty()) {
                 if (c.positionVao) glDeleteVertexArrays(1, &c.positionVao);
                 if (c.positionEbo) glDeleteBuffers(1, &c.positionEbo);
@@ -546,7 +575,8 @@ struct Renderer::Impl {
                              GL_STATIC_DRAW);
             }
         }
-        return c.broken ? nullptr : &c;
+        // A mesh all of whose triangles collapse shows nothing.
+        return c.broken || c.indexCount == 0 ? nullptr : &c;
     }
 
     GLuint TextureOf(const TextureView& v) {
