@@ -106,11 +106,9 @@ void main() {
 
 // Lit per vertex: with directional lights only, a flat face gets the same light at each
 // of its corners as at each of its pixels, and the software rasteriser spends most of a
-// battle frame shading pixels.
-// Lit per vertex: with directional lights only, a flat face gets the same light at each
-// of its corners as at each of its pixels, and the software rasteriser spends most of a
 // battle frame shading pixels. Drawn instanced: each instance brings its model and normal
-// matrices, colour and emission.
+// matrices, colour and emission. Compiled twice, with and without a texture: an untextured
+// draw then neither passes uvs to its pixels nor samples anything.
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -127,14 +125,18 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform int uUnlit;
 out vec3 vLight;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 flat out vec4 vColor;
-flat out vec4 vEmission;
+flat out vec3 vEmission;  // weighed by its strength already
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
+#ifdef TEXTURED
     vUv = aUv;
+#endif
     vColor = iColor;
-    vEmission = iEmission;
+    vEmission = iEmission.rgb * iEmission.a;
     vLight = vec3(1.0);
     if (uUnlit == 0) {
         vec3 n = normalize(iNormalMat * aNormal);
@@ -149,16 +151,19 @@ void main() {
 
 const char* kMeshFs = R"(#version 330 core
 in vec3 vLight;
+#ifdef TEXTURED
 in vec2 vUv;
-flat in vec4 vColor;
-flat in vec4 vEmission;
 uniform sampler2D uTex;
-uniform int uTextured;
+#endif
+flat in vec4 vColor;
+flat in vec3 vEmission;
 out vec4 oColor;
 void main() {
     vec4 base = vColor;
-    if (uTextured != 0) base *= texture(uTex, vUv);
-    oColor = vec4(base.rgb * vLight + vEmission.rgb * vEmission.a, base.a);
+#ifdef TEXTURED
+    base *= texture(uTex, vUv);
+#endif
+    oColor = vec4(base.rgb * vLight + vEmission, base.a);
 })";
 
 const char* kWorldVs = R"(#version 330 core
@@ -369,7 +374,8 @@ Vec2 Bilinear(const Vec2 c[4], float s, float t) {
 
 struct Renderer::Impl {
     GLuint uiProgram = 0, meshProgram = 0, worldProgram = 0, passProgram = 0, blitProgram = 0;
-    GLuint uiWrapProgram = 0;  // the UI program for pictures that repeat their texture
+    GLuint texturedMeshProgram = 0;  // the mesh program for textured draws
+    GLuint uiWrapProgram = 0;        // the UI program for pictures that repeat their texture
     GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
     GLuint worldVao = 0, worldVbo = 0, worldEbo = 0;
     GLuint emptyVao = 0;
@@ -398,8 +404,10 @@ struct Renderer::Impl {
 
     // Uniform names are string literals, so their addresses identify them.
     std::map<std::pair<GLuint, const char*>, GLint> locations;
-    bool meshPassSet = false;               // the mesh program holds this camera pass's uniforms
-    int meshUnlit = -1, meshTextured = -1;  // what the mesh program's switches hold (-1: unknown)
+    // Per mesh program (untextured, textured): whether it holds this camera pass's uniforms,
+    // and what its lighting switch holds (-1: unknown).
+    bool meshPassSet[2] = {false, false};
+    int meshUnlit[2] = {-1, -1};
 
     // What one instance of a mesh draw brings to the mesh program (attributes 3 to 11).
     struct MeshInstance {
@@ -691,7 +699,14 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     std::string wrapFs = kUiFs;
     wrapFs.insert(wrapFs.find('\n') + 1, "#define WRAP\n");  // after the version line
     m.uiWrapProgram = LinkProgram(kUiVs, wrapFs.c_str());
+    auto withDefine = [](const char* source, const char* define) {
+        std::string out = source;
+        out.insert(out.find('\n') + 1, std::string("#define ") + define + "\n");  // after the version line
+        return out;
+    };
     m.meshProgram = LinkProgram(kMeshVs, kMeshFs);
+    m.texturedMeshProgram =
+        LinkProgram(withDefine(kMeshVs, "TEXTURED").c_str(), withDefine(kMeshFs, "TEXTURED").c_str());
     m.worldProgram = LinkProgram(kWorldVs, kUiFs);
     m.passProgram = LinkProgram(kFullViewportVs, kPassFs);
     m.blitProgram = LinkProgram(kFullViewportVs, kBlitFs);
@@ -757,8 +772,8 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(3, vaos);
     GLuint bufs[] = {m.uiVbo, m.uiEbo, m.worldVbo, m.worldEbo, m.instanceVbo};
     glDeleteBuffers(5, bufs);
-    for (GLuint p :
-         {m.uiProgram, m.uiWrapProgram, m.meshProgram, m.worldProgram, m.passProgram, m.blitProgram})
+    for (GLuint p : {m.uiProgram, m.uiWrapProgram, m.meshProgram, m.texturedMeshProgram, m.worldProgram,
+                     m.passProgram, m.blitProgram})
         glDeleteProgram(p);
 }
 
@@ -834,7 +849,7 @@ void Renderer::BeginCamera(const CameraPass& cam) {
     if (bits) glClear(bits);
     glDisable(GL_SCISSOR_TEST);
     m.camera = cam;
-    m.meshPassSet = false;
+    m.meshPassSet[0] = m.meshPassSet[1] = false;
     m.viewProj = cam.projection * cam.view;
     Mat4 inv = glm::inverse(cam.view);
     m.cameraPos = Vec3(inv[3]);
@@ -880,11 +895,16 @@ bool Renderer::DrawMesh(const MeshDraw& d) {
 // surfaces meet at exactly the same depth can the one that now comes later show instead.
 void Renderer::Impl::FlushMeshes() {
     if (queuedMeshes.empty()) return;
-    const GLuint p = meshProgram;
-    glUseProgram(p);
-    // What stays the same for the whole camera pass is given once, at its first mesh.
-    if (!meshPassSet) {
-        meshPassSet = true;
+    // The program for textured draws or the other; what stays the same for the whole camera
+    // pass is given to each once, at its first mesh.
+    int current = -1;
+    GLuint p = 0;
+    auto use = [&](int textured) {
+        current = textured;
+        p = textured ? texturedMeshProgram : meshProgram;
+        glUseProgram(p);
+        if (meshPassSet[textured]) return;
+        meshPassSet[textured] = true;
         glUniformMatrix4fv(Loc(p, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
         glUniform3f(Loc(p, "uCameraPos"), cameraPos.x, cameraPos.y, cameraPos.z);
         int count = std::min<int>(4, static_cast<int>(camera.lights.size()));
@@ -900,8 +920,8 @@ void Renderer::Impl::FlushMeshes() {
         glUniform3fv(Loc(p, "uLightColor"), 4, cols);
         glUniform1i(Loc(p, "uLightCount"), count);
         glUniform3f(Loc(p, "uAmbient"), camera.ambient.r, camera.ambient.g, camera.ambient.b);
-        glUniform1i(Loc(p, "uTex"), 0);
-    }
+        if (textured) glUniform1i(Loc(p, "uTex"), 0);
+    };
     // Batches in the order of their first draw; a frame has only a handful.
     auto same = [](const QueuedMesh& a, const QueuedMesh& b) {
         return a.mesh == b.mesh && a.texture == b.texture && a.unlit == b.unlit && a.blend == b.blend &&
@@ -934,9 +954,9 @@ void Renderer::Impl::FlushMeshes() {
     for (const Batch& b : batches) {
         const QueuedMesh& q = queuedMeshes[b.first];
         const int unlit = q.unlit ? 1 : 0, textured = q.texture != white ? 1 : 0;  // white samples as none
-        if (unlit != meshUnlit) glUniform1i(Loc(p, "uUnlit"), meshUnlit = unlit);
-        if (textured != meshTextured) glUniform1i(Loc(p, "uTextured"), meshTextured = textured);
-        glBindTexture(GL_TEXTURE_2D, q.texture);
+        if (textured != current) use(textured);
+        if (unlit != meshUnlit[textured]) glUniform1i(Loc(p, "uUnlit"), meshUnlit[textured] = unlit);
+        if (textured) glBindTexture(GL_TEXTURE_2D, q.texture);
         if (q.blend) {
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
