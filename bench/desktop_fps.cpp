@@ -116,6 +116,8 @@ void FrameCounters(benchmark::State& state, DesktopBackend& desktop) {
     state.counters["shadowTriangles"] = desktop.renderer().stats().shadowTriangles;
     state.counters["drawCalls"] = desktop.renderer().stats().drawCalls;
     state.counters["oneSided"] = desktop.renderer().stats().oneSidedMeshes;
+    state.counters["culled"] = desktop.renderer().stats().culledMeshes;
+    state.counters["culledShadows"] = desktop.renderer().stats().culledShadows;
 }
 
 // The picture, built from the engine's own objects: composite models under a camera,
