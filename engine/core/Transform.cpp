@@ -118,6 +118,18 @@ Vec3 Transform::lossyScale() const {
     return Pose().scale;
 }
 
+Mat4 Transform::worldToLocalMatrix() const {
+    if (derivedLocalPose_) return glm::inverse(localToWorldMatrix());
+    const WorldPose& w = Pose();
+    // The version names the matrix while the pose is cached; an uncached one has none.
+    if (uncached_) return glm::inverse(w.matrix);
+    if (inverseFor_ != version_) {
+        inverse_ = glm::inverse(w.matrix);
+        inverseFor_ = version_;
+    }
+    return inverse_;
+}
+
 Vec3 Transform::TransformPoint(const Vec3& pt) const { return Vec3(localToWorldMatrix() * Vec4(pt, 1)); }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& pt) const {

@@ -51,7 +51,7 @@ public:
 
     Mat4 localMatrix() const;
     Mat4 localToWorldMatrix() const;
-    Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    Mat4 worldToLocalMatrix() const;
     Vec3 TransformPoint(const Vec3& p) const;
     Vec3 InverseTransformPoint(const Vec3& p) const;
     Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
@@ -97,6 +97,11 @@ private:
 
     mutable WorldPose world_;
     mutable uint64_t version_ = 0;
+    // The inverse of the cached world matrix, made on the first read at `inverseFor_`'s
+    // version: objects placed in world space under one parent (a body's parts, its
+    // markers) each ask for the same one.
+    mutable Mat4 inverse_{1};
+    mutable uint64_t inverseFor_ = UINT64_MAX;
     mutable bool stale_ = true;
     mutable bool uncached_ = false;  // valid while not stale
 };
