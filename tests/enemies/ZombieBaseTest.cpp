@@ -233,6 +233,37 @@ TEST_F(ZombieBaseTest, ItFacesTheCameraAndWalksTowardItInItsOwnAxes) {
     EXPECT_NEAR(eng::math::Distance(z->transform()->position(), before), 2.0f / 60, 1e-3);
 }
 
+TEST_F(ZombieBaseTest, AnEnemyFacingTheCameraFollowsItOnlyByTurnsThatShow) {
+    auto* z = Ground("Normal_Walk_Zombie", {6, 0, 8});
+    eng::Random::Script({0.9});
+    Run(0.6);
+    z->Info.m_moveSpeed = 0;
+    Frame();
+    eng::Transform* t = z->transform();
+    auto facesCamera = [&](float degrees) {
+        Vec3 to = camera->transform()->position() - t->position();
+        to.y = 0;
+        return glm::dot(t->forward(), eng::math::Normalize(to)) > std::cos(glm::radians(degrees));
+    };
+    EXPECT_TRUE(facesCamera(0.1f));
+    // The camera shakes by a fraction of a millimetre, a thousandth of a degree from ten
+    // metres: turning would move the body and every part's pose and physics for nothing seen.
+    const uint64_t still = t->worldVersion();
+    for (Vec3 at : {Vec3{0.0002f, 0, 0}, Vec3{0, 0.0003f, 0.0001f}, Vec3{-0.0002f, 0, 0}}) {
+        camera->transform()->set_position(at);
+        Frame();
+    }
+    EXPECT_EQ(t->worldVersion(), still);
+    EXPECT_TRUE(facesCamera(0.1f));
+    // Moves that show are followed at once.
+    for (Vec3 at : {Vec3{0.1f, 0, 0}, Vec3{1, 0, 0}, Vec3{-3, 0, 1}}) {
+        camera->transform()->set_position(at);
+        Frame();
+        EXPECT_NE(t->worldVersion(), still);
+        EXPECT_TRUE(facesCamera(0.1f)) << at.x;
+    }
+}
+
 TEST_F(ZombieBaseTest, TheInfoCanvasScalesWithTheDistanceToTheCamera) {
     auto* z = Walking();
     const float d = z->distance;
