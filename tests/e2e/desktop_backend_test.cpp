@@ -570,6 +570,133 @@ TEST_F(DesktopTest, TextsStayWholeWhileLaterFramesAddGlyphsAndRefillTheAtlas) {
         << "texts drawn again from the refilled atlas differ";
 }
 
+namespace {
+
+// A picture of `w` x `h` pixels in its own owner, every pixel a colour of its own.
+struct Picture {
+    std::shared_ptr<std::vector<uint8_t>> pixels;
+    int w, h;
+    Picture(int width, int height, int seed)
+        : pixels(std::make_shared<std::vector<uint8_t>>()), w(width), h(height) {
+        pixels->resize(static_cast<size_t>(w) * h * 4);
+        for (int i = 0; i < w * h; ++i) {
+            uint8_t* p = &(*pixels)[i * 4];
+            p[0] = static_cast<uint8_t>(37 * i + seed * 71), p[1] = static_cast<uint8_t>(91 * i + seed * 13),
+            p[2] = static_cast<uint8_t>(53 * (i / w) + seed * 29),
+            p[3] = static_cast<uint8_t>(i % 3 ? 255 : 160);
+        }
+    }
+    TextureView view(bool bottomUp = false, bool smooth = true) const {
+        TextureView v{pixels, w, h, pixels->data(), 1, bottomUp};
+        v.smooth = smooth;
+        return v;
+    }
+};
+
+ImageDraw PictureAt(float x0, float y0, float x1, float y1, const TextureView& v,
+                    Vec4 uvRect = {0, 0, 1, 1}) {
+    ImageDraw d;
+    Rect(d.corners, x0, y0, x1, y1);
+    d.texture = v;
+    d.uvRect = uvRect;
+    d.color = Color::White();
+    return d;
+}
+
+}  // namespace
+
+// UI pictures share one texture with the glyphs, so that quads of different pictures go in
+// one draw. Drawn magnified, so filtering between a picture's pixels and at its edges shows,
+// the frame must look as it does with every picture in a texture of its own: sprites cut from
+// one sheet (their neighbours on the sheet blend in at their edges), pictures stored either
+// way up, nine-slices, fills, a tinted plain rectangle, texts between them (what is drawn
+// over what is kept), and the pictures that keep their own texture: one that repeats, one
+// sampled nearest, one too large for the atlas.
+TEST_F(DesktopTest, UiPicturesSharingOneTextureLookAsIfEachHadItsOwn) {
+    const Picture sheet(16, 8, 1), odd(5, 7, 2), panel(12, 12, 3), tile(6, 4, 4), pixels(4, 4, 5),
+        large(600, 40, 6);
+    bool atlas = true;
+    desktop->AddDrawer(0, [&](Renderer& r, Engine&) {
+        r.SetUiAtlas(atlas);
+        r.DrawImage(PictureAt(10, 1100, 330, 1260, sheet.view(), {0, 0, 0.5f, 1}));
+        r.DrawImage(PictureAt(350, 1100, 670, 1260, sheet.view(), {0.5f, 0.25f, 0.5f, 0.5f}));
+        r.DrawImage(PictureAt(10, 900, 210, 1080, odd.view(true)));
+        ImageDraw sliced = PictureAt(230, 900, 700, 1080, panel.view());
+        sliced.border = {4, 3, 4, 5};
+        sliced.borderScale = 6;
+        r.DrawImage(sliced);
+        TextDraw label;
+        Rect(label.corners, 0, 860, 720, 1000);
+        label.runs = {{"Wave 12 合成", 64, {1, 1, 0.6f, 1}}};
+        label.alignment = TextAnchor::MiddleCenter;
+        r.DrawText(label);
+        ImageDraw radial = PictureAt(20, 600, 300, 860, odd.view());
+        radial.fill = FillMethod::Radial360;
+        radial.fillAmount = 0.6f;
+        radial.color = {1, 0.8f, 0.8f, 0.9f};
+        r.DrawImage(radial);
+        ImageDraw plain;
+        Rect(plain.corners, 200, 700, 500, 760);
+        plain.color = {0.2f, 0.5f, 1, 0.7f};
+        r.DrawImage(plain);
+        ImageDraw repeated = PictureAt(320, 560, 700, 840, tile.view());
+        repeated.textureTransform = {2.5f, 1.5f, 0.3f, 0.1f};
+        r.DrawImage(repeated);
+        r.DrawImage(PictureAt(20, 300, 300, 560, pixels.view(false, false)));
+        r.DrawImage(PictureAt(320, 300, 700, 360, large.view()));
+        ImageDraw filled = PictureAt(320, 380, 700, 540, sheet.view(), {0.25f, 0, 0.5f, 1});
+        filled.fill = FillMethod::Horizontal;
+        filled.fillAmount = 0.7f;
+        r.DrawImage(filled);
+        TextDraw over;
+        Rect(over.corners, 0, 100, 720, 280);
+        over.runs = {{"Fenrally", 96, Color::White()}};
+        r.DrawText(over);
+        r.DrawImage(PictureAt(100, 150, 620, 200, odd.view()));  // over the text
+    });
+    atlas = false;
+    engine.StepFrames(1);
+    const int ownDraws = desktop->renderer().stats().uiDrawCalls;
+    Image own = Shoot("pictures_own.png");
+    atlas = true;
+    engine.StepFrames(1);
+    // One draw, broken only by the three pictures with their own textures: five in all.
+    EXPECT_EQ(desktop->renderer().stats().uiDrawCalls, 5) << "own textures: " << ownDraws;
+    EXPECT_GE(ownDraws, 12);
+    Image shared = Shoot("pictures_shared.png");
+    // Texture coordinates moved into the shared texture round differently at a few pixels,
+    // by a step or two of a channel.
+    EXPECT_EQ(Differing(own, shared, Canvas(0, 0, 720, 1280), 6), 0);
+    EXPECT_GT(Measure(shared, Canvas(10, 1100, 330, 1260)).distinct, 40)
+        << "the sheet is magnified and filtered";
+    engine.StepFrames(1);  // the pictures already placed
+    EXPECT_EQ(Differing(shared, Shoot("pictures_again.png"), Canvas(0, 0, 720, 1280), 0), 0);
+}
+
+// More pictures in one frame than the atlas holds: it is emptied once and refilled, the
+// rest keep textures of their own, and every picture still shows as it is, frame after frame.
+TEST_F(DesktopTest, UiPicturesOverflowingTheAtlasStillShowAsTheyAre) {
+    std::vector<Picture> pictures;
+    for (int i = 0; i < 22; ++i) pictures.emplace_back(500, 500, i);
+    bool atlas = true;
+    desktop->AddDrawer(0, [&](Renderer& r, Engine&) {
+        r.SetUiAtlas(atlas);
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            const float x = 20 + (i % 5) * 140.0f, y = 20 + (i / 5) * 140.0f;
+            r.DrawImage(PictureAt(x, y, x + 120, y + 120, pictures[i].view(), {0.4f, 0.4f, 0.02f, 0.02f}));
+        }
+    });
+    atlas = false;
+    engine.StepFrames(1);
+    Image own = Shoot("overflow_own.png");
+    atlas = true;
+    for (int frame = 0; frame < 3; ++frame) {
+        engine.StepFrames(1);
+        EXPECT_EQ(Differing(own, Shoot("overflow_shared.png"), Canvas(0, 0, 720, 1280), 6), 0)
+            << "frame " << frame;
+    }
+}
+
 TEST_F(DesktopTest, TextWrapsAtTheRectangleAndRunsKeepTheirColours) {
     Renderer& r = desktop->renderer();
     std::vector<TextRun> words = {{"merge the guns and fight the horde", 32, Color::White()}};

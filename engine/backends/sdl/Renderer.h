@@ -152,6 +152,7 @@ struct FrameStats {
     int textureUploads = 0;
     int oneSidedMeshes = 0;   // closed meshes drawn without their hidden far side
     int shadowTriangles = 0;  // of the planar shadows (not in `triangles`)
+    int uiDrawCalls = 0;      // of the UI layer (also in `drawCalls`)
 };
 
 class ShaderEffects;
@@ -215,6 +216,10 @@ public:
     void DrawText(const TextDraw& draw);
     void DrawUiMesh(const UiMeshDraw& draw);
     void DrawPass(const FullScreenPass& pass);
+
+    // UI pictures share one texture with the glyphs, so that quads of different pictures
+    // go in one draw (on by default); off, each keeps a texture of its own, as a comparison.
+    void SetUiAtlas(bool on);
 
     // Size of laid-out text in canvas pixels (width of the widest line, total height);
     // `scale` is the canvas scale, as in TextDraw.
