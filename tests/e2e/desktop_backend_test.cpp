@@ -13,6 +13,7 @@
 #include "engine/backends/sdl/DesktopBackend.h"
 #include "engine/backends/sdl/Renderer.h"
 #include "engine/backends/sdl/ShaderEffects.h"
+#include "engine/backends/sdl/TextEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -695,6 +696,63 @@ TEST_F(DesktopTest, UiPicturesOverflowingTheAtlasStillShowAsTheyAre) {
         EXPECT_EQ(Differing(own, Shoot("overflow_shared.png"), Canvas(0, 0, 720, 1280), 6), 0)
             << "frame " << frame;
     }
+}
+
+namespace {
+
+// The glyphs of a text as laid out: where each goes and its pixels in the atlas.
+struct LaidOut {
+    std::vector<std::pair<Vec2, Vec2>> boxes;
+    std::vector<std::vector<uint8_t>> bitmaps;
+};
+
+LaidOut LayOut(TextEngine& engine, int size) {
+    TextDraw d;
+    d.runs = {{"Kills 1234 合", size, Color::White()}, {" x9", size, Color::White(), true}};
+    std::vector<GlyphQuad> quads;
+    bool reset = false;
+    engine.Layout(d, 700, 300, quads, reset);
+    LaidOut out;
+    const auto& atlas = engine.atlas();
+    constexpr float S = TextEngine::kAtlasSize;
+    for (const GlyphQuad& q : quads) {
+        out.boxes.push_back({q.min, q.max});
+        std::vector<uint8_t> bitmap;
+        const int x0 = static_cast<int>(std::lround(q.uvMin.x * S)),
+                  x1 = static_cast<int>(std::lround(q.uvMax.x * S));
+        const int y0 = static_cast<int>(std::lround(q.uvMin.y * S)),
+                  y1 = static_cast<int>(std::lround(q.uvMax.y * S));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                bitmap.push_back(atlas[(static_cast<size_t>(y) * TextEngine::kAtlasSize + x) * 4 + 3]);
+        out.bitmaps.push_back(std::move(bitmap));
+    }
+    return out;
+}
+
+}  // namespace
+
+// The kill counter's pulse sets another font size every frame. Each face is opened once per
+// style and resized, so a size change costs no opening, what stays open is bounded whatever
+// the sizes, and a text laid out after many changes (or by a face first opened at another
+// size) is the one a fresh engine lays out.
+TEST(DesktopText, SizesChangingEveryFrameKeepOneFacePerStyleAndLayOutTheSame) {
+    TextEngine fresh;
+    if (!fresh.available() || FindFace(FaceKind::Latin).file.empty() ||
+        FindFace(FaceKind::Chinese).file.empty())
+        GTEST_SKIP() << "the faces are not installed";
+    const LaidOut expected = LayOut(fresh, 57);
+    ASSERT_GE(expected.boxes.size(), 10u);
+
+    TextEngine pulsing;
+    LayOut(pulsing, 90);  // its faces opened at another size
+    EXPECT_EQ(LayOut(pulsing, 57).bitmaps, expected.bitmaps) << "a face resized to 57 draws other glyphs";
+    for (int frame = 0; frame < 400; ++frame) LayOut(pulsing, 12 + (frame * 37) % 180);
+    const LaidOut again = LayOut(pulsing, 57);
+    EXPECT_EQ(again.boxes, expected.boxes);
+    EXPECT_EQ(again.bitmaps, expected.bitmaps);
+    // Latin and Chinese, each plain and bold.
+    EXPECT_LE(pulsing.openFaces(), 4u);
 }
 
 TEST_F(DesktopTest, TextWrapsAtTheRectangleAndRunsKeepTheirColours) {
