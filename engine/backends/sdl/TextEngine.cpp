@@ -88,6 +88,8 @@ TextEngine::TextEngine() {
     }
     faces_[0] = FindFace(FaceKind::Latin);
     faces_[1] = FindFace(FaceKind::Chinese);
+    // Nothing else asks fontconfig: what it loaded for the search goes again.
+    FcFini();
     for (int k = 0; k < 2; ++k)
         if (faces_[k].file.empty())
             Log::Warning(std::string("text: fontconfig found no face for ") +
