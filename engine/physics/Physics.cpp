@@ -21,6 +21,14 @@ PhysBody* BodyOf(const btCollisionObject* o) {
 
 bool LayerIn(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0; }
 
+// Whether any collider of the body can pass a query's layer mask and trigger rule: a body
+// with none is not tested at all, as its hits would only be dropped.
+bool MayReport(const PhysBody* b, uint32_t mask, bool triggers) {
+    for (const Collider* c : b->parts)
+        if (LayerIn(mask, c->gameObject()->layer()) && (triggers || !c->isTrigger())) return true;
+    return false;
+}
+
 Rigidbody* NearestRigidbody(GameObject* go) {
     for (GameObject* g = go; g; g = g->parent())
         if (auto* rb = g->GetComponent<Rigidbody>())
@@ -195,9 +203,9 @@ struct PhysicsWorld::Impl {
         Vec3 point{0}, normal{0};
         Vec3 relativeVelocity{0};
     };
-    // The pairs touching after the last step, sorted by key; `next` is this step's, kept
-    // between steps for its storage.
-    std::vector<Pair> touching, next;
+    // The pairs touching after the last step, sorted by key. `began` and `merged` are the
+    // step's work lists, kept between steps for their storage.
+    std::vector<Pair> touching, began, merged;
 
     Pair* Touching(const Key& key) {
         auto it = std::lower_bound(touching.begin(), touching.end(), key,
@@ -796,10 +804,11 @@ void PhysicsWorld::Step(float dt) {
     }
 
     // Touching pairs of this step. A new pair needs real overlap; a known pair lasts
-    // while its manifold keeps any point, which keeps begin/end from flickering.
+    // while its manifold keeps any point, which keeps begin/end from flickering. Known pairs
+    // are marked where they stand in the sorted list; only the few that began are sorted in.
     using Key = Impl::Key;
-    std::vector<Impl::Pair>& now = impl_->next;
-    now.clear();
+    std::vector<Impl::Pair>& began = impl_->began;
+    began.clear();
     auto& disp = impl_->dispatcher;
     int n = disp.getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -822,48 +831,60 @@ void PhysicsWorld::Step(float dt) {
             uint64_t id0 = c0->InstanceId(), id1 = c1->InstanceId();
             Key key{std::min(id0, id1), std::max(id0, id1)};
             if (key == last) continue;  // the first point of a pair speaks for it
-            Impl::Pair* known = impl_->Touching(key);
-            if (known && known->fresh) continue;  // found in another manifold already
-            if (!known && pt.getDistance() > 0.0f) continue;
-            Impl::Pair& p = now.emplace_back();
+            Impl::Pair* p = impl_->Touching(key);
+            if (p && p->fresh) continue;  // found in another manifold already
+            if (!p && pt.getDistance() > 0.0f) continue;
             bool swap = id0 > id1;
-            p.key = key;
-            p.order = static_cast<uint32_t>(now.size());
-            if (known) {
-                // Still touching: the pair carries its handles over.
-                known->fresh = true;
-                p.a = std::move(known->a);
-                p.b = std::move(known->b);
+            if (p) {
+                p->fresh = true;  // still touching: the pair keeps its handles
             } else {
-                p.a = swap ? c1 : c0;
-                p.b = swap ? c0 : c1;
-                p.fresh = true;
+                p = &began.emplace_back();
+                p->key = key;
+                p->order = static_cast<uint32_t>(began.size());
+                p->a = swap ? c1 : c0;
+                p->b = swap ? c0 : c1;
+                p->fresh = true;
             }
-            p.trigger = c0->isTrigger() || c1->isTrigger();
-            p.point = FromBt(pt.getPositionWorldOnB());
-            p.normal = FromBt(pt.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
-            p.relativeVelocity = FromBt(m->getBody0()->getInterpolationLinearVelocity() -
-                                        m->getBody1()->getInterpolationLinearVelocity()) *
-                                 (swap ? -1.0f : 1.0f);
+            p->trigger = c0->isTrigger() || c1->isTrigger();
+            p->point = FromBt(pt.getPositionWorldOnB());
+            p->normal = FromBt(pt.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
+            p->relativeVelocity = FromBt(m->getBody0()->getInterpolationLinearVelocity() -
+                                         m->getBody1()->getInterpolationLinearVelocity()) *
+                                  (swap ? -1.0f : 1.0f);
             last = key;
             if (single) break;
         }
     }
-    // One entry per pair, in key order; a pair new this step and met twice keeps its first.
-    std::sort(now.begin(), now.end(), [](const Impl::Pair& x, const Impl::Pair& y) {
+    // One entry per new pair, in key order; a pair met twice keeps its first.
+    std::sort(began.begin(), began.end(), [](const Impl::Pair& x, const Impl::Pair& y) {
         return x.key != y.key ? x.key < y.key : x.order < y.order;
     });
-    now.erase(std::unique(now.begin(), now.end(),
-                          [](const Impl::Pair& x, const Impl::Pair& y) { return x.key == y.key; }),
-              now.end());
+    began.erase(std::unique(began.begin(), began.end(),
+                            [](const Impl::Pair& x, const Impl::Pair& y) { return x.key == y.key; }),
+                began.end());
     std::vector<std::pair<Impl::Pair, bool>> events;  // pair, began
-    for (auto& p : now)
-        if (p.fresh) events.push_back({p, true});
+    for (auto& p : began) events.push_back({p, true});
+    bool ended = false;
     for (auto& p : impl_->touching)
-        if (!p.fresh) events.push_back({std::move(p), false});
-    for (auto& p : now) p.fresh = false;
-    std::swap(impl_->touching, now);
-    now.clear();
+        if (!p.fresh) {
+            events.push_back({std::move(p), false});
+            ended = true;
+        }
+    auto& touching = impl_->touching;
+    if (ended) std::erase_if(touching, [](const Impl::Pair& p) { return !p.fresh; });
+    if (!began.empty()) {
+        std::vector<Impl::Pair>& merged = impl_->merged;
+        merged.clear();
+        merged.reserve(touching.size() + began.size());
+        std::merge(std::make_move_iterator(touching.begin()), std::make_move_iterator(touching.end()),
+                   std::make_move_iterator(began.begin()), std::make_move_iterator(began.end()),
+                   std::back_inserter(merged),
+                   [](const Impl::Pair& x, const Impl::Pair& y) { return x.key < y.key; });
+        std::swap(touching, merged);
+        merged.clear();
+        began.clear();
+    }
+    for (auto& p : touching) p.fresh = false;
 
     auto deliver = [](Collider* self, Collider* other, const Impl::Pair& p, bool began, bool mineFirst) {
         std::vector<GameObject*> targets{self->gameObject()};
@@ -926,7 +947,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     std::vector<std::pair<btScalar, const btCollisionObject*>>* gathered = nullptr;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!BodyOf(o)) return false;
+        const PhysBody* b = BodyOf(o);
+        if (!b || !MayReport(b, mask, triggers)) return false;
         const btScalar reach = closest ? m_closestHitFraction : 1;
         btScalar entry = 0;
         if (closest) {
@@ -1024,10 +1046,13 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self = nullptr;
     uint32_t mask = 0;
     bool triggers = true;
+    bool anyOnly = false;  // the first collider found answers the query
     std::vector<Collider*> found;
     std::set<Collider*> seen;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return BodyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)) != nullptr;
+        if (anyOnly && !found.empty()) return false;
+        const PhysBody* b = BodyOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return b && MayReport(b, mask, triggers);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -1087,7 +1112,7 @@ std::vector<RaycastHit> Cast(const Vec3& origin, const Vec3& direction, float ma
 }
 
 std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, uint32_t mask,
-                               QueryTriggers t) {
+                               QueryTriggers t, bool anyOnly = false) {
     PhysicsWorld& pw = PhysicsWorld::Get();
     pw.SyncAll(false);
     btCollisionObject probe;
@@ -1097,8 +1122,9 @@ std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose,
     cb.self = &probe;
     cb.mask = mask;
     cb.triggers = t == QueryTriggers::Collide;
+    cb.anyOnly = anyOnly;
     pw.impl().world->contactTest(&probe, cb);
-    pw.impl().queryWorld->contactTest(&probe, cb);
+    if (!anyOnly || cb.found.empty()) pw.impl().queryWorld->contactTest(&probe, cb);
     return cb.found;
 }
 }  // namespace
@@ -1136,19 +1162,39 @@ bool Physics::Linecast(const Vec3& start, const Vec3& end, RaycastHit& hit, uint
     return Raycast(start, end - start, hit, len, mask);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(const Vec3& centre, float radius, uint32_t mask,
-                                              QueryTriggers t) {
+namespace {
+std::vector<Collider*> SphereOverlap(const Vec3& centre, float radius, uint32_t mask, QueryTriggers t,
+                                     bool anyOnly) {
     btSphereShape shape(std::max(radius, 1e-4f));
-    return Overlap(shape, btTransform(btQuaternion::getIdentity(), ToBt(centre)), mask, t);
+    return Overlap(shape, btTransform(btQuaternion::getIdentity(), ToBt(centre)), mask, t, anyOnly);
 }
 
-std::vector<Collider*> Physics::OverlapCapsule(const Vec3& a, const Vec3& b, float radius, uint32_t mask,
-                                               QueryTriggers t) {
+std::vector<Collider*> CapsuleOverlap(const Vec3& a, const Vec3& b, float radius, uint32_t mask,
+                                      QueryTriggers t, bool anyOnly) {
     Vec3 axis = b - a;
     float len = glm::length(axis);
     btCapsuleShape shape(std::max(radius, 1e-4f), len);
     Quat rot = len > 1e-6f ? math::FromToRotation(math::Up(), axis) : Quat(1, 0, 0, 0);
-    return Overlap(shape, btTransform(ToBt(rot), ToBt((a + b) * 0.5f)), mask, t);
+    return Overlap(shape, btTransform(ToBt(rot), ToBt((a + b) * 0.5f)), mask, t, anyOnly);
+}
+}  // namespace
+
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& centre, float radius, uint32_t mask,
+                                              QueryTriggers t) {
+    return SphereOverlap(centre, radius, mask, t, false);
+}
+
+std::vector<Collider*> Physics::OverlapCapsule(const Vec3& a, const Vec3& b, float radius, uint32_t mask,
+                                               QueryTriggers t) {
+    return CapsuleOverlap(a, b, radius, mask, t, false);
+}
+
+bool Physics::CheckCapsule(const Vec3& a, const Vec3& b, float radius, uint32_t mask, QueryTriggers t) {
+    return !CapsuleOverlap(a, b, radius, mask, t, true).empty();
+}
+
+bool Physics::CheckSphere(const Vec3& centre, float radius, uint32_t mask) {
+    return !SphereOverlap(centre, radius, mask, QueryTriggers::Collide, true).empty();
 }
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {

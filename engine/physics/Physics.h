@@ -96,15 +96,13 @@ public:
     static std::vector<Collider*> OverlapCapsule(const Vec3& a, const Vec3& b, float radius,
                                                  uint32_t mask = LayerMask::Everything,
                                                  QueryTriggers t = QueryTriggers::Collide);
+    // Whether the shape overlaps anything: as the overlap is not empty, but it stops at the
+    // first collider found.
     static bool CheckCapsule(const Vec3& a, const Vec3& b, float radius,
                              uint32_t mask = LayerMask::DefaultRaycastLayers,
-                             QueryTriggers t = QueryTriggers::Collide) {
-        return !OverlapCapsule(a, b, radius, mask, t).empty();
-    }
+                             QueryTriggers t = QueryTriggers::Collide);
     static bool CheckSphere(const Vec3& centre, float radius,
-                            uint32_t mask = LayerMask::DefaultRaycastLayers) {
-        return !OverlapSphere(centre, radius, mask).empty();
-    }
+                            uint32_t mask = LayerMask::DefaultRaycastLayers);
 
     // The layer collision matrix (all pairs collide at first).
     static void IgnoreLayerCollision(int a, int b, bool ignore = true);

@@ -90,6 +90,38 @@ TEST_F(PhysicsContactTest, KinematicBodyMovedByItsTransformTriggersToo) {
     EXPECT_EQ(log->events, (std::vector<std::string>{"enter:Coin", "exit:Coin"}));
 }
 
+TEST_F(PhysicsContactTest, PairsBeginningAndEndingTogetherEachReportOnce) {
+    // Three gates and three balls moved by code. The pairs begin in an order unlike their
+    // ids' (a new pair sorts between two touching ones), one ball leaves a gate for the next
+    // in one step, and two leave together: every visit begins once and ends once.
+    std::vector<ContactLog*> gates;
+    for (int i = 0; i < 3; ++i)
+        gates.push_back(Trigger({10.0f * i, 0, 0}, {2, 2, 2})->AddComponent<ContactLog>());
+    std::vector<GameObject*> balls;
+    for (int i = 0; i < 3; ++i) {
+        balls.push_back(Ball({-20, 10.0f * (i + 1), 0}, "B" + std::to_string(i + 1)));
+        balls.back()->AddComponent<Rigidbody>()->set_isKinematic(true);
+    }
+    auto at = [&](int ball, int gate) {
+        balls[ball]->transform()->set_position(gate < 0 ? Vec3(-20, 10.0f * (ball + 1), 0)
+                                                        : Vec3(10.0f * gate, 0, 0));
+    };
+    engine.StepFrames(3);
+    at(0, 0), at(1, 2);
+    engine.StepFrames(3);
+    at(2, 1);
+    engine.StepFrames(3);
+    at(0, 1);  // from the first gate to the second in one step
+    engine.StepFrames(12);
+    at(0, -1), at(2, -1);
+    engine.StepFrames(3);
+    at(1, -1);
+    engine.StepFrames(3);
+    EXPECT_EQ(gates[0]->events, (std::vector<std::string>{"enter:B1", "exit:B1"}));
+    EXPECT_EQ(gates[1]->events, (std::vector<std::string>{"enter:B3", "enter:B1", "exit:B1", "exit:B3"}));
+    EXPECT_EQ(gates[2]->events, (std::vector<std::string>{"enter:B2", "exit:B2"}));
+}
+
 TEST_F(PhysicsContactTest, RestingContactBeginsOnceAndNeverFlickers) {
     auto* floor = GameObject::Create("Floor");
     floor->set_layer(Layers::Floor);

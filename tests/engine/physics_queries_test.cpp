@@ -149,6 +149,17 @@ TEST_F(PhysicsQueryTest, OverlapsFindCollidersTouchingTheShape) {
     EXPECT_TRUE(Physics::CheckCapsule({-3, 0.3f, 0}, {-3, 2.3f, 0}, 0.35f, floorMask));
     EXPECT_FALSE(Physics::CheckCapsule({-3, 1.0f, 0}, {-3, 3.0f, 0}, 0.35f, floorMask));
     EXPECT_FALSE(Physics::CheckCapsule({3, 0.3f, 0}, {3, 2.3f, 0}, 0.35f, LayerMask::GetMask({"Pet"})));
+    // Through the barrel and into the floor: whatever else it meets, the mask decides.
+    EXPECT_TRUE(Physics::CheckCapsule({3, 0.3f, 0}, {3, 2.3f, 0}, 0.35f, floorMask));
+    EXPECT_TRUE(Physics::CheckCapsule({3, 0.6f, 0}, {3, 2.3f, 0}, 0.35f, LayerMask::GetMask({"OilDrum"})));
+    EXPECT_FALSE(Physics::CheckCapsule({3, 0.6f, 0}, {3, 2.3f, 0}, 0.35f, floorMask));
+
+    // A trigger is found unless the query leaves triggers out.
+    auto* strip = Box("Strip", {-6, 1, 0}, {1, 2, 1}, Layers::IgnoreRaycast);
+    strip->GetComponent<BoxCollider>()->set_isTrigger(true);
+    EXPECT_EQ(names(Physics::OverlapSphere({-6, 1, 0}, 0.5f)), (std::vector<std::string>{"Strip"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({-6, 1, 0}, 0.5f, LayerMask::Everything, QueryTriggers::Ignore)),
+              (std::vector<std::string>{}));
     (void)floor;
     (void)far;
 }
