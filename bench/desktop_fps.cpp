@@ -117,6 +117,8 @@ void FrameCounters(benchmark::State& state, DesktopBackend& desktop) {
     state.counters["drawCalls"] = desktop.renderer().stats().drawCalls;
     state.counters["uiDraws"] = desktop.renderer().stats().uiDrawCalls;
     state.counters["oneSided"] = desktop.renderer().stats().oneSidedMeshes;
+    state.counters["culled"] = desktop.renderer().stats().culledMeshes;
+    state.counters["culledShadows"] = desktop.renderer().stats().culledShadows;
 }
 
 // The picture, built from the engine's own objects: composite models under a camera,

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -474,6 +475,157 @@ TEST_F(DesktopTest, ShadowsDrawnTogetherDarkenEachPixelOnceAndLookAsIfDrawnAlone
     EXPECT_NEAR(left, ground * 0.4, 3);
     EXPECT_EQ(both, left) << "where two shadows meet the ground is darkened once";
     EXPECT_EQ(right, left);
+}
+
+// Mesh draws wholly outside the view are left out before they reach GL. Each case draws a
+// cube in the middle and a second one placed against a side of the view: one just beyond a
+// side, behind the camera or past the far plane is left out and the frame is the same, pixel
+// for pixel, as the frame without it; one partly inside, or around the camera, is drawn.
+TEST_F(DesktopTest, MeshesOutsideTheViewAreLeftOutAndTheFrameStaysTheSame) {
+    struct Case {
+        const char* name;
+        Mat4 model;
+        bool culled;
+    };
+    auto at = [](float x, float y, float z) { return glm::translate(Mat4(1), Vec3(x, y, z)); };
+    // From (0, 0, -6) the view's sides at the cube's far face (6.5 m) are 2.11 m out across
+    // and 3.75 m up: a unit cube at 2.65 clears the side by 4 cm.
+    const std::vector<Case> cases = {
+        {"just beyond the right side", at(2.65f, 0, 0), true},
+        {"just beyond the left side", at(-2.65f, 0, 0), true},
+        {"just above the top", at(0, 4.3f, 0), true},
+        {"behind the camera", at(0, 0, -8), true},
+        {"past the far plane", at(0, 0, 95), true},
+        {"partly inside at the right", at(2.3f, 0, 0), false},
+        {"partly inside at the top", at(0, 4.0f, 0), false},
+        {"around the camera", glm::scale(at(0, 0, -6), Vec3(4)), false},
+    };
+    auto cube = std::make_shared<Cube>();
+    const Case* now = nullptr;
+    desktop->AddDrawer(0, [&](Renderer& r, Engine&) {
+        r.BeginCamera(LookingAt(Vec3(0, 0, -6), Vec3(0, 0, 0)));
+        r.DrawMesh(CubeDraw(cube, glm::rotate(Mat4(1), 0.6f, Vec3(0, 1, 0))));
+        if (now) {
+            MeshDraw d = CubeDraw(cube, now->model);
+            d.color = {0.2f, 0.9f, 0.3f, 1};
+            r.DrawMesh(d);
+        }
+        r.EndCamera();
+    });
+    engine.StepFrames(1);
+    EXPECT_EQ(desktop->renderer().stats().culledMeshes, 0);
+    const Image alone = Shoot("alone.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        now = &c;
+        engine.StepFrames(1);
+        EXPECT_EQ(desktop->renderer().stats().culledMeshes, c.culled ? 1 : 0);
+        const int differing = Differing(alone, Shoot("with.png"), Canvas(0, 0, 720, 1280), 0);
+        if (c.culled)
+            EXPECT_EQ(differing, 0);
+        else
+            EXPECT_GT(differing, 100);
+    }
+}
+
+// A camera drawing into a texture culls against its own view, not the frame's.
+TEST_F(DesktopTest, ACameraIntoATextureCullsAgainstItsOwnView) {
+    auto cube = std::make_shared<Cube>();
+    bool intoTexture = false, behindFrameCamera = false;
+    desktop->AddDrawer(0, [&](Renderer& r, Engine&) {
+        CameraPass frame = LookingAt(Vec3(0, 0, -6), Vec3(0, 0, 0));
+        r.BeginCamera(frame);
+        r.EndCamera();
+        CameraPass texture = LookingAt(Vec3(0, 0, 6), Vec3(0, 0, 20));  // looking away
+        texture.target = 1;
+        texture.targetWidth = texture.targetHeight = 64;
+        r.BeginCamera(texture);
+        intoTexture = r.DrawMesh(CubeDraw(cube, glm::translate(Mat4(1), Vec3(0, 0, 10))));
+        behindFrameCamera = r.DrawMesh(CubeDraw(cube, Mat4(1)));
+        r.EndCamera();
+    });
+    engine.StepFrames(1);
+    EXPECT_TRUE(intoTexture) << "in front of the texture's camera, behind the frame's";
+    EXPECT_FALSE(behindFrameCamera) << "in front of the frame's camera, behind the texture's";
+    EXPECT_EQ(desktop->renderer().stats().culledMeshes, 1);
+}
+
+// A part outside the view may throw its shadow into it, so a shadow is tested on its own,
+// flattened as it is drawn. Seen from above, with the light slanting down at 45 degrees, a
+// cube above the camera (left out itself) throws its shadow into the middle of the view;
+// a shadow thrown past the view's side is left out and changes nothing.
+TEST_F(DesktopTest, AShadowIsKeptWhereItFallsInTheViewWhateverItsMeshDoes) {
+    auto cube = std::make_shared<Cube>();
+    CameraPass cam;
+    cam.background = {0.8f, 0.8f, 0.8f, 1};
+    cam.view = glm::lookAtLH(Vec3(0, 12, 0), Vec3(0, 0, 0), Vec3(0, 0, 1));
+    cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 100.0f);
+    std::vector<Vec3> casters;
+    desktop->AddDrawer(0, [&](Renderer& r, Engine&) {
+        r.BeginCamera(cam);
+        for (Vec3 p : casters) {
+            MeshDraw d = CubeDraw(cube, glm::translate(Mat4(1), p));
+            r.DrawMesh(d);
+            ShadowDraw s;
+            s.mesh = d.mesh;
+            s.model = d.model;
+            s.direction = {1, -1, 0, 0};
+            s.plane = {0, 1, 0, 0};
+            s.worldPos = {p.x + p.y, 0, p.z, 0};  // where the shadow lands
+            s.fade = {100, 1, 0.7f, 0};           // full strength all over
+            r.effects().AddShadow(s);
+        }
+        r.effects().DrawShadows(r);
+        r.EndCamera();
+    });
+    engine.StepFrames(1);
+    const Image empty = Shoot("empty.png");
+    const FrameStats& stats = desktop->renderer().stats();
+
+    casters = {{-14, 14, 0}};  // above the camera; its shadow lands at the origin
+    engine.StepFrames(1);
+    EXPECT_EQ(stats.culledMeshes, 1);
+    EXPECT_EQ(stats.culledShadows, 0);
+    const Image thrown = Shoot("thrown.png");
+    const int ground = thrown.at(360, 100)[0], shade = thrown.at(360, 640)[0];
+    EXPECT_GT(ground, 190);
+    EXPECT_NEAR(shade, ground * 0.3, 3) << "the shadow of a part out of view still shows";
+
+    casters = {{20, 14, 0}};  // its shadow lands 34 m out, far past the side
+    engine.StepFrames(1);
+    EXPECT_EQ(stats.culledMeshes, 1);
+    EXPECT_EQ(stats.culledShadows, 1);
+    EXPECT_EQ(stats.shadowTriangles, 0);
+    EXPECT_EQ(Differing(empty, Shoot("past.png"), Canvas(0, 0, 720, 1280), 0), 0);
+}
+
+// The view test itself, on points through a plain perspective: a hull is out only when all
+// of its points lie beyond the same side.
+TEST(ViewCulling, AHullIsOutsideOnlyWhenAllOfItLiesBeyondOneSide) {
+    const Mat4 clip = glm::perspectiveLH_NO(glm::radians(90.0f), 1.0f, 1.0f, 10.0f);
+    struct Case {
+        const char* name;
+        std::vector<Vec3> points;
+        bool outside;
+    };
+    const float nan = std::nanf("");
+    const std::vector<Case> cases = {
+        {"beyond the right side", {{6, 0, 5}, {8, 1, 6}}, true},
+        {"beyond the bottom", {{0, -6, 5}, {1, -9, 8}}, true},
+        {"before the near plane", {{0, 0, 0.5f}, {0.2f, 0.1f, 0.9f}}, true},
+        {"behind the camera", {{0, 0, -3}, {5, 5, -1}}, true},
+        {"past the far plane", {{0, 0, 10.5f}, {1, 1, 12}}, true},
+        {"inside", {{0, 0, 5}}, false},
+        {"straddling the right side", {{4, 0, 5}, {6, 0, 5}}, false},
+        {"beyond two different sides", {{6, 0, 5}, {-6, 0, 5}}, false},  // it spans the view
+        {"on the right side", {{5, 0, 5}, {7, 0, 5}}, false},
+        {"not a number", {{nan, 0, 5}, {8, 0, 5}}, false},
+        {"no points", {}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OutsideView(clip, c.points.data(), c.points.size()), c.outside) << c.name;
+    EXPECT_TRUE(BoxOutsideView(clip, {5.5f, -1, 4}, {7, 1, 5}));
+    EXPECT_FALSE(BoxOutsideView(clip, {4.5f, -1, 4}, {7, 1, 5})) << "its near corners are inside";
 }
 
 TEST_F(DesktopTest, RadialFillCoversItsShareOfTheImage) {

@@ -381,7 +381,16 @@ TEST_F(DesktopSceneTest, RoundPartsAreDrawnCoarserOnlyWhereSmallAndTheirShadowsF
         filter->sharedMesh = std::make_shared<Mesh>(*primitives::Get(c.type));
         engine->StepFrames(1);
         const desktop_test::Image own = WindowTest::Shoot(name + "_own.png");
-        const int full = static_cast<int>(primitives::Get(c.type)->triangles.size() / 3);
+        // Every triangle of the full mesh but those collapsed at a pole, which cover no pixel.
+        const Mesh& whole = *primitives::Get(c.type);
+        int full = 0;
+        for (size_t t = 0; t + 2 < whole.triangles.size(); t += 3) {
+            const Vec3 &a = whole.vertices[whole.triangles[t]], &b = whole.vertices[whole.triangles[t + 1]],
+                       &d = whole.vertices[whole.triangles[t + 2]];
+            full += glm::distance(a, b) > 1e-6f && glm::distance(b, d) > 1e-6f && glm::distance(d, a) > 1e-6f;
+        }
+        if (c.type != PrimitiveType::Cylinder)
+            EXPECT_LT(full, static_cast<int>(whole.triangles.size() / 3)) << "a round end has a pole";
         EXPECT_EQ(stats.triangles, full);
         EXPECT_EQ(stats.shadowTriangles, full);
         EXPECT_EQ(shadowTriangles, triangles) << "the shadow is drawn from the body's mesh";

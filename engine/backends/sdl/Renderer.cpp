@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <stdexcept>
@@ -36,6 +37,34 @@ bool Letterbox::ToCanvas(Vec2 p, Vec2& canvas, int fw, int fh) const {
     bool inside = cx >= 0 && cy >= 0 && cx <= fw && cy <= fh;
     canvas = {std::clamp(cx, 0.0f, static_cast<float>(fw)), std::clamp(cy, 0.0f, static_cast<float>(fh))};
     return inside;
+}
+
+bool OutsideView(const Mat4& clip, const Vec3* points, size_t count) {
+    if (count == 0) return false;
+    // Each side of the view volume as a row combination: x <= w is (w - x) >= 0, and so on.
+    // A point counts as beyond a side only by more than rounding: the GL side computes the
+    // same position through other matrix products.
+    bool beyond[6] = {true, true, true, true, true, true};
+    for (size_t i = 0; i < count; ++i) {
+        const Vec4 q = clip * Vec4(points[i], 1);
+        if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
+            return false;
+        const float slack = 1e-6f * (std::abs(q.w) + std::abs(q.x) + std::abs(q.y) + std::abs(q.z)) + 1e-7f;
+        const float sides[6] = {q.w - q.x, q.w + q.x, q.w - q.y, q.w + q.y, q.w - q.z, q.w + q.z};
+        bool any = false;
+        for (int k = 0; k < 6; ++k) {
+            beyond[k] = beyond[k] && sides[k] < -slack;
+            any = any || beyond[k];
+        }
+        if (!any) return false;
+    }
+    return true;
+}
+
+bool BoxOutsideView(const Mat4& clip, const Vec3& lo, const Vec3& hi) {
+    Vec3 corners[8];
+    for (int k = 0; k < 8; ++k) corners[k] = {k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z};
+    return OutsideView(clip, corners, 8);
 }
 
 namespace {
@@ -78,11 +107,9 @@ void main() {
 
 // Lit per vertex: with directional lights only, a flat face gets the same light at each
 // of its corners as at each of its pixels, and the software rasteriser spends most of a
-// battle frame shading pixels.
-// Lit per vertex: with directional lights only, a flat face gets the same light at each
-// of its corners as at each of its pixels, and the software rasteriser spends most of a
 // battle frame shading pixels. Drawn instanced: each instance brings its model and normal
-// matrices, colour and emission.
+// matrices, colour and emission. Compiled twice, with and without a texture: an untextured
+// draw then neither passes uvs to its pixels nor samples anything.
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -99,14 +126,18 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform int uUnlit;
 out vec3 vLight;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 flat out vec4 vColor;
-flat out vec4 vEmission;
+flat out vec3 vEmission;  // weighed by its strength already
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
+#ifdef TEXTURED
     vUv = aUv;
+#endif
     vColor = iColor;
-    vEmission = iEmission;
+    vEmission = iEmission.rgb * iEmission.a;
     vLight = vec3(1.0);
     if (uUnlit == 0) {
         vec3 n = normalize(iNormalMat * aNormal);
@@ -121,16 +152,19 @@ void main() {
 
 const char* kMeshFs = R"(#version 330 core
 in vec3 vLight;
+#ifdef TEXTURED
 in vec2 vUv;
-flat in vec4 vColor;
-flat in vec4 vEmission;
 uniform sampler2D uTex;
-uniform int uTextured;
+#endif
+flat in vec4 vColor;
+flat in vec3 vEmission;
 out vec4 oColor;
 void main() {
     vec4 base = vColor;
-    if (uTextured != 0) base *= texture(uTex, vUv);
-    oColor = vec4(base.rgb * vLight + vEmission.rgb * vEmission.a, base.a);
+#ifdef TEXTURED
+    base *= texture(uTex, vUv);
+#endif
+    oColor = vec4(base.rgb * vLight + vEmission, base.a);
 })";
 
 const char* kWorldVs = R"(#version 330 core
@@ -223,18 +257,59 @@ struct CachedMesh {
     // or clockwise (-1) seen from outside; 0: anything else (open, mixed), never culled.
     int outward = 0;
     Vec3 boundsMin{0}, boundsMax{0};
+    // The same triangles with the corners at one position sharing one vertex, positions
+    // only; 0 when no two vertices share a position (the vertex array serves).
+    GLuint positionVao = 0, positionEbo = 0;
+    void Release() {
+        glDeleteVertexArrays(1, &vao);
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ebo);
+        if (positionVao) glDeleteVertexArrays(1, &positionVao);
+        if (positionEbo) glDeleteBuffers(1, &positionEbo);
+        vao = vbo = ebo = positionVao = positionEbo = 0;
+    }
 };
 
-// Which way a mesh's triangles turn, if it is a closed surface: vertices at the same
-// position count as one (primitives repeat them along seams with other normals), every
-// edge must be walked once each way by its two triangles, and the sign of the enclosed
-// volume tells the turn. Triangles that collapse to a line or a point are left out; they
-// cover no pixel.
-int OutwardTurn(const MeshView& m, Vec3 lo, Vec3 hi) {
-    // Seams computed at 0 and at a full turn meet within rounding, not bit for bit: positions
-    // are compared on a grid a hundred-thousandth of the mesh's size.
+// The indices of `m` with every vertex replaced by the first one at exactly the same
+// position; empty when no two vertices share one. A pass that reads positions only shades
+// each corner once, where a mesh repeats its corners with other normals or uvs.
+std::vector<uint32_t> SharedCorners(const MeshView& m) {
+    struct Key {
+        uint32_t x, y, z;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Key& k) const {
+            return (static_cast<size_t>(k.x) * 0x9E3779B97F4A7C15ull) ^ (static_cast<size_t>(k.y) << 21) ^
+                   (static_cast<size_t>(k.z) * 0xC2B2AE3D27D4EB4Full);
+        }
+    };
+    std::unordered_map<Key, uint32_t, Hash> first;
+    first.reserve(m.vertexCount);
+    std::vector<uint32_t> to(m.vertexCount);
+    bool shared = false;
+    for (size_t i = 0; i < m.vertexCount; ++i) {
+        Key k;
+        std::memcpy(&k.x, &m.positions[i].x, 4);
+        std::memcpy(&k.y, &m.positions[i].y, 4);
+        std::memcpy(&k.z, &m.positions[i].z, 4);
+        auto [it, fresh] = first.emplace(k, static_cast<uint32_t>(i));
+        to[i] = it->second;
+        shared = shared || !fresh;
+    }
+    if (!shared) return {};
+    std::vector<uint32_t> out(m.indexCount);
+    for (size_t i = 0; i < m.indexCount; ++i) out[i] = to[m.indices[i]];
+    return out;
+}
+
+// Each vertex's place on a grid a hundred-thousandth of the mesh's size: seams computed at 0
+// and at a full turn, and the corners a round shape gathers at its poles, meet within
+// rounding, not bit for bit. Vertices of one place share one number; empty for a mesh
+// without size.
+std::vector<uint32_t> WeldOnGrid(const MeshView& m, Vec3 lo, Vec3 hi) {
     const float size = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
-    if (!(size > 0) || !std::isfinite(size)) return 0;
+    if (!(size > 0) || !std::isfinite(size)) return {};
     const double cell = size * 1e-5;
     std::map<std::tuple<int64_t, int64_t, int64_t>, uint32_t> weld;
     std::vector<uint32_t> id(m.vertexCount);
@@ -244,6 +319,30 @@ int OutwardTurn(const MeshView& m, Vec3 lo, Vec3 hi) {
         id[i] = weld.emplace(std::make_tuple(q(p.x), q(p.y), q(p.z)), static_cast<uint32_t>(weld.size()))
                     .first->second;
     }
+    return id;
+}
+
+// The triangles of `m` less those whose corners meet on the grid (`id`): collapsed to a line or
+// a point, narrower than a hundred-thousandth of the mesh, they cover no pixel, yet each costs
+// the rasteriser's set-up as much as a visible one. A sphere's poles are rows of them.
+std::vector<uint32_t> KeptTriangles(const MeshView& m, const std::vector<uint32_t>& id) {
+    std::vector<uint32_t> kept;
+    kept.reserve(m.indexCount);
+    for (size_t t = 0; t + 2 < m.indexCount; t += 3) {
+        const uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
+        if (!id.empty() && (id[a] == id[b] || id[b] == id[c] || id[c] == id[a])) continue;
+        kept.insert(kept.end(), {a, b, c});
+    }
+    return kept;
+}
+
+// Which way a mesh's triangles turn, if it is a closed surface: vertices at one place on the
+// grid (`id`) count as one (primitives repeat them along seams with other normals), every
+// edge must be walked once each way by its two triangles, and the sign of the enclosed
+// volume tells the turn. Triangles that collapse to a line or a point are left out; they
+// cover no pixel.
+int OutwardTurn(const MeshView& m, const std::vector<uint32_t>& id) {
+    if (id.empty()) return 0;
     std::unordered_map<uint64_t, int> edges;
     edges.reserve(m.indexCount);
     auto key = [](uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; };
@@ -276,7 +375,8 @@ Vec2 Bilinear(const Vec2 c[4], float s, float t) {
 
 struct Renderer::Impl {
     GLuint uiProgram = 0, meshProgram = 0, worldProgram = 0, passProgram = 0, blitProgram = 0;
-    GLuint uiWrapProgram = 0;  // the UI program for pictures that repeat their texture
+    GLuint texturedMeshProgram = 0;  // the mesh program for textured draws
+    GLuint uiWrapProgram = 0;        // the UI program for pictures that repeat their texture
     GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
     GLuint worldVao = 0, worldVbo = 0, worldEbo = 0;
     GLuint emptyVao = 0;
@@ -315,8 +415,10 @@ struct Renderer::Impl {
 
     // Uniform names are string literals, so their addresses identify them.
     std::map<std::pair<GLuint, const char*>, GLint> locations;
-    bool meshPassSet = false;               // the mesh program holds this camera pass's uniforms
-    int meshUnlit = -1, meshTextured = -1;  // what the mesh program's switches hold (-1: unknown)
+    // Per mesh program (untextured, textured): whether it holds this camera pass's uniforms,
+    // and what its lighting switch holds (-1: unknown).
+    bool meshPassSet[2] = {false, false};
+    int meshUnlit[2] = {-1, -1};
 
     // What one instance of a mesh draw brings to the mesh program (attributes 3 to 11).
     struct MeshInstance {
@@ -447,8 +549,20 @@ struct Renderer::Impl {
             glBindVertexArray(c.vao);
             glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
             glBufferData(GL_ARRAY_BUFFER, data.size() * sizeof(float), data.data(), GL_STATIC_DRAW);
+            c.boundsMin = c.boundsMax = v.positions[0];
+            for (size_t i = 1; i < n; ++i) {
+                c.boundsMin = glm::min(c.boundsMin, v.positions[i]);
+                c.boundsMax = glm::max(c.boundsMax, v.positions[i]);
+            }
+            const std::vector<uint32_t> id =
+                c.broken ? std::vector<uint32_t>{} : WeldOnGrid(v, c.boundsMin, c.boundsMax);
+            const std::vector<uint32_t> kept = c.broken ? std::vector<uint32_t>{} : KeptTriangles(v, id);
+            MeshView drawn = v;
+            drawn.indices = kept.data();
+            drawn.indexCount = kept.size();
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.ebo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, v.indexCount * sizeof(uint32_t), v.indices, GL_STATIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, kept.size() * sizeof(uint32_t), kept.data(),
+                         GL_STATIC_DRAW);
             GLsizei stride = 8 * sizeof(float);
             glEnableVertexAttribArray(0);
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -458,15 +572,30 @@ struct Renderer::Impl {
             glEnableVertexAttribArray(2);
             glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                                   reinterpret_cast<void*>(6 * sizeof(float)));
-            c.indexCount = static_cast<GLsizei>(v.indexCount);
-            c.boundsMin = c.boundsMax = v.positions[0];
-            for (size_t i = 1; i < n; ++i) {
-                c.boundsMin = glm::min(c.boundsMin, v.positions[i]);
-                c.boundsMax = glm::max(c.boundsMax, v.positions[i]);
+            c.indexCount = static_cast<GLsizei>(kept.size());
+            c.outward = c.broken ? 0 : OutwardTurn(drawn, id);
+            const std::vector<uint32_t> corners =
+                kept.empty() ? std::vector<uint32_t>{} : SharedCorners(drawn);
+            if (corners.empty()) {
+                if (c.positionVao) glDeleteVertexArrays(1, &c.positionVao);
+                if (c.positionEbo) glDeleteBuffers(1, &c.positionEbo);
+                c.positionVao = c.positionEbo = 0;
+            } else {
+                if (!c.positionVao) {
+                    glGenVertexArrays(1, &c.positionVao);
+                    glGenBuffers(1, &c.positionEbo);
+                }
+                glBindVertexArray(c.positionVao);
+                glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
+                glEnableVertexAttribArray(0);
+                glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.positionEbo);
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER, corners.size() * sizeof(uint32_t), corners.data(),
+                             GL_STATIC_DRAW);
             }
-            c.outward = c.broken ? 0 : OutwardTurn(v, c.boundsMin, c.boundsMax);
         }
-        return c.broken ? nullptr : &c;
+        // A mesh all of whose triangles collapse shows nothing.
+        return c.broken || c.indexCount == 0 ? nullptr : &c;
     }
 
     GLuint TextureOf(const TextureView& v) {
@@ -626,7 +755,14 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     std::string wrapFs = kUiFs;
     wrapFs.insert(wrapFs.find('\n') + 1, "#define WRAP\n");  // after the version line
     m.uiWrapProgram = LinkProgram(kUiVs, wrapFs.c_str());
+    auto withDefine = [](const char* source, const char* define) {
+        std::string out = source;
+        out.insert(out.find('\n') + 1, std::string("#define ") + define + "\n");  // after the version line
+        return out;
+    };
     m.meshProgram = LinkProgram(kMeshVs, kMeshFs);
+    m.texturedMeshProgram =
+        LinkProgram(withDefine(kMeshVs, "TEXTURED").c_str(), withDefine(kMeshFs, "TEXTURED").c_str());
     m.worldProgram = LinkProgram(kWorldVs, kUiFs);
     m.passProgram = LinkProgram(kFullViewportVs, kPassFs);
     m.blitProgram = LinkProgram(kFullViewportVs, kBlitFs);
@@ -684,9 +820,7 @@ Renderer::~Renderer() {
     for (auto& [k, t] : m.textures)
         if (t.id) glDeleteTextures(1, &t.id);
     for (auto& [k, c] : m.meshes) {
-        glDeleteVertexArrays(1, &c.vao);
-        glDeleteBuffers(1, &c.vbo);
-        glDeleteBuffers(1, &c.ebo);
+        c.Release();
     }
     for (auto& [k, t] : m.targets) t.Destroy();
     m.frame.Destroy();
@@ -697,8 +831,8 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(3, vaos);
     GLuint bufs[] = {m.uiVbo, m.uiEbo, m.worldVbo, m.worldEbo, m.instanceVbo};
     glDeleteBuffers(5, bufs);
-    for (GLuint p :
-         {m.uiProgram, m.uiWrapProgram, m.meshProgram, m.worldProgram, m.passProgram, m.blitProgram})
+    for (GLuint p : {m.uiProgram, m.uiWrapProgram, m.meshProgram, m.texturedMeshProgram, m.worldProgram,
+                     m.passProgram, m.blitProgram})
         glDeleteProgram(p);
 }
 
@@ -744,9 +878,7 @@ void Renderer::EndFrame() {
     }
     for (auto it = m.meshes.begin(); it != m.meshes.end();) {
         if (it->second.owner.expired()) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ebo);
+            it->second.Release();
             it = m.meshes.erase(it);
         } else {
             ++it;
@@ -783,7 +915,7 @@ void Renderer::BeginCamera(const CameraPass& cam) {
     if (bits) glClear(bits);
     glDisable(GL_SCISSOR_TEST);
     m.camera = cam;
-    m.meshPassSet = false;
+    m.meshPassSet[0] = m.meshPassSet[1] = false;
     m.viewProj = cam.projection * cam.view;
     Mat4 inv = glm::inverse(cam.view);
     m.cameraPos = Vec3(inv[3]);
@@ -792,12 +924,18 @@ void Renderer::BeginCamera(const CameraPass& cam) {
     glDepthFunc(GL_LEQUAL);
 }
 
-void Renderer::DrawMesh(const MeshDraw& d) {
+bool Renderer::DrawMesh(const MeshDraw& d) {
     Impl& m = *impl_;
-    if (!m.inCamera) return;
+    if (!m.inCamera) return false;
     if (!m.queuedMeshes.empty() && (m.ReplacesQueued(d.mesh) || m.ReplacesQueued(d.texture))) m.FlushMeshes();
     const CachedMesh* found = m.MeshOf(d.mesh);
-    if (!found) return;
+    if (!found) return false;
+    // What lies wholly outside the view would only be clipped away by the driver, after it
+    // has shaded its vertices.
+    if (BoxOutsideView(m.viewProj * d.model, found->boundsMin, found->boundsMax)) {
+        ++stats_.culledMeshes;
+        return false;
+    }
     Impl::QueuedMesh q;
     q.mesh = found;
     q.texture = m.TextureOf(d.texture);
@@ -815,6 +953,7 @@ void Renderer::DrawMesh(const MeshDraw& d) {
     // opaque ones before it and before any after it.
     m.queuedMeshes.push_back(q);
     if (q.blend) m.FlushMeshes();
+    return true;
 }
 
 // Opaque draws of one mesh, texture and state go in one instanced call, in the order they
@@ -822,11 +961,16 @@ void Renderer::DrawMesh(const MeshDraw& d) {
 // surfaces meet at exactly the same depth can the one that now comes later show instead.
 void Renderer::Impl::FlushMeshes() {
     if (queuedMeshes.empty()) return;
-    const GLuint p = meshProgram;
-    glUseProgram(p);
-    // What stays the same for the whole camera pass is given once, at its first mesh.
-    if (!meshPassSet) {
-        meshPassSet = true;
+    // The program for textured draws or the other; what stays the same for the whole camera
+    // pass is given to each once, at its first mesh.
+    int current = -1;
+    GLuint p = 0;
+    auto use = [&](int textured) {
+        current = textured;
+        p = textured ? texturedMeshProgram : meshProgram;
+        glUseProgram(p);
+        if (meshPassSet[textured]) return;
+        meshPassSet[textured] = true;
         glUniformMatrix4fv(Loc(p, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
         glUniform3f(Loc(p, "uCameraPos"), cameraPos.x, cameraPos.y, cameraPos.z);
         int count = std::min<int>(4, static_cast<int>(camera.lights.size()));
@@ -842,8 +986,8 @@ void Renderer::Impl::FlushMeshes() {
         glUniform3fv(Loc(p, "uLightColor"), 4, cols);
         glUniform1i(Loc(p, "uLightCount"), count);
         glUniform3f(Loc(p, "uAmbient"), camera.ambient.r, camera.ambient.g, camera.ambient.b);
-        glUniform1i(Loc(p, "uTex"), 0);
-    }
+        if (textured) glUniform1i(Loc(p, "uTex"), 0);
+    };
     // Batches in the order of their first draw; a frame has only a handful.
     auto same = [](const QueuedMesh& a, const QueuedMesh& b) {
         return a.mesh == b.mesh && a.texture == b.texture && a.unlit == b.unlit && a.blend == b.blend &&
@@ -876,9 +1020,9 @@ void Renderer::Impl::FlushMeshes() {
     for (const Batch& b : batches) {
         const QueuedMesh& q = queuedMeshes[b.first];
         const int unlit = q.unlit ? 1 : 0, textured = q.texture != white ? 1 : 0;  // white samples as none
-        if (unlit != meshUnlit) glUniform1i(Loc(p, "uUnlit"), meshUnlit = unlit);
-        if (textured != meshTextured) glUniform1i(Loc(p, "uTextured"), meshTextured = textured);
-        glBindTexture(GL_TEXTURE_2D, q.texture);
+        if (textured != current) use(textured);
+        if (unlit != meshUnlit[textured]) glUniform1i(Loc(p, "uUnlit"), meshUnlit[textured] = unlit);
+        if (textured) glBindTexture(GL_TEXTURE_2D, q.texture);
         if (q.blend) {
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -1184,7 +1328,9 @@ void Renderer::DrawCustom(const std::function<void(const CustomContext&)>& fn) {
     c.texture = [&m](const TextureView& v) { return static_cast<unsigned>(m.TextureOf(v)); };
     c.mesh = [&m](const MeshView& v) {
         const CachedMesh* found = m.MeshOf(v);
-        return found ? MeshBuffers{found->vao, found->indexCount, found->outward != 0} : MeshBuffers{};
+        return found ? MeshBuffers{found->vao,       found->indexCount, found->outward != 0,
+                                   found->boundsMin, found->boundsMax,  found->positionVao}
+                     : MeshBuffers{};
     };
     fn(c);
     ++stats_.drawCalls;

@@ -152,8 +152,17 @@ struct FrameStats {
     int textureUploads = 0;
     int oneSidedMeshes = 0;   // closed meshes drawn without their hidden far side
     int shadowTriangles = 0;  // of the planar shadows (not in `triangles`)
+    int culledMeshes = 0;     // mesh draws left out, wholly outside their camera's view
+    int culledShadows = 0;    // planar shadows left out, wholly outside their camera's view
     int uiDrawCalls = 0;      // of the UI layer (also in `drawCalls`)
 };
+
+// Whether nothing of the convex hull of `points` can show through `clip` (a model, view
+// and projection matrix): all of them lie beyond one side of the view volume, or beyond
+// its near or far plane. Points merely near a side count as inside.
+bool OutsideView(const Mat4& clip, const Vec3* points, size_t count);
+// The same for a box given by its corners `lo` and `hi`.
+bool BoxOutsideView(const Mat4& clip, const Vec3& lo, const Vec3& hi);
 
 class ShaderEffects;
 
@@ -161,7 +170,11 @@ class ShaderEffects;
 struct MeshBuffers {
     unsigned vertexArray = 0;  // 0: the mesh cannot be drawn
     int indexCount = 0;
-    bool closed = false;  // a closed surface whose triangles all turn one way seen from outside
+    bool closed = false;              // a closed surface whose triangles all turn one way seen from outside
+    Vec3 boundsMin{0}, boundsMax{0};  // the box around its vertices, in its own space
+    // The same triangles with the corners at one position sharing one vertex, positions only
+    // (attribute 0), for a pass that reads nothing else; 0: use `vertexArray`.
+    unsigned positionArray = 0;
 };
 
 // What a custom GL pass may know: the bound target's size, inside a camera pass its
@@ -199,7 +212,8 @@ public:
     bool drawsIntoWindow() const;
 
     void BeginCamera(const CameraPass& camera);
-    void DrawMesh(const MeshDraw& draw);
+    // False when nothing is drawn: the mesh cannot be drawn, or lies wholly outside the view.
+    bool DrawMesh(const MeshDraw& draw);
     // Camera-facing quads; `texture` empty: soft round dots.
     void DrawParticles(const std::vector<Particle>& particles, const TextureView& texture, bool additive);
     // Unlit triangles in world space with their own colours (lines, trails).
@@ -237,6 +251,7 @@ public:
     const FrameStats& stats() const { return stats_; }
     // For the effects, which draw through DrawCustom.
     void CountShadowTriangles(int n) { stats_.shadowTriangles += n; }
+    void CountCulledShadow() { ++stats_.culledShadows; }
 
     // Runs a pass of its own GL drawing in the current order (after what was drawn so far).
     void DrawCustom(const std::function<void(const CustomContext&)>& fn);

@@ -264,9 +264,10 @@ void SceneDrawer::DrawCamera(Renderer& r, Camera& cam) {
                 d.color = color;
                 if (mat) d.texture = ViewOf(mat->mainTexture());
                 d.unlit = Contains(shader, "Unlit") || additive || shader == kOutlineMaskShader;
-                if (cam.targetTexture) Cover(covered, viewProj * item.world, m.bounds());
                 if (item.tinted) d.emission = item.tint;
-                r.DrawMesh(d);
+                // What the view leaves out covers nothing of a texture; its shadow may still
+                // fall inside.
+                if (r.DrawMesh(d) && cam.targetTexture) Cover(covered, viewProj * item.world, m.bounds());
                 if (mat) AddShadow(r, d, *mat);
                 break;
             }

@@ -140,6 +140,36 @@ void main() {
 
 GLint Loc(unsigned p, const char* name) { return glGetUniformLocation(p, name); }
 
+// Whether a shadow can show nowhere in the view: its mesh's box flattened as the shadow
+// program flattens each vertex. That map is affine on either side of the plane (along the
+// light above it, straight onto it below), so the flattened box lies inside the hull of its
+// corners' images and of the points where its edges cross the plane, which stay put.
+bool ShadowOutsideView(const Mat4& viewProj, const ShadowDraw& d, const Vec3& lo, const Vec3& hi) {
+    const Vec3 n(d.plane);
+    const float w = d.plane.w;
+    const Vec3 light = math::Normalize(Vec3(d.direction));
+    const float towards = std::min(glm::dot(n, light), -0.05f);
+    Vec3 world[8];
+    for (int k = 0; k < 8; ++k)
+        world[k] = Vec3(d.model * Vec4(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z, 1));
+    Vec3 points[8 + 12];
+    size_t count = 0;
+    for (const Vec3& p : world) {
+        Vec3 on = p + light * std::max((w - glm::dot(n, p)) / towards, 0.0f);
+        on -= n * (glm::dot(n, on) - w);
+        points[count++] = on;
+    }
+    // The box's twelve edges join corners differing in one bit.
+    for (int a = 0; a < 8; ++a)
+        for (int bit = 1; bit < 8; bit <<= 1) {
+            const int b = a | bit;
+            if (b == a) continue;
+            const float da = glm::dot(n, world[a]) - w, db = glm::dot(n, world[b]) - w;
+            if ((da < 0) != (db < 0)) points[count++] = world[a] + (world[b] - world[a]) * (da / (da - db));
+        }
+    return OutsideView(viewProj, points, count);
+}
+
 }  // namespace
 
 ShaderEffects::ShaderEffects() {
@@ -292,9 +322,15 @@ void ShaderEffects::DrawShadows(Renderer& r) {
         };
         std::vector<Batch> batches;
         std::vector<uint32_t> batchOf(shadows.size(), ~0u);
+        const Mat4 viewProj = c.projection * c.view;
         for (size_t i = 0; i < shadows.size(); ++i) {
             const MeshBuffers mesh = c.mesh(shadows[i].mesh);
             if (!mesh.vertexArray) continue;
+            // Tested on its own: a part outside the view may throw its shadow into it.
+            if (ShadowOutsideView(viewProj, shadows[i], mesh.boundsMin, mesh.boundsMax)) {
+                r.CountCulledShadow();
+                continue;
+            }
             size_t b = 0;
             while (b < batches.size() && batches[b].mesh.vertexArray != mesh.vertexArray) ++b;
             if (b == batches.size()) batches.push_back({mesh, 0, 0});
@@ -315,7 +351,6 @@ void ShaderEffects::DrawShadows(Renderer& r) {
             }
         }
         glUseProgram(shadowProgram_);
-        Mat4 viewProj = c.projection * c.view;
         glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &viewProj[0][0]);
         glBindBuffer(GL_ARRAY_BUFFER, shadowInstances_);
         const size_t bytes = instances_.size() * sizeof(ShadowInstance);
@@ -349,7 +384,9 @@ void ShaderEffects::DrawShadows(Renderer& r) {
                 glEnable(GL_CULL_FACE);
             else
                 glDisable(GL_CULL_FACE);
-            glBindVertexArray(b.mesh.vertexArray);
+            // Only positions are read: the corners a mesh repeats with other normals or
+            // uvs are shaded once.
+            glBindVertexArray(b.mesh.positionArray ? b.mesh.positionArray : b.mesh.vertexArray);
             PointInstanceAttributes({4, 4, 4, 4, 4, 4, 4, 4}, sizeof(ShadowInstance),
                                     b.first * sizeof(ShadowInstance));
             glDrawElementsInstanced(GL_TRIANGLES, b.mesh.indexCount, GL_UNSIGNED_INT, nullptr,
