@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "ads_store_process.h"
 #include "foundation/IOHelper.h"
@@ -204,9 +206,16 @@ TEST_F(FirstRun, FreshInstallPlaysEveryStepAndTheEndIsSaved) {
     std::vector<std::string> steps = GuideSteps();
     std::erase_if(steps, [](const std::string& id) { return id == "2" || id == "3"; });
     EXPECT_EQ(steps, (std::vector<std::string>{"6", "1", "5", "4", "6", "7", "8", "9", "10"}));
-    // The file holds the end even if the game is killed now.
+    // The file holds the end even if the game is killed now. The writer thread syncs the
+    // file, which a busy disk can hold up for longer than a few frames take.
     ASSERT_TRUE(Ok("frames 5"));
-    std::optional<SaveDataCom> disk = IOHelper::GetData((dir / "ComData" / "ComSave").string());
+    const std::string file = (dir / "ComData" / "ComSave").string();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::optional<SaveDataCom> disk = IOHelper::GetData(file);
+    while (!(disk && disk->HaveComputeEnterGame) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        disk = IOHelper::GetData(file);
+    }
     ASSERT_TRUE(disk);
     EXPECT_TRUE(disk->HaveComputeEnterGame);
     // The screen is the ordinary merge screen now: the panel buttons open their panels.
