@@ -157,14 +157,22 @@ void UpdateShader::Update() {
     const Shadow before = fed_;
     fed_ = now;
     fedVersions_.resize(mMatList.size(), 0);
+    // What moved is the same for every part, so it is worked out once for the body.
+    using Write = eng::Material::VectorWrite;
+    const Write all[] = {
+        {worldPos, now.worldPos}, {projDir, now.projDir}, {plane, now.plane}, {fade, {0, 1.5f, 0.7f, 0}}};
+    Write moved[3];
+    size_t nMoved = 0;
+    if (now.worldPos != before.worldPos) moved[nMoved++] = all[0];
+    if (now.projDir != before.projDir) moved[nMoved++] = all[1];
+    if (now.plane != before.plane) moved[nMoved++] = all[2];
     for (size_t i = 0; i < mMatList.size(); ++i) {
         eng::Material* m = mMatList[i].get();
         if (!m) continue;
-        const bool ours = m->version() == fedVersions_[i];
-        if (!ours || now.worldPos != before.worldPos) m->SetVector(worldPos, now.worldPos);
-        if (!ours || now.projDir != before.projDir) m->SetVector(projDir, now.projDir);
-        if (!ours || now.plane != before.plane) m->SetVector(plane, now.plane);
-        if (!ours) m->SetVector(fade, {0, 1.5f, 0.7f, 0});
+        if (m->version() != fedVersions_[i])
+            m->SetVectors(all);
+        else if (nMoved)
+            m->SetVectors({moved, nMoved});
         fedVersions_[i] = m->version();
     }
 }

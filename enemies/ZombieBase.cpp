@@ -131,6 +131,10 @@ void ZombieBase::Update() {
     }
 }
 
+namespace {
+constexpr float kFacingSlack = 0.05f;  // degrees
+}  // namespace
+
 void ZombieBase::LookAtTarget(eng::Transform* target) {
     if (!target) return;
     eng::Transform* t = transform();
@@ -145,6 +149,10 @@ void ZombieBase::LookAtTarget(eng::Transform* target) {
     const eng::Vec3 axis = eng::math::Normalize(glm::cross(d, forward));
     if (eng::math::Approximately(axis, eng::Vec3(0))) return;
     float angle = eng::math::Angle(d, forward);
+    // A turn of a few hundredths of a degree cannot be seen (a shaking camera asks for
+    // them often), yet it would move the whole body, every part's pose and its
+    // physics every frame a walker stands at the line.
+    if (angle < kFacingSlack) return;
     if (eng::math::Approximately(axis, up)) angle = -angle;
     t->set_rotation(eng::math::AngleAxis(angle, up) * rotation);
 }

@@ -89,7 +89,8 @@ GameObject* InfoCanvas(GameObject* root, float height) {
     GameObject* bg = UI("background", info, {0.5f, 0.5f}, {0, -10}, {220, 24});
     Picture(bg, "", eng::Color(0.1f, 0.05f, 0.05f, 0.85f), false);
     GameObject* sliderObject = UI("Slider", bg, {0.5f, 0.5f}, {0, 0}, {214, 18});
-    GameObject* fill = UI("Fill", sliderObject, {0, 0.5f}, {0, 0}, {214, 18});
+    // The slider's anchors give the fill its whole size: no size beyond them.
+    GameObject* fill = UI("Fill", sliderObject, {0, 0.5f}, {0, 0}, {0, 0});
     Picture(fill, "", eng::Color(0.85f, 0.1f, 0.1f, 1), false);
     auto* slider = sliderObject->AddComponent<eng::Slider>();
     slider->fillRect = eng::ui::RectOf(fill);

@@ -313,7 +313,8 @@ GameObject* InfoCanvas(GameObject* parent, const std::string& name, float height
     GameObject* bg = UI("background", info, {0.5f, 0.5f}, {0, -8}, {140, 18});
     Picture(bg, "", eng::Color(0.1f, 0.1f, 0.1f, 0.85f), false);
     GameObject* slider = UI("Slider", bg, {0.5f, 0.5f}, {0, 0}, {136, 14});
-    GameObject* fill = UI("Fill", slider, {0, 0.5f}, {0, 0}, {136, 14});
+    // The slider's anchors give the fill its whole size: no size beyond them.
+    GameObject* fill = UI("Fill", slider, {0, 0.5f}, {0, 0}, {0, 0});
     Picture(fill, "", eng::Color(0.85f, 0.1f, 0.1f, 1), false);
     auto* s = slider->AddComponent<eng::Slider>();
     s->fillRect = eng::ui::RectOf(fill);

@@ -23,16 +23,18 @@ void Transform::HierarchyChanged() {
     // A new transform starts stale, but the children may still hold poses under the old one.
     stale_ = false;
     Moved();
+    LayoutParentChanged();
+    if (GameObject* go = gameObject())
+        for (size_t i = 0, n = go->childCount(); i < n; ++i)
+            if (Transform* t = go->child(i)->transform()) t->LayoutParentChanged();
 }
 
 const Transform::WorldPose& Transform::Pose() const {
     if (!stale_) return world_;
     WorldPose w;
-    bool uncached = derivedLocalPose_;
     Mat4 local = localMatrix();
     if (Transform* p = parent()) {
         const WorldPose& pw = p->Pose();
-        uncached = uncached || p->uncached_;
         w.matrix = pw.matrix * local;
         w.rotation = pw.rotation * localRotation_;
         w.scale = pw.scale * localScale_;
@@ -41,16 +43,13 @@ const Transform::WorldPose& Transform::Pose() const {
         w.rotation = localRotation_;
         w.scale = localScale_;
     }
-    if (uncached || w.matrix != world_.matrix) ++version_;
+    if (w.matrix != world_.matrix) ++version_;
     world_ = w;
-    uncached_ = uncached;
-    // Children are stale while this is (nothing told them when the parent's layout moved).
-    stale_ = uncached;
+    stale_ = false;
     return world_;
 }
 
 uint64_t Transform::worldVersion() const {
-    if (derivedLocalPose_) return ++version_;
     Pose();
     return version_;
 }
@@ -65,26 +64,17 @@ Mat4 Transform::localMatrix() const {
     return m;
 }
 
-// Reads: the cached pose when it is current. Transforms laid out by their parents are
-// never cached: their reads compute just what is asked, straight up the chain, as do
-// reads of a moved plain transform at the root.
+// Reads: the cached pose when it is current; reads of a moved transform at the root
+// compute just what is asked.
 
 Mat4 Transform::localToWorldMatrix() const {
     if (!stale_) return world_.matrix;
-    if (derivedLocalPose_) {
-        Transform* p = parent();
-        return p ? p->localToWorldMatrix() * localMatrix() : localMatrix();
-    }
     return Pose().matrix;
 }
 
 Vec3 Transform::position() const {
     if (!stale_) return Vec3(world_.matrix[3]);
-    if (derivedLocalPose_) {
-        Transform* p = parent();
-        return p ? p->TransformPoint(localPosition()) : localPosition();
-    }
-    if (stale_ && !parent()) return localPosition_;
+    if (!parent()) return localPosition();
     return Vec3(Pose().matrix[3]);
 }
 
@@ -95,11 +85,7 @@ void Transform::set_position(const Vec3& w) {
 
 Quat Transform::rotation() const {
     if (!stale_) return world_.rotation;
-    if (derivedLocalPose_) {
-        Transform* p = parent();
-        return p ? p->rotation() * localRotation_ : localRotation_;
-    }
-    if (stale_ && !parent()) return localRotation_;
+    if (!parent()) return localRotation_;
     return Pose().rotation;
 }
 
@@ -110,12 +96,17 @@ void Transform::set_rotation(const Quat& q) {
 
 Vec3 Transform::lossyScale() const {
     if (!stale_) return world_.scale;
-    if (derivedLocalPose_) {
-        Transform* p = parent();
-        return p ? p->lossyScale() * localScale_ : localScale_;
-    }
-    if (stale_ && !parent()) return localScale_;
+    if (!parent()) return localScale_;
     return Pose().scale;
+}
+
+Mat4 Transform::worldToLocalMatrix() const {
+    const Mat4& m = Pose().matrix;
+    if (inverseVersion_ != version_) {
+        inverse_ = glm::inverse(m);
+        inverseVersion_ = version_;
+    }
+    return inverse_;
 }
 
 Vec3 Transform::TransformPoint(const Vec3& pt) const { return Vec3(localToWorldMatrix() * Vec4(pt, 1)); }

@@ -51,7 +51,9 @@ public:
 
     Mat4 localMatrix() const;
     Mat4 localToWorldMatrix() const;
-    Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    // Kept until the world pose changes: many writers place children under one still
+    // parent every frame (the HUD's markers), each through this inverse.
+    Mat4 worldToLocalMatrix() const;
     Vec3 TransformPoint(const Vec3& p) const;
     Vec3 InverseTransformPoint(const Vec3& p) const;
     Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
@@ -63,8 +65,7 @@ public:
     void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
     void LookAt(const Vec3& worldPoint, const Vec3& up = math::Up());
 
-    // Changes whenever the world pose read through this transform changes (and on
-    // every read of one that is never cached): a system that mirrors world poses
+    // Changes whenever the world pose read through this transform changes: a system that mirrors world poses
     // compares it with the one it saw last instead of comparing the poses.
     uint64_t worldVersion() const;
 
@@ -75,6 +76,9 @@ public:
 protected:
     // The local pose changed: the world poses here and below are stale.
     void Moved();
+    // What a layout here follows from may have changed: this object's parent, or the
+    // transform of the parent (called on the transform and on its children's).
+    virtual void LayoutParentChanged() {}
     void SetLocalRotation(const Quat& q) {
         if (q == localRotation_) return;
         localRotation_ = q;
@@ -84,8 +88,6 @@ protected:
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
-    // Set by transforms whose local pose follows from the parent's layout.
-    bool derivedLocalPose_ = false;
 
 private:
     struct WorldPose {
@@ -97,8 +99,9 @@ private:
 
     mutable WorldPose world_;
     mutable uint64_t version_ = 0;
+    mutable Mat4 inverse_{1};
+    mutable uint64_t inverseVersion_ = ~uint64_t{0};  // the version inverse_ belongs to
     mutable bool stale_ = true;
-    mutable bool uncached_ = false;  // valid while not stale
 };
 
 }  // namespace eng

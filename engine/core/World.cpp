@@ -144,19 +144,29 @@ void World::Tidy(ListKind kind) {
     const bool joined = list.sorted < v.size();
     // A few holes cost the passes less than closing them would.
     if (!joined && list.holes * 4 <= v.size()) return;
-    size_t w = 0, sortedEnd = SIZE_MAX;
+    // Whatever lies before the first hole and before where the first newcomer goes keeps
+    // its place: only the rest is renumbered (a spawn's few components would otherwise
+    // have every listed component written).
+    size_t w = 0, sortedEnd = SIZE_MAX, moved = SIZE_MAX;
     for (size_t r = 0; r < v.size(); ++r) {
         if (r == list.sorted) sortedEnd = w;
-        if (v[r]) v[w++] = v[r];
+        if (v[r])
+            v[w++] = v[r];
+        else if (moved == SIZE_MAX)
+            moved = r;
     }
     if (sortedEnd == SIZE_MAX) sortedEnd = w;
     v.resize(w);
     if (joined) {
         // Newcomers were created after everything before them: sort them, then merge.
         std::sort(v.begin() + sortedEnd, v.end(), InOrder);
+        if (sortedEnd < w) {
+            const auto first = std::upper_bound(v.begin(), v.begin() + sortedEnd, v[sortedEnd], InOrder);
+            moved = std::min(moved, static_cast<size_t>(first - v.begin()));
+        }
         std::inplace_merge(v.begin(), v.begin() + sortedEnd, v.end(), InOrder);
     }
-    for (size_t i = 0; i < v.size(); ++i) v[i]->slots_[kind] = static_cast<uint32_t>(i);
+    for (size_t i = moved; i < v.size(); ++i) v[i]->slots_[kind] = static_cast<uint32_t>(i);
     list.sorted = v.size();
     list.holes = 0;
 }

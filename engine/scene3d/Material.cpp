@@ -121,7 +121,7 @@ std::string_view Material::PropertyName(PropertyId id) {
 
 void Material::Written(PropertyId prop) {
     Changed();
-    RenderLog::RecordMaterialWrite(name, logName_, prop);
+    RenderLog::RecordMaterialWrites(name, logName_, {&prop, 1});
 }
 
 void Material::SetColor(PropertyId p, const Color& c) {
@@ -138,6 +138,23 @@ float Material::GetFloat(PropertyId p) const { return Read(floats_, p, 0.0f); }
 
 void Material::SetVector(PropertyId p, const Vec4& v) {
     if (p.value >= 0 && Store(vectors_, p, v)) Written(p);
+}
+
+void Material::SetVectors(std::span<const VectorWrite> writes) {
+    PropertyId changed[8];
+    size_t n = 0;
+    auto flush = [&] {
+        if (n == 0) return;
+        Changed();
+        RenderLog::RecordMaterialWrites(name, logName_, {changed, n});
+        n = 0;
+    };
+    for (const VectorWrite& w : writes) {
+        if (w.prop.value < 0 || !Store(vectors_, w.prop, w.value)) continue;
+        if (n == std::size(changed)) flush();
+        changed[n++] = w.prop;
+    }
+    flush();
 }
 
 Vec4 Material::GetVector(PropertyId p) const { return Read(vectors_, p, Vec4(0)); }

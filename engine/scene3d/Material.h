@@ -2,6 +2,7 @@
 // Textures, render textures and materials: what a renderer draws with.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,6 +86,14 @@ public:
     void SetInt(PropertyId prop, int v) { SetFloat(prop, static_cast<float>(v)); }
     void SetVector(std::string_view prop, const Vec4& v) { SetVector(PropertyToID(prop), v); }
     void SetVector(PropertyId prop, const Vec4& v);
+    // Several vectors in one call, in order: the same values and render-log records as one
+    // SetVector each, with the material's logged name checked once for them all (a shadow
+    // feeder writes two or three of every part's material each frame).
+    struct VectorWrite {
+        PropertyId prop;
+        Vec4 value;
+    };
+    void SetVectors(std::span<const VectorWrite> writes);
     Vec4 GetVector(std::string_view prop) const { return GetVector(Find(prop)); }
     Vec4 GetVector(PropertyId prop) const;
     // Always recorded: the same texture may hold a new picture.

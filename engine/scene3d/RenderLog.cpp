@@ -162,13 +162,15 @@ void RenderLog::Record(RenderRecord::Kind kind, std::string_view camera, std::st
     s->Add(r);
 }
 
-void RenderLog::RecordMaterialWrite(std::string_view material, RenderLogText& kept, PropertyId property) {
+void RenderLog::RecordMaterialWrites(std::string_view material, RenderLogText& kept,
+                                     std::span<const PropertyId> properties) {
     Engine* e = Engine::TryGet();
     if (!e) return;
     auto& s = e->Service<RenderLogService>();
-    if (s.texts.size() + 2 > RenderLogService::kMaxTexts) s.Compact();
+    if (s.texts.size() + 1 + properties.size() > RenderLogService::kMaxTexts) s.Compact();
     const uint32_t subject = s.Kept(material, kept);
-    s.Add({RenderRecord::Kind::MaterialWrite, e->frameCount, 0, subject, 0, s.PropertyText(property)});
+    for (PropertyId property : properties)
+        s.Add({RenderRecord::Kind::MaterialWrite, e->frameCount, 0, subject, 0, s.PropertyText(property)});
 }
 
 std::vector<RenderRecord> RenderLog::Records() {

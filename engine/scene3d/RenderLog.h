@@ -3,6 +3,7 @@
 // render helpers can be checked without a GPU. The desktop backend draws from the
 // same calls; headless, the records are all there is.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,10 +44,11 @@ public:
     // battle's material writes) costs no allocation once the texts have been seen.
     static void Record(RenderRecord::Kind kind, std::string_view camera, std::string_view subject,
                        std::string_view destination, std::string_view detail);
-    // A material's write of `property`: `kept` remembers the material's name for its
-    // next write and is checked against `material`, so a renamed material records its
-    // new name.
-    static void RecordMaterialWrite(std::string_view material, RenderLogText& kept, PropertyId property);
+    // A material's writes of `properties`, one record each in order: `kept` remembers the
+    // material's name for its next write and is checked against `material`, so a renamed
+    // material records its new name.
+    static void RecordMaterialWrites(std::string_view material, RenderLogText& kept,
+                                     std::span<const PropertyId> properties);
     // Oldest first.
     static std::vector<RenderRecord> Records();
     static std::vector<RenderRecord> Records(RenderRecord::Kind kind);

@@ -7,11 +7,31 @@
 
 namespace eng {
 
-Rect RectTransform::parentRect() const {
+void RectTransform::ForgetLayout() {
+    if (layoutStale_) return;
+    layoutStale_ = true;
+    GameObject* go = gameObject();
+    if (!go) return;
+    for (size_t i = 0, n = go->childCount(); i < n; ++i)
+        if (auto* rt = dynamic_cast<RectTransform*>(go->child(i)->transform())) rt->ForgetLayout();
+}
+
+void RectTransform::RefreshLayout() const {
     GameObject* go = gameObject();
     GameObject* p = go ? go->parent() : nullptr;
-    auto* pr = p ? dynamic_cast<RectTransform*>(p->transform()) : nullptr;
-    return pr ? pr->rect() : Rect{};
+    layoutParent_ = p ? dynamic_cast<const RectTransform*>(p->transform()) : nullptr;
+    rect_ = RectIn(layoutParent_ ? layoutParent_->rect() : Rect{});
+    layoutStale_ = false;
+}
+
+Rect RectTransform::rect() const {
+    if (layoutStale_) RefreshLayout();
+    return rect_;
+}
+
+Rect RectTransform::parentRect() const {
+    if (layoutStale_) RefreshLayout();
+    return layoutParent_ ? layoutParent_->rect() : Rect{};
 }
 
 Rect RectTransform::RectIn(const Rect& parent) const {
@@ -24,35 +44,35 @@ Vec3 RectTransform::LocalPositionIn(const Rect& pr) const {
     return {ref.x + anchored_.x, ref.y + anchored_.y, z_};
 }
 
-Rect RectTransform::rect() const { return RectIn(parentRect()); }
-
 Vec3 RectTransform::localPosition() const { return LocalPositionIn(parentRect()); }
 
 void RectTransform::set_localPosition(const Vec3& p) {
     Rect pr = parentRect();
     Vec2 ref = pr.min() + pr.size() * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
-    anchored_ = {p.x - ref.x, p.y - ref.y};
-    z_ = p.z;
+    SetPlace({p.x - ref.x, p.y - ref.y}, p.z);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     int i = axis == Axis::Horizontal ? 0 : 1;
     Vec2 ps = parentRect().size();
-    sizeDelta_[i] = size - ps[i] * (anchorMax_[i] - anchorMin_[i]);
+    Vec2 d = sizeDelta_;
+    d[i] = size - ps[i] * (anchorMax_[i] - anchorMin_[i]);
+    set_sizeDelta(d);
 }
 
 void RectTransform::Place(Vec2 anchor, Vec2 anchoredPosition, Vec2 size) {
-    anchorMin_ = anchorMax_ = anchor;
-    pivot_ = anchor;
-    anchored_ = anchoredPosition;
-    sizeDelta_ = size;
+    set_anchorMin(anchor);
+    set_anchorMax(anchor);
+    set_pivot(anchor);
+    set_anchoredPosition(anchoredPosition);
+    set_sizeDelta(size);
 }
 
 void RectTransform::Stretch() {
-    anchorMin_ = {0, 0};
-    anchorMax_ = {1, 1};
-    anchored_ = {0, 0};
-    sizeDelta_ = {0, 0};
+    set_anchorMin({0, 0});
+    set_anchorMax({1, 1});
+    set_anchoredPosition({0, 0});
+    set_sizeDelta({0, 0});
 }
 
 std::array<Vec3, 4> RectTransform::WorldCorners() const {

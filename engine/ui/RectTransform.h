@@ -26,31 +26,25 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-class RectTransform : public Transform {
+class RectTransform final : public Transform {
 public:
     enum class Axis { Horizontal, Vertical };
 
-    // The local pose follows from the parent's rectangle, which moves without telling.
-    RectTransform() { derivedLocalPose_ = true; }
-
     Vec2 anchorMin() const { return anchorMin_; }
-    void set_anchorMin(Vec2 v) { anchorMin_ = v; }
+    void set_anchorMin(Vec2 v) { SetLayout(anchorMin_, v); }
     Vec2 anchorMax() const { return anchorMax_; }
-    void set_anchorMax(Vec2 v) { anchorMax_ = v; }
+    void set_anchorMax(Vec2 v) { SetLayout(anchorMax_, v); }
     // The point (in 0..1 of the rectangle) that the position, rotation and scale refer to.
     Vec2 pivot() const { return pivot_; }
-    void set_pivot(Vec2 v) { pivot_ = v; }
+    void set_pivot(Vec2 v) { SetLayout(pivot_, v); }
     // The pivot's offset from the anchor reference point in the parent's rectangle.
     Vec2 anchoredPosition() const { return anchored_; }
-    void set_anchoredPosition(Vec2 v) { anchored_ = v; }
+    void set_anchoredPosition(Vec2 v) { SetPlace(v, z_); }
     Vec3 anchoredPosition3D() const { return {anchored_.x, anchored_.y, z_}; }
-    void set_anchoredPosition3D(Vec3 v) {
-        anchored_ = {v.x, v.y};
-        z_ = v.z;
-    }
+    void set_anchoredPosition3D(Vec3 v) { SetPlace({v.x, v.y}, v.z); }
     // Size beyond what the anchors span (the whole size when both anchors coincide).
     Vec2 sizeDelta() const { return sizeDelta_; }
-    void set_sizeDelta(Vec2 v) { sizeDelta_ = v; }
+    void set_sizeDelta(Vec2 v) { SetLayout(sizeDelta_, v); }
     void SetSizeWithCurrentAnchors(Axis axis, float size);
     // Anchors together at `anchor`, pivot there too, placed at `anchoredPosition` with `size`.
     void Place(Vec2 anchor, Vec2 anchoredPosition, Vec2 size);
@@ -78,13 +72,43 @@ public:
     Rect RectIn(const Rect& parent) const;
     Vec3 LocalPositionIn(const Rect& parent) const;
 
+protected:
+    void LayoutParentChanged() override { ForgetLayout(); }
+
 private:
+    // Every write that changes the rectangle goes through here: the rectangles below
+    // follow from it, and so do the poses here and below.
+    void SetLayout(Vec2& field, Vec2 v) {
+        if (field == v) return;
+        field = v;
+        LayoutMoved();
+    }
+    void SetPlace(Vec2 anchored, float z) {
+        if (anchored == anchored_ && z == z_) return;
+        anchored_ = anchored;
+        z_ = z;
+        Moved();
+    }
+    void LayoutMoved() {
+        ForgetLayout();
+        Moved();
+    }
+    // The rectangle and the UI parent are remembered until a layout write here or above,
+    // or a change of parent, marks them stale; a stale one's UI children are stale too,
+    // so marking stops at the first stale one.
+    void ForgetLayout();
+    void RefreshLayout() const;
+
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};
     Vec2 pivot_{0.5f, 0.5f};
     Vec2 anchored_{0, 0};
     float z_ = 0;
     Vec2 sizeDelta_{100, 100};
+
+    mutable Rect rect_;
+    mutable const RectTransform* layoutParent_ = nullptr;
+    mutable bool layoutStale_ = true;
 };
 
 namespace ui {

@@ -18,6 +18,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Input.h"
 #include "engine/core/Transform.h"
+#include "engine/scene3d/Camera.h"
 #include "engine/scene3d/Material.h"
 #include "engine/scene3d/Renderer.h"
 #include "engine/ui/EventSystem.h"
@@ -631,6 +632,45 @@ TEST_F(HudBattle, SpawnedEnemiesGetAnArrowInTheirLevelColour) {
     Run(1);
     for (TestArrow* a : arrows)
         if (a) EXPECT_FALSE(a->gameObject()->activeSelf()) << "back in the pool once its enemy is gone";
+}
+
+// Arrows read remembered layouts and poses: when the camera moves, they follow in that
+// same frame.
+TEST_F(HudBattle, ArrowsAndEnemyCanvasesFollowTheCameraInTheSameFrame) {
+    Enter(11, false, false);
+    Run(4);
+    SpawnManager::instance()->StopAllCoroutines();
+    eng::Time::set_timeScale(0);  // the enemies stand still; the arrows still run
+    engine.StepFrames(1);
+    eng::Camera* cam = eng::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    auto follow = [&](const char* when) {
+        SCOPED_TRACE(when);
+        eng::Transform* eye = cam->transform();
+        int inView = 0;
+        for (TestArrow* a : GameObject::FindObjectsOfType<TestArrow>()) {
+            if (!a->gameObject()->activeInHierarchy() || !a->target) continue;
+            const eng::Vec3 target = a->target->transform()->position();
+            const eng::Vec3 sp = cam->WorldToScreenPoint(target);
+            const float m = a->devValue;
+            if (glm::dot(eye->forward(), target - eye->position()) < 0 || sp.x < m || sp.y < m ||
+                sp.x > cam->pixelWidth() - m || sp.y > cam->pixelHeight() - m)
+                continue;
+            ++inView;
+            const eng::Vec3 at = a->transform()->position();
+            EXPECT_NEAR(at.x, sp.x, 0.01f);
+            EXPECT_NEAR(at.y, sp.y, 0.01f);
+        }
+        EXPECT_GT(inView, 0);
+    };
+    follow("before the camera moves");
+    cam->transform()->Translate({1.5f, 0.5f, 0}, eng::Space::World);
+    engine.StepFrames(1);
+    follow("the frame the camera moved");
+    cam->transform()->Rotate({0, -6, 0}, eng::Space::World);
+    engine.StepFrames(1);
+    follow("the frame the camera turned");
+    eng::Time::set_timeScale(1);
 }
 
 // ------------------------------------------------------------------ pet wolf

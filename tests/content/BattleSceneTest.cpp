@@ -30,6 +30,8 @@
 #include "engine/scene3d/Material.h"
 #include "engine/scene3d/RenderSystem.h"
 #include "engine/scene3d/Renderer.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "foundation/FoundationModule.h"
 #include "foundation/GameManager.h"
 #include "foundation/ObjectPool.h"
@@ -112,6 +114,28 @@ TEST_F(BattleScene, EverySceneHoldsThePiecesAndLooksItsOwn) {
                      std::to_string(sky.b));
     }
     EXPECT_EQ(looks.size(), std::size(scenes)) << "no two scenes share their ground and sky";
+}
+
+// An enemy's health bar fills just its share of the bar, whatever the kind.
+TEST_F(BattleScene, EveryEnemyHealthBarFillsItsShareOfTheBar) {
+    for (const char* kind : {"Prefabs/ZombieA", "Prefabs/Wolf", "Prefabs/Bat", "Prefabs/Butcher"}) {
+        SCOPED_TRACE(kind);
+        GameObject* enemy = eng::Instantiate(kind);
+        ASSERT_NE(enemy, nullptr);
+        auto* slider = enemy->GetComponentInChildren<eng::Slider>(true);
+        ASSERT_NE(slider, nullptr);
+        ASSERT_TRUE(slider->fillRect);
+        const auto* bar = eng::ui::RectOf(slider->gameObject());
+        for (float v : {1.0f, 0.5f, 0.2f, 0.0f}) {
+            slider->set_value(v);
+            const eng::Rect fill = eng::ui::RelativeRectBounds(bar, slider->fillRect.get());
+            EXPECT_NEAR(fill.x, bar->rect().x, 1e-3f) << v;
+            EXPECT_NEAR(fill.width, bar->rect().width * v, 1e-3f) << v;
+            EXPECT_NEAR(fill.y, bar->rect().y, 1e-3f) << v;
+            EXPECT_NEAR(fill.height, bar->rect().height, 1e-3f) << v;
+        }
+        eng::Object::Destroy(enemy);
+    }
 }
 
 TEST_F(BattleScene, EachDragonsFireballBurnsTheLineByItsGeneration) {

@@ -233,6 +233,37 @@ TEST_F(ZombieBaseTest, ItFacesTheCameraAndWalksTowardItInItsOwnAxes) {
     EXPECT_NEAR(eng::math::Distance(z->transform()->position(), before), 2.0f / 60, 1e-3);
 }
 
+TEST_F(ZombieBaseTest, AnEnemyFacingTheCameraFollowsItOnlyByTurnsThatShow) {
+    auto* z = Ground("Normal_Walk_Zombie", {6, 0, 8});
+    eng::Random::Script({0.9});
+    Run(0.6);
+    z->Info.m_moveSpeed = 0;
+    Frame();
+    eng::Transform* t = z->transform();
+    auto facesCamera = [&](float degrees) {
+        Vec3 to = camera->transform()->position() - t->position();
+        to.y = 0;
+        return glm::dot(t->forward(), eng::math::Normalize(to)) > std::cos(glm::radians(degrees));
+    };
+    EXPECT_TRUE(facesCamera(0.1f));
+    // The camera shakes by a fraction of a millimetre, a thousandth of a degree from ten
+    // metres: turning would move the body and every part's pose and physics for nothing seen.
+    const uint64_t still = t->worldVersion();
+    for (Vec3 at : {Vec3{0.0002f, 0, 0}, Vec3{0, 0.0003f, 0.0001f}, Vec3{-0.0002f, 0, 0}}) {
+        camera->transform()->set_position(at);
+        Frame();
+    }
+    EXPECT_EQ(t->worldVersion(), still);
+    EXPECT_TRUE(facesCamera(0.1f));
+    // Moves that show are followed at once.
+    for (Vec3 at : {Vec3{0.1f, 0, 0}, Vec3{1, 0, 0}, Vec3{-3, 0, 1}}) {
+        camera->transform()->set_position(at);
+        Frame();
+        EXPECT_NE(t->worldVersion(), still);
+        EXPECT_TRUE(facesCamera(0.1f)) << at.x;
+    }
+}
+
 TEST_F(ZombieBaseTest, TheInfoCanvasScalesWithTheDistanceToTheCamera) {
     auto* z = Walking();
     const float d = z->distance;
@@ -240,6 +271,34 @@ TEST_F(ZombieBaseTest, TheInfoCanvasScalesWithTheDistanceToTheCamera) {
         camera->transform()->set_position(z->transform()->position() - Vec3{0, 0, d * factor});
         Frame();
         EXPECT_NEAR(z->EnemyCanvas->transform()->localScale().x, scale, 2e-4);
+    }
+}
+
+// The health bar and the info canvas read remembered layouts and poses: a blow, or the
+// camera moving, shows in the very frame it happens.
+TEST_F(ZombieBaseTest, TheHealthBarAndItsCanvasFollowBlowsAndTheCameraInTheSameFrame) {
+    auto* z = Walking(2);  // 100 health
+    GameObject* bar = z->EnemyCanvas->Find("ZombieInfo/background/Slider");
+    eng::ui::RectOf(bar)->set_sizeDelta({140, 18});
+    GameObject* fill = eng::ui::CreateUIObject("Fill", bar);
+    eng::ui::RectOf(fill)->set_sizeDelta({0, 0});
+    z->HPslider->fillRect = eng::ui::RectOf(fill);
+    Frame();
+    auto fillWidth = [&] {
+        return eng::ui::RelativeRectBounds(eng::ui::RectOf(bar), eng::ui::RectOf(fill)).width;
+    };
+    EXPECT_NEAR(fillWidth(), 140, 1e-3);
+    for (auto [blow, width] : {std::pair{25.0f, 105.0f}, {50.0f, 35.0f}, {0.0f, 35.0f}, {5.0f, 28.0f}}) {
+        if (blow > 0) z->Hit(blow, false);
+        Frame();
+        EXPECT_NEAR(fillWidth(), width, 1e-3) << "after a blow of " << blow;
+    }
+    for (Vec3 eye : {Vec3{4, 2, 0}, Vec3{-3, 1, 5}, Vec3{-3, 1, 5}}) {
+        camera->transform()->set_position(eye);
+        Frame();
+        eng::Transform* canvas = z->EnemyCanvas->transform();
+        const Vec3 to = eng::math::Normalize(eye - canvas->position());
+        EXPECT_NEAR(glm::dot(canvas->forward(), to), 1, 1e-4) << "camera at " << eye.x << ", " << eye.z;
     }
 }
 

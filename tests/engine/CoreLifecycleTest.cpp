@@ -1,6 +1,7 @@
 // Lifecycle calls, their order, destroys, handles, notifications, quit and the clocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,56 @@ TEST_F(Core, ExecutionOrderDecidesCreationStartAndUpdateOrder) {
     engine.StepFrames(1);
     EXPECT_EQ(Take(), (Calls{"early.Start", "mid1.Start", "mid2.Start", "late.Start", "early.Update",
                              "mid1.Update", "mid2.Update", "late.Update"}));
+}
+
+TEST_F(Core, UpdatesKeepTheirOrderThroughRemovalsAndNewcomersOfEveryOrder) {
+    // Removals leave holes and newcomers join the ordered lists; each frame's updates must
+    // still run once each, in order, and a component removed after a renumbering must
+    // leave exactly its own place.
+    ExecutionOrder::Set(typeid(Early), -10);
+    ExecutionOrder::Set(typeid(Late), 10);
+    struct Live {
+        int order;
+        std::string id;
+        Component* c;
+    };
+    std::vector<Live> live;  // in update order
+    int made = 0;
+    auto add = [&](int kind) {
+        const std::string id = "c" + std::to_string(made++);
+        GameObject* go = GameObject::Create(id);
+        Component* c = kind < 0   ? static_cast<Component*>(go->AddComponent<Early>(id))
+                       : kind > 0 ? go->AddComponent<Late>(id)
+                                  : go->AddComponent<Quiet>(id);
+        const int order = kind * 10;
+        auto at = std::find_if(live.begin(), live.end(), [&](const Live& l) { return l.order > order; });
+        live.insert(at, {order, id, c});
+    };
+    auto expectUpdates = [&](int round) {
+        Take();
+        engine.StepFrames(1);
+        Calls want;
+        for (const Live& l : live) want.push_back(l.id + ".Update");
+        Calls got;
+        for (const std::string& call : Take())
+            if (call.ends_with(".Update")) got.push_back(call);
+        EXPECT_EQ(got, want) << "round " << round;
+    };
+    for (int i = 0; i < 24; ++i) add(i % 3 - 1);
+    engine.StepFrames(1);
+    expectUpdates(0);
+    // Each round: a few go from the front, the middle and the end, and newcomers of
+    // every order join.
+    const int kinds[][3] = {{0, 0, 0}, {1, -1, 0}, {-1, -1, 1}, {1, 1, 1}, {0, -1, 1}};
+    for (int round = 1; round <= 5; ++round) {
+        for (size_t at : {size_t{0}, live.size() / 2, live.size() - 1}) {
+            Object::Destroy(live[at].c->gameObject());
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        for (int kind : kinds[round - 1]) add(kind);
+        engine.StepFrames(1);  // the newcomers start
+        expectUpdates(round);
+    }
 }
 
 TEST_F(Core, AnObjectSavedInactiveIsCreatedWhenFirstSwitchedOn) {
@@ -345,8 +396,8 @@ TEST_F(Core, QuitRunsHandlersThenDestroysKeptObjectsLast) {
     Take();
     engine.Quit();  // between frames: at once
     EXPECT_TRUE(engine.hasQuit());
-    EXPECT_EQ(Take(), (Calls{"kept.Quit", "scene.Quit", "scene.OnDisable", "scene.OnDestroy", "kept.OnDisable",
-                             "kept.OnDestroy"}));
+    EXPECT_EQ(Take(), (Calls{"kept.Quit", "scene.Quit", "scene.OnDisable", "scene.OnDestroy",
+                             "kept.OnDisable", "kept.OnDestroy"}));
     engine.StepFrames(5);
     EXPECT_TRUE(Take().empty());
 }
@@ -357,8 +408,8 @@ TEST_F(Core, QuitAskedDuringAFrameFinishesThatFrameFirst) {
     Take();
     engine.StepFrames(1);
     EXPECT_TRUE(engine.hasQuit());
-    EXPECT_EQ(Take(), (Calls{"r.Start", "quitter.Update", "r.Update", "quitter.LateUpdate", "r.LateUpdate", "r.Quit",
-                             "r.OnDisable", "r.OnDestroy"}));
+    EXPECT_EQ(Take(), (Calls{"r.Start", "quitter.Update", "r.Update", "quitter.LateUpdate", "r.LateUpdate",
+                             "r.Quit", "r.OnDisable", "r.OnDestroy"}));
     uint64_t frames = engine.frameCount;
     engine.StepFrames(3);
     EXPECT_EQ(engine.frameCount, frames);

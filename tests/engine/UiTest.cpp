@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -176,6 +177,233 @@ TEST_F(UiTest, RectTransformPlacesByAnchorsPivotAndSize) {
         rt->set_localPosition(lp + Vec3(3, -4, 0));
         EXPECT_FLOAT_EQ(rt->anchoredPosition().x, c.anchored.x + 3);
         EXPECT_FLOAT_EQ(rt->anchoredPosition().y, c.anchored.y - 4);
+    }
+}
+
+// Rectangles and world poses of UI objects are remembered between reads. Whatever
+// changes a rectangle or a pose (here or on any object above) must show in the very
+// next read: a tree whose reads were all remembered before the change reads the same
+// as a tree built afresh with the same settings.
+namespace {
+struct LayoutNode {
+    std::string name;
+    bool rect = false;
+    Vec2 anchorMin, anchorMax, pivot, sizeDelta;
+    Vec3 anchored, localPosition, localScale;
+    Quat localRotation;
+    std::vector<LayoutNode> children;
+};
+
+LayoutNode Snapshot(GameObject* go) {
+    LayoutNode n;
+    n.name = go->name();
+    Transform* t = go->transform();
+    if (auto* rt = ui::RectOf(go)) {
+        n.rect = true;
+        n.anchorMin = rt->anchorMin();
+        n.anchorMax = rt->anchorMax();
+        n.pivot = rt->pivot();
+        n.sizeDelta = rt->sizeDelta();
+        n.anchored = rt->anchoredPosition3D();
+    }
+    n.localPosition = t->localPosition();
+    n.localScale = t->localScale();
+    n.localRotation = t->localRotation();
+    for (GameObject* c : go->children()) n.children.push_back(Snapshot(c));
+    return n;
+}
+
+GameObject* Rebuild(const LayoutNode& n, GameObject* parent) {
+    GameObject* go = n.rect ? ui::CreateUIObject(n.name, parent) : GameObject::Create(n.name, parent);
+    if (auto* rt = ui::RectOf(go)) {
+        rt->set_anchorMin(n.anchorMin);
+        rt->set_anchorMax(n.anchorMax);
+        rt->set_pivot(n.pivot);
+        rt->set_sizeDelta(n.sizeDelta);
+        rt->set_anchoredPosition3D(n.anchored);
+    } else {
+        go->transform()->set_localPosition(n.localPosition);
+    }
+    go->transform()->set_localScale(n.localScale);
+    go->transform()->set_localRotation(n.localRotation);
+    for (const LayoutNode& c : n.children) Rebuild(c, go);
+    return go;
+}
+
+void Flatten(GameObject* go, std::vector<GameObject*>& out) {
+    out.push_back(go);
+    for (GameObject* c : go->children()) Flatten(c, out);
+}
+
+// Every remembered read of one object.
+struct LayoutReads {
+    Mat4 world, inverse;
+    Rect rect;
+    Vec3 position;
+    Quat rotation;
+    uint64_t version;
+};
+LayoutReads Read(GameObject* go) {
+    Transform* t = go->transform();
+    auto* rt = ui::RectOf(go);
+    return {t->localToWorldMatrix(), t->worldToLocalMatrix(), rt ? rt->rect() : Rect{},
+            t->position(),           t->rotation(),           t->worldVersion()};
+}
+}  // namespace
+
+TEST_F(UiTest, RememberedLayoutFollowsEveryChangeAtOnce) {
+    // carrier (plain, like an enemy) > canvas (world space) > panel > bar > fill > tip
+    // (plain), and beside the panel a plain slot with a badge stretched over it, and a
+    // spare rectangle to move things under.
+    auto build = [](const std::string& root) {
+        GameObject* carrier = GameObject::Create(root);
+        carrier->transform()->set_localPosition({3, 1, -2});
+        GameObject* canvas = ui::CreateUIObject("canvas", carrier);
+        canvas->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+        ui::RectOf(canvas)->Place({0.5f, 0.5f}, {0, 0}, {160, 60});
+        canvas->transform()->set_localScale(Vec3(0.01f));
+        GameObject* panel = ui::CreateUIObject("panel", canvas);
+        auto* p = ui::RectOf(panel);
+        p->Stretch();
+        p->set_sizeDelta({-20, -10});
+        p->set_pivot({0.25f, 0.75f});
+        GameObject* bar = ui::CreateUIObject("bar", panel);
+        auto* b = ui::RectOf(bar);
+        b->set_anchorMin({0, 0.5f});
+        b->set_anchorMax({1, 0.5f});
+        b->set_pivot({0, 0.5f});
+        b->set_sizeDelta({-8, 14});
+        GameObject* fill = ui::CreateUIObject("fill", bar);
+        auto* f = ui::RectOf(fill);
+        f->set_anchorMin({0, 0});
+        f->set_anchorMax({0.5f, 1});
+        f->set_sizeDelta({0, 0});
+        f->set_pivot({1, 0.5f});
+        GameObject::Create("tip", fill)->transform()->set_localPosition({1, 2, 0});
+        GameObject* slot = GameObject::Create("slot", canvas);
+        slot->transform()->set_localPosition({5, 5, 0});
+        GameObject* badge = ui::CreateUIObject("badge", slot);
+        ui::RectOf(badge)->Stretch();
+        ui::RectOf(badge)->set_sizeDelta({4, 4});
+        GameObject* spare = ui::CreateUIObject("spare", canvas);
+        ui::RectOf(spare)->Place({1, 0}, {-30, 12}, {40, 24});
+        return carrier;
+    };
+    auto rectOf = [](GameObject* root, const char* path) { return ui::RectOf(root->Find(path)); };
+    struct Case {
+        const char* name;
+        std::function<void(GameObject*)> change;
+    };
+    const Case cases[] = {
+        {"carrier moved",
+         [](GameObject* r) {
+             r->transform()->Translate({1, -2, 0.5f});
+         }},
+        {"carrier turned",
+         [](GameObject* r) {
+             r->transform()->Rotate({0, 30, 0});
+         }},
+        {"canvas resized",
+         [&](GameObject* r) {
+             rectOf(r, "canvas")->set_sizeDelta({200, 90});
+         }},
+        {"canvas moved",
+         [&](GameObject* r) {
+             rectOf(r, "canvas")->set_anchoredPosition3D({0, 1, 0.5f});
+         }},
+        {"canvas scaled", [&](GameObject* r) { rectOf(r, "canvas")->set_localScale(Vec3(0.02f)); }},
+        {"panel resized",
+         [&](GameObject* r) {
+             rectOf(r, "canvas/panel")->set_sizeDelta({-40, 6});
+         }},
+        {"panel re-anchored",
+         [&](GameObject* r) {
+             rectOf(r, "canvas/panel")->set_anchorMin({0.5f, 0.2f});
+         }},
+        {"panel pivot",
+         [&](GameObject* r) {
+             rectOf(r, "canvas/panel")->set_pivot({1, 0});
+         }},
+        {"panel moved",
+         [&](GameObject* r) {
+             rectOf(r, "canvas/panel")->set_anchoredPosition({7, -3});
+         }},
+        {"panel local position",
+         [&](GameObject* r) {
+             rectOf(r, "canvas/panel")->set_localPosition({-6, 4, 1});
+         }},
+        {"panel world position",
+         [&](GameObject* r) {
+             rectOf(r, "canvas/panel")->set_position({2, 2, -1});
+         }},
+        {"panel scaled",
+         [&](GameObject* r) {
+             rectOf(r, "canvas/panel")->set_localScale({2, 0.5f, 1});
+         }},
+        {"panel turned",
+         [&](GameObject* r) {
+             rectOf(r, "canvas/panel")->Rotate({0, 0, 40});
+         }},
+        {"panel placed",
+         [&](GameObject* r) {
+             rectOf(r, "canvas/panel")->Place({1, 1}, {-5, -5}, {90, 30});
+         }},
+        {"panel sized on one axis",
+         [&](GameObject* r) {
+             rectOf(r, "canvas/panel")->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, 12);
+         }},
+        {"bar stretched", [&](GameObject* r) { rectOf(r, "canvas/panel/bar")->Stretch(); }},
+        {"fill grown like a slider",
+         [&](GameObject* r) {
+             rectOf(r, "canvas/panel/bar/fill")->set_anchorMax({0.9f, 1});
+         }},
+        {"bar moved under the spare, staying put",
+         [](GameObject* r) { r->Find("canvas/panel/bar")->SetParent(r->Find("canvas/spare"), true); }},
+        {"bar moved under the spare",
+         [](GameObject* r) { r->Find("canvas/panel/bar")->SetParent(r->Find("canvas/spare"), false); }},
+        {"bar moved under the plain slot",
+         [](GameObject* r) { r->Find("canvas/panel/bar")->SetParent(r->Find("canvas/slot"), false); }},
+        {"slot gains a rect transform",
+         [](GameObject* r) { r->Find("canvas/slot")->AddComponent<RectTransform>(); }},
+        {"panel loses its rect transform",
+         [](GameObject* r) { r->Find("canvas/panel")->AddComponent<Transform>(); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* root = build("tree" + std::to_string(n++));
+        std::vector<GameObject*> nodes;
+        Flatten(root, nodes);
+        std::vector<LayoutReads> before;
+        for (GameObject* go : nodes) before.push_back(Read(go));  // everything remembered
+        c.change(root);
+        GameObject* fresh = Rebuild(Snapshot(root), nullptr);
+        std::vector<GameObject*> expected;
+        Flatten(fresh, expected);
+        std::vector<GameObject*> after;
+        Flatten(root, after);
+        ASSERT_EQ(after.size(), expected.size());
+        // Deepest first, so each read has to bring its parents up to date itself.
+        for (size_t i = after.size(); i-- > 0;) {
+            SCOPED_TRACE(after[i]->Path());
+            const LayoutReads got = Read(after[i]);
+            const LayoutReads want = Read(expected[i]);
+            for (int col = 0; col < 4; ++col)
+                for (int row = 0; row < 4; ++row)
+                    EXPECT_NEAR(got.world[col][row], want.world[col][row], 1e-4f);
+            EXPECT_NEAR(got.rect.x, want.rect.x, 1e-4f);
+            EXPECT_NEAR(got.rect.y, want.rect.y, 1e-4f);
+            EXPECT_NEAR(got.rect.width, want.rect.width, 1e-4f);
+            EXPECT_NEAR(got.rect.height, want.rect.height, 1e-4f);
+            EXPECT_NEAR(glm::length(got.position - want.position), 0, 1e-4f);
+            EXPECT_NEAR(std::abs(glm::dot(got.rotation, want.rotation)), 1, 1e-5f);
+            // Systems that mirror poses (physics, cameras) see the change by its version.
+            const auto was = std::find(nodes.begin(), nodes.end(), after[i]) - nodes.begin();
+            const LayoutReads& old = before[static_cast<size_t>(was)];
+            if (got.world != old.world) {
+                EXPECT_NE(got.version, old.version);
+            }
+        }
     }
 }
 

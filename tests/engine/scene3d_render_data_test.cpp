@@ -112,6 +112,35 @@ TEST_F(RenderDataTest, OnlyWritesThatChangeAValueAreRecordedAndMoveTheVersion) {
     EXPECT_EQ(Material::PropertyName(Material::PropertyToID("_Power")), "_Power");
 }
 
+TEST_F(RenderDataTest, VectorsWrittenTogetherStoreAndRecordAsOneWriteEach) {
+    // The same writes, one call each and all in one call, more than one call's worth of
+    // records among them: values, records and whether the version moved must agree.
+    const PropertyId a = Material::PropertyToID("_WorldPos"), b = Material::PropertyToID("_ShadowPlane");
+    std::vector<Material::VectorWrite> writes{{a, {1, 2, 3, 0}},
+                                              {b, {0, 1, 0, 2}},
+                                              {PropertyId{}, {5, 5, 5, 5}},
+                                              {a, {1, 2, 3, 0}}};  // unchanged, then an unknown id
+    for (int i = 0; i < 10; ++i)
+        writes.push_back({Material::PropertyToID("_Extra" + std::to_string(i)), {float(i), 0, 0, 0}});
+    writes.push_back({a, {7, 2, 3, 0}});
+    Material one("Standard"), together("Standard");
+    one.name = "one by one";
+    together.name = "together";
+    RenderLog::Clear();
+    for (const auto& w : writes) one.SetVector(w.prop, w.value);
+    const uint64_t before = together.version();
+    together.SetVectors(writes);
+    EXPECT_EQ(WritesOf("together"), WritesOf("one by one"));
+    EXPECT_EQ(WritesOf("together").size(), 13u);
+    for (const auto& w : writes) EXPECT_EQ(together.GetVector(w.prop), one.GetVector(w.prop));
+    EXPECT_NE(together.version(), before);
+    const uint64_t written = together.version();
+    const Material::VectorWrite same[] = {{a, {7, 2, 3, 0}}, {b, {0, 1, 0, 2}}};
+    together.SetVectors(same);  // nothing new
+    EXPECT_EQ(together.version(), written);
+    EXPECT_EQ(WritesOf("together").size(), 13u);
+}
+
 TEST_F(RenderDataTest, AFullRenderLogKeepsTheNewestRecordsOldestFirst) {
     RenderLog::Clear();
     const size_t extra = 3;

@@ -227,8 +227,7 @@ TEST(TransformWorldCache, WorldVersionMovesOnlyWithTheWorldPose) {
     EXPECT_NE(c->worldVersion(), v1);
 }
 
-// A transform laid out by its UI parent is read afresh: the parent's rectangle moves
-// without any transform setter.
+// A transform laid out by its UI parent follows that parent's layout as soon as it moves.
 TEST(TransformWorldCache, ObjectsUnderARectTransformFollowItsLayout) {
     Engine engine;
     GameObject* panel = ui::CreateUIObject("Panel");
