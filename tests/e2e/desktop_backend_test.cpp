@@ -44,6 +44,16 @@ struct Cube {
 };
 
 // The cube in red.
+// A camera 12 units above the ground's origin looking straight down onto a light grey
+// background, for the shadow tests.
+CameraPass LookingDownOnTheGround() {
+    CameraPass cam;
+    cam.background = {0.8f, 0.8f, 0.8f, 1};
+    cam.view = glm::lookAtLH(Vec3(0, 12, 0), Vec3(0, 0, 0), Vec3(0, 0, 1));
+    cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 100.0f);
+    return cam;
+}
+
 MeshDraw CubeDraw(const std::shared_ptr<Cube>& cube, const Mat4& model, float alpha = 1) {
     MeshDraw d;
     d.mesh.owner = cube;
@@ -413,10 +423,7 @@ TEST_F(DesktopTest, ShadowsDrawnTogetherDarkenEachPixelOnceAndLookAsIfDrawnAlone
     auto cube = std::make_shared<Cube>();
     auto open = std::make_shared<Cube>(*cube);
     open->indices.resize(open->indices.size() - 6);
-    CameraPass cam;
-    cam.background = {0.8f, 0.8f, 0.8f, 1};
-    cam.view = glm::lookAtLH(Vec3(0, 12, 0), Vec3(0, 0, 0), Vec3(0, 0, 1));
-    cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 100.0f);
+    CameraPass cam = LookingDownOnTheGround();
     // The image pixel (rows top-down) showing a point of the ground.
     auto pixel = [&](float x, float z) {
         Vec4 p = cam.projection * cam.view * Vec4(x, 0, z, 1);
@@ -482,10 +489,7 @@ TEST_F(DesktopTest, ShadowsDrawnTogetherDarkenEachPixelOnceAndLookAsIfDrawnAlone
 // camera that keeps what is drawn.
 TEST_F(DesktopTest, EachShadowPassDarkensItsPixelsOnceMore) {
     auto cube = std::make_shared<Cube>();
-    CameraPass cam;
-    cam.background = {0.8f, 0.8f, 0.8f, 1};
-    cam.view = glm::lookAtLH(Vec3(0, 12, 0), Vec3(0, 0, 0), Vec3(0, 0, 1));
-    cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 100.0f);
+    CameraPass cam = LookingDownOnTheGround();
     CameraPass keeping = cam;
     keeping.clearColor = keeping.clearDepth = false;
     auto shadow = [&](Renderer& r) {
@@ -606,10 +610,7 @@ TEST_F(DesktopTest, ACameraIntoATextureCullsAgainstItsOwnView) {
 // a shadow thrown past the view's side is left out and changes nothing.
 TEST_F(DesktopTest, AShadowIsKeptWhereItFallsInTheViewWhateverItsMeshDoes) {
     auto cube = std::make_shared<Cube>();
-    CameraPass cam;
-    cam.background = {0.8f, 0.8f, 0.8f, 1};
-    cam.view = glm::lookAtLH(Vec3(0, 12, 0), Vec3(0, 0, 0), Vec3(0, 0, 1));
-    cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 100.0f);
+    CameraPass cam = LookingDownOnTheGround();
     std::vector<Vec3> casters;
     desktop->AddDrawer(0, [&](Renderer& r, Engine&) {
         r.BeginCamera(cam);
