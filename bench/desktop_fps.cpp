@@ -115,6 +115,7 @@ void FrameCounters(benchmark::State& state, DesktopBackend& desktop) {
     state.counters["triangles"] = desktop.renderer().stats().triangles;
     state.counters["shadowTriangles"] = desktop.renderer().stats().shadowTriangles;
     state.counters["drawCalls"] = desktop.renderer().stats().drawCalls;
+    state.counters["uiDraws"] = desktop.renderer().stats().uiDrawCalls;
     state.counters["oneSided"] = desktop.renderer().stats().oneSidedMeshes;
     state.counters["culled"] = desktop.renderer().stats().culledMeshes;
     state.counters["culledShadows"] = desktop.renderer().stats().culledShadows;

@@ -230,7 +230,8 @@ GameObject* BuildSettleMent(GameObject* parent) {
     p->MaxScoreText = Label(common, "MaxScoreText", {0.5f, 1}, {0, -240}, {560, 50}, 30, "");
     GameObject* slider = UI("countDownSlider", common, {0.5f, 0.5f}, {0, 40}, {460, 30});
     Picture(slider, "", eng::Color(0.1f, 0.1f, 0.1f, 1), false);
-    GameObject* fill = UI("Fill", slider, {0, 0.5f}, {0, 0}, {460, 30});
+    // The slider's anchors give the fill its whole size: no size beyond them.
+    GameObject* fill = UI("Fill", slider, {0, 0.5f}, {0, 0}, {0, 0});
     Picture(fill, "", eng::Color(0.95f, 0.75f, 0.1f, 1), false);
     auto* s = slider->AddComponent<eng::Slider>();
     s->fillRect = eng::ui::RectOf(fill);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "battle/BattleModule.h"
+#include "battle/BattlePanels.h"
 #include "battle/RenderHelpers.h"
 #include "battle/Sniper.h"
 #include "battle/SpawnManager.h"
@@ -116,13 +117,27 @@ TEST_F(BattleScene, EverySceneHoldsThePiecesAndLooksItsOwn) {
     EXPECT_EQ(looks.size(), std::size(scenes)) << "no two scenes share their ground and sky";
 }
 
-// An enemy's health bar fills just its share of the bar, whatever the kind.
-TEST_F(BattleScene, EveryEnemyHealthBarFillsItsShareOfTheBar) {
-    for (const char* kind : {"Prefabs/ZombieA", "Prefabs/Wolf", "Prefabs/Bat", "Prefabs/Butcher"}) {
-        SCOPED_TRACE(kind);
-        GameObject* enemy = eng::Instantiate(kind);
-        ASSERT_NE(enemy, nullptr);
-        auto* slider = enemy->GetComponentInChildren<eng::Slider>(true);
+// A bar fills just its share: every enemy kind's health bar and the revive countdown.
+TEST_F(BattleScene, EveryBarFillsItsShareOfTheBar) {
+    const auto inChildren = [](GameObject* go) { return go->GetComponentInChildren<eng::Slider>(true); };
+    const auto countdown = [](GameObject* go) {
+        return go->GetComponent<SettleMentPanel>()->countDownSlider.get();
+    };
+    const struct {
+        const char* templ;
+        eng::Slider* (*slider)(GameObject*);
+    } cases[] = {
+        {"Prefabs/ZombieA", inChildren},
+        {"Prefabs/Wolf", inChildren},
+        {"Prefabs/Bat", inChildren},
+        {"Prefabs/Butcher", inChildren},
+        {"Panels/Battle/SettleMentPanel", countdown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templ);
+        GameObject* go = eng::Instantiate(c.templ);
+        ASSERT_NE(go, nullptr);
+        eng::Slider* slider = c.slider(go);
         ASSERT_NE(slider, nullptr);
         ASSERT_TRUE(slider->fillRect);
         const auto* bar = eng::ui::RectOf(slider->gameObject());
@@ -134,7 +149,7 @@ TEST_F(BattleScene, EveryEnemyHealthBarFillsItsShareOfTheBar) {
             EXPECT_NEAR(fill.y, bar->rect().y, 1e-3f) << v;
             EXPECT_NEAR(fill.height, bar->rect().height, 1e-3f) << v;
         }
-        eng::Object::Destroy(enemy);
+        eng::Object::Destroy(go);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/backends/sdl/DesktopBackend.h"
 #include "engine/backends/sdl/Renderer.h"
 #include "engine/backends/sdl/ShaderEffects.h"
+#include "engine/backends/sdl/TextEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -772,6 +773,190 @@ TEST_F(DesktopTest, TextsStayWholeWhileLaterFramesAddGlyphsAndRefillTheAtlas) {
     engine.StepFrames(1);
     EXPECT_EQ(Differing(added, Shoot("atlas_again.png"), Canvas(0, 300, 720, 1200)), 0)
         << "texts drawn again from the refilled atlas differ";
+}
+
+namespace {
+
+// A picture of `w` x `h` pixels in its own owner, every pixel a colour of its own.
+struct Picture {
+    std::shared_ptr<std::vector<uint8_t>> pixels;
+    int w, h;
+    Picture(int width, int height, int seed)
+        : pixels(std::make_shared<std::vector<uint8_t>>()), w(width), h(height) {
+        pixels->resize(static_cast<size_t>(w) * h * 4);
+        for (int i = 0; i < w * h; ++i) {
+            uint8_t* p = &(*pixels)[i * 4];
+            p[0] = static_cast<uint8_t>(37 * i + seed * 71), p[1] = static_cast<uint8_t>(91 * i + seed * 13),
+            p[2] = static_cast<uint8_t>(53 * (i / w) + seed * 29),
+            p[3] = static_cast<uint8_t>(i % 3 ? 255 : 160);
+        }
+    }
+    TextureView view(bool bottomUp = false, bool smooth = true) const {
+        TextureView v{pixels, w, h, pixels->data(), 1, bottomUp};
+        v.smooth = smooth;
+        return v;
+    }
+};
+
+ImageDraw PictureAt(float x0, float y0, float x1, float y1, const TextureView& v,
+                    Vec4 uvRect = {0, 0, 1, 1}) {
+    ImageDraw d;
+    Rect(d.corners, x0, y0, x1, y1);
+    d.texture = v;
+    d.uvRect = uvRect;
+    d.color = Color::White();
+    return d;
+}
+
+}  // namespace
+
+// UI pictures share one texture with the glyphs, so that quads of different pictures go in
+// one draw. Drawn magnified, so filtering between a picture's pixels and at its edges shows,
+// the frame must look as it does with every picture in a texture of its own: sprites cut from
+// one sheet (their neighbours on the sheet blend in at their edges), pictures stored either
+// way up, nine-slices, fills, a tinted plain rectangle, texts between them (what is drawn
+// over what is kept), and the pictures that keep their own texture: one that repeats, one
+// sampled nearest, one too large for the atlas.
+TEST_F(DesktopTest, UiPicturesSharingOneTextureLookAsIfEachHadItsOwn) {
+    const Picture sheet(16, 8, 1), odd(5, 7, 2), panel(12, 12, 3), tile(6, 4, 4), pixels(4, 4, 5),
+        large(600, 40, 6);
+    bool atlas = true;
+    desktop->AddDrawer(0, [&](Renderer& r, Engine&) {
+        r.SetUiAtlas(atlas);
+        r.DrawImage(PictureAt(10, 1100, 330, 1260, sheet.view(), {0, 0, 0.5f, 1}));
+        r.DrawImage(PictureAt(350, 1100, 670, 1260, sheet.view(), {0.5f, 0.25f, 0.5f, 0.5f}));
+        r.DrawImage(PictureAt(10, 900, 210, 1080, odd.view(true)));
+        ImageDraw sliced = PictureAt(230, 900, 700, 1080, panel.view());
+        sliced.border = {4, 3, 4, 5};
+        sliced.borderScale = 6;
+        r.DrawImage(sliced);
+        TextDraw label;
+        Rect(label.corners, 0, 860, 720, 1000);
+        label.runs = {{"Wave 12 合成", 64, {1, 1, 0.6f, 1}}};
+        label.alignment = TextAnchor::MiddleCenter;
+        r.DrawText(label);
+        ImageDraw radial = PictureAt(20, 600, 300, 860, odd.view());
+        radial.fill = FillMethod::Radial360;
+        radial.fillAmount = 0.6f;
+        radial.color = {1, 0.8f, 0.8f, 0.9f};
+        r.DrawImage(radial);
+        ImageDraw plain;
+        Rect(plain.corners, 200, 700, 500, 760);
+        plain.color = {0.2f, 0.5f, 1, 0.7f};
+        r.DrawImage(plain);
+        ImageDraw repeated = PictureAt(320, 560, 700, 840, tile.view());
+        repeated.textureTransform = {2.5f, 1.5f, 0.3f, 0.1f};
+        r.DrawImage(repeated);
+        r.DrawImage(PictureAt(20, 300, 300, 560, pixels.view(false, false)));
+        r.DrawImage(PictureAt(320, 300, 700, 360, large.view()));
+        ImageDraw filled = PictureAt(320, 380, 700, 540, sheet.view(), {0.25f, 0, 0.5f, 1});
+        filled.fill = FillMethod::Horizontal;
+        filled.fillAmount = 0.7f;
+        r.DrawImage(filled);
+        TextDraw over;
+        Rect(over.corners, 0, 100, 720, 280);
+        over.runs = {{"Fenrally", 96, Color::White()}};
+        r.DrawText(over);
+        r.DrawImage(PictureAt(100, 150, 620, 200, odd.view()));  // over the text
+    });
+    atlas = false;
+    engine.StepFrames(1);
+    const int ownDraws = desktop->renderer().stats().uiDrawCalls;
+    Image own = Shoot("pictures_own.png");
+    atlas = true;
+    engine.StepFrames(1);
+    // One draw, broken only by the three pictures with their own textures: five in all.
+    EXPECT_EQ(desktop->renderer().stats().uiDrawCalls, 5) << "own textures: " << ownDraws;
+    EXPECT_GE(ownDraws, 12);
+    Image shared = Shoot("pictures_shared.png");
+    // Texture coordinates moved into the shared texture round differently at a few pixels,
+    // by a step or two of a channel.
+    EXPECT_EQ(Differing(own, shared, Canvas(0, 0, 720, 1280), 6), 0);
+    EXPECT_GT(Measure(shared, Canvas(10, 1100, 330, 1260)).distinct, 40)
+        << "the sheet is magnified and filtered";
+    engine.StepFrames(1);  // the pictures already placed
+    EXPECT_EQ(Differing(shared, Shoot("pictures_again.png"), Canvas(0, 0, 720, 1280), 0), 0);
+}
+
+// More pictures in one frame than the atlas holds: it is emptied once and refilled, the
+// rest keep textures of their own, and every picture still shows as it is, frame after frame.
+TEST_F(DesktopTest, UiPicturesOverflowingTheAtlasStillShowAsTheyAre) {
+    std::vector<Picture> pictures;
+    for (int i = 0; i < 22; ++i) pictures.emplace_back(500, 500, i);
+    bool atlas = true;
+    desktop->AddDrawer(0, [&](Renderer& r, Engine&) {
+        r.SetUiAtlas(atlas);
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            const float x = 20 + (i % 5) * 140.0f, y = 20 + (i / 5) * 140.0f;
+            r.DrawImage(PictureAt(x, y, x + 120, y + 120, pictures[i].view(), {0.4f, 0.4f, 0.02f, 0.02f}));
+        }
+    });
+    atlas = false;
+    engine.StepFrames(1);
+    Image own = Shoot("overflow_own.png");
+    atlas = true;
+    for (int frame = 0; frame < 3; ++frame) {
+        engine.StepFrames(1);
+        EXPECT_EQ(Differing(own, Shoot("overflow_shared.png"), Canvas(0, 0, 720, 1280), 6), 0)
+            << "frame " << frame;
+    }
+}
+
+namespace {
+
+// The glyphs of a text as laid out: where each goes and its pixels in the atlas.
+struct LaidOut {
+    std::vector<std::pair<Vec2, Vec2>> boxes;
+    std::vector<std::vector<uint8_t>> bitmaps;
+};
+
+LaidOut LayOut(TextEngine& engine, int size) {
+    TextDraw d;
+    d.runs = {{"Kills 1234 合", size, Color::White()}, {" x9", size, Color::White(), true}};
+    std::vector<GlyphQuad> quads;
+    bool reset = false;
+    engine.Layout(d, 700, 300, quads, reset);
+    LaidOut out;
+    const auto& atlas = engine.atlas();
+    constexpr float S = TextEngine::kAtlasSize;
+    for (const GlyphQuad& q : quads) {
+        out.boxes.push_back({q.min, q.max});
+        std::vector<uint8_t> bitmap;
+        const int x0 = static_cast<int>(std::lround(q.uvMin.x * S)),
+                  x1 = static_cast<int>(std::lround(q.uvMax.x * S));
+        const int y0 = static_cast<int>(std::lround(q.uvMin.y * S)),
+                  y1 = static_cast<int>(std::lround(q.uvMax.y * S));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                bitmap.push_back(atlas[(static_cast<size_t>(y) * TextEngine::kAtlasSize + x) * 4 + 3]);
+        out.bitmaps.push_back(std::move(bitmap));
+    }
+    return out;
+}
+
+}  // namespace
+
+// The kill counter's pulse sets another font size every frame. Each face is opened once per
+// style and resized, so a size change costs no opening, what stays open is bounded whatever
+// the sizes, and a text laid out after many changes (or by a face first opened at another
+// size) is the one a fresh engine lays out.
+TEST(DesktopText, SizesChangingEveryFrameKeepOneFacePerStyleAndLayOutTheSame) {
+    TextEngine fresh;
+    if (!fresh.available() || FindFace(FaceKind::Latin).file.empty() ||
+        FindFace(FaceKind::Chinese).file.empty())
+        GTEST_SKIP() << "the faces are not installed";
+    const LaidOut expected = LayOut(fresh, 57);
+    ASSERT_GE(expected.boxes.size(), 10u);
+
+    TextEngine pulsing;
+    LayOut(pulsing, 90);  // its faces opened at another size
+    EXPECT_EQ(LayOut(pulsing, 57).bitmaps, expected.bitmaps) << "a face resized to 57 draws other glyphs";
+    for (int frame = 0; frame < 400; ++frame) LayOut(pulsing, 12 + (frame * 37) % 180);
+    const LaidOut again = LayOut(pulsing, 57);
+    EXPECT_EQ(again.boxes, expected.boxes);
+    EXPECT_EQ(again.bitmaps, expected.bitmaps);
+    // Latin and Chinese, each plain and bold.
+    EXPECT_LE(pulsing.openFaces(), 4u);
 }
 
 TEST_F(DesktopTest, TextWrapsAtTheRectangleAndRunsKeepTheirColours) {

@@ -14,6 +14,7 @@
 #include "engine/backends/sdl/GlProgram.h"
 #include "engine/backends/sdl/ShaderEffects.h"
 #include "engine/backends/sdl/TextEngine.h"
+#include "engine/backends/sdl/UiAtlas.h"
 #include "engine/core/Log.h"
 
 namespace eng::sdl {
@@ -379,7 +380,14 @@ struct Renderer::Impl {
     GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
     GLuint worldVao = 0, worldVbo = 0, worldEbo = 0;
     GLuint emptyVao = 0;
-    GLuint white = 0, dot = 0, atlas = 0;
+    GLuint white = 0, dot = 0;
+    // The UI's shared texture: the glyphs on the left, the pictures (UiAtlas) on the right.
+    GLuint atlas = 0;
+    static constexpr int kAtlasWidth = TextEngine::kAtlasSize + UiAtlas::kSize;
+    UiAtlas pictures;
+    bool picturesOn = true;
+    bool picturesResetThisFrame = false;
+    std::vector<uint8_t> staging;
     Target frame, scratch;
     std::map<int, Target> targets;
     std::map<const void*, CachedTexture> textures;
@@ -392,6 +400,9 @@ struct Renderer::Impl {
     GLuint uiTexture = 0;
     Vec3 uiHole{0, 0, 0};
     Vec4 uiWrapRect{0, 0, 1, 1}, uiWrapTransform{1, 1, 0, 0};
+    // Texture coordinates of the quads being added, scaled (x, y) and moved (z, w) into
+    // where their picture lies in the bound texture.
+    Vec4 uiUvMap{1, 1, 0, 0};
 
     // Current camera.
     bool inCamera = false;
@@ -663,6 +674,7 @@ struct Renderer::Impl {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, uiIdx.size() * sizeof(uint32_t), uiIdx.data(), GL_STREAM_DRAW);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(uiIdx.size()), GL_UNSIGNED_INT, nullptr);
         ++stats->drawCalls;
+        ++stats->uiDrawCalls;
         stats->triangles += static_cast<int>(uiIdx.size() / 3);
         uiVerts.clear();
         uiIdx.clear();
@@ -681,7 +693,8 @@ struct Renderer::Impl {
     }
     uint32_t UiVertex(Vec2 p, Vec2 uv, const Color& c) {
         uint32_t index = static_cast<uint32_t>(uiVerts.size() / 8);
-        uiVerts.insert(uiVerts.end(), {p.x, p.y, uv.x, uv.y, c.r, c.g, c.b, c.a});
+        uiVerts.insert(uiVerts.end(), {p.x, p.y, uv.x * uiUvMap.x + uiUvMap.z, uv.y * uiUvMap.y + uiUvMap.w,
+                                       c.r, c.g, c.b, c.a});
         return index;
     }
     void UiQuad(const Vec2 c[4], Vec2 s0t0, Vec2 s1t1, Vec4 uv, const Color& color) {
@@ -691,6 +704,49 @@ struct Renderer::Impl {
         uint32_t a = at(s0t0.x, s0t0.y), b = at(s0t0.x, s1t1.y), d = at(s1t1.x, s1t1.y),
                  e = at(s1t1.x, s0t0.y);
         uiIdx.insert(uiIdx.end(), {a, b, d, a, d, e});
+    }
+
+    // Binds the shared texture for quads of the picture `v` (empty: plain colour) and maps
+    // their texture coordinates into it; false when the picture keeps its own texture.
+    bool UiPicture(const TextureView& v, Vec3 hole) {
+        if (!picturesOn) return false;
+        constexpr float kW = kAtlasWidth, kH = UiAtlas::kSize;
+        Vec4 map;
+        if (v.empty() && !v.renderTarget) {
+            // Every coordinate onto the middle of the white block.
+            const float mid = UiAtlas::kWhiteSide / 2.0f;
+            map = {0, 0, (TextEngine::kAtlasSize + mid) / kW, mid / kH};
+        } else {
+            int x = 0, y = 0;
+            UiAtlas::Found found = pictures.Place(v, x, y);
+            if (found == UiAtlas::Found::NoRoom && !picturesResetThisFrame) {
+                // Quads already queued read the pictures as they are.
+                FlushUi();
+                pictures.Reset();
+                picturesResetThisFrame = true;
+                found = pictures.Place(v, x, y);
+            }
+            if (found == UiAtlas::Found::NoRoom || found == UiAtlas::Found::Never) return false;
+            if (found == UiAtlas::Found::Write || found == UiAtlas::Found::Rewrite) {
+                if (found == UiAtlas::Found::Rewrite) FlushUi();  // the quads before see the old pixels
+                UiAtlas::Bordered(v, staging);
+                glBindTexture(GL_TEXTURE_2D, atlas);
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, TextEngine::kAtlasSize + x - 1, y - 1, v.width + 2,
+                                v.height + 2, GL_RGBA, GL_UNSIGNED_BYTE, staging.data());
+                ++stats->textureUploads;
+            }
+            map = {v.width / kW, v.height / kH, (TextEngine::kAtlasSize + x) / kW, y / kH};
+        }
+        UiTexture(atlas, hole);
+        uiUvMap = map;
+        return true;
+    }
+    // Binds a texture of its own, coordinates as they are.
+    void UiOwnTexture(GLuint tex, Vec3 hole = Vec3(0), Vec4 transform = kNoTransform,
+                      Vec4 rect = {0, 0, 1, 1}) {
+        UiTexture(tex, hole, transform, rect);
+        uiUvMap = {1, 1, 0, 0};
     }
 };
 
@@ -751,7 +807,10 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
             p[3] = static_cast<uint8_t>(std::lround(255 * std::min(1.0f, a * 1.6f)));
         }
     m.dot = m.MakeTexture(D, D, dot.data(), true, false);
-    m.atlas = m.MakeTexture(TextEngine::kAtlasSize, TextEngine::kAtlasSize, nullptr, true, false);
+    m.atlas = m.MakeTexture(Impl::kAtlasWidth, UiAtlas::kSize, nullptr, true, false);
+    const std::vector<uint8_t> whiteBlock(UiAtlas::kWhiteSide * UiAtlas::kWhiteSide * 4, 255);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, TextEngine::kAtlasSize, 0, UiAtlas::kWhiteSide, UiAtlas::kWhiteSide,
+                    GL_RGBA, GL_UNSIGNED_BYTE, whiteBlock.data());
     m.frame.Create(kLogicalWidth, kLogicalHeight);
     m.scratch.Create(kLogicalWidth, kLogicalHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -787,11 +846,17 @@ void Renderer::SetWindow(int w, int h, bool keepsFrames) {
     m.windowKeepsFrames = keepsFrames;
 }
 
+void Renderer::SetUiAtlas(bool on) {
+    impl_->FlushUi();
+    impl_->picturesOn = on;
+}
+
 bool Renderer::drawsIntoWindow() const { return impl_->intoWindow; }
 
 void Renderer::BeginFrame(Color clear) {
     Impl& m = *impl_;
     stats_ = {};
+    m.picturesResetThisFrame = false;
     m.intoWindow = m.windowKeepsFrames && m.windowWidth == m.frame.width && m.windowHeight == m.frame.height;
     m.UseTarget(0);
     glDisable(GL_SCISSOR_TEST);
@@ -808,6 +873,7 @@ void Renderer::EndFrame() {
     Impl& m = *impl_;
     if (m.inCamera) EndCamera();
     m.FlushUi();
+    m.pictures.DropExpired();
     // Textures and meshes whose owners are gone.
     for (auto it = m.textures.begin(); it != m.textures.end();) {
         if (it->second.owner.expired()) {
@@ -1084,7 +1150,10 @@ void Renderer::DrawImage(const ImageDraw& d) {
     transform.w -= std::floor(transform.w);
     if (d.textureTransform == Impl::kNoTransform || !(d.uvRect.z > 0 && d.uvRect.w > 0))
         transform = Impl::kNoTransform;  // a sprite part without area has nothing to repeat
-    m.UiTexture(m.TextureOf(d.texture), d.hole.z > 0 ? d.hole : Vec3(0), transform, d.uvRect);
+    const Vec3 hole = d.hole.z > 0 ? d.hole : Vec3(0);
+    // A picture that repeats inside its part keeps its own texture, to repeat as it always has.
+    if (transform != Impl::kNoTransform || !m.UiPicture(d.texture, hole))
+        m.UiOwnTexture(m.TextureOf(d.texture), hole, transform, d.uvRect);
     float fill = std::clamp(d.fillAmount, 0.0f, 1.0f);
     switch (d.fill) {
         case FillMethod::Horizontal: {
@@ -1185,6 +1254,8 @@ void Renderer::DrawText(const TextDraw& d) {
     m.text.Layout(d, w, h, m.glyphs, reset);
     if (reset) m.FlushUi();  // drawn with the atlas as it was before the reset
     m.UiTexture(m.atlas);
+    m.uiUvMap = {static_cast<float>(TextEngine::kAtlasSize) / Impl::kAtlasWidth, 1, 0,
+                 0};  // the glyphs' part
     if (int first = 0, count = 0; m.text.TakeChangedRows(first, count)) {
         glBindTexture(GL_TEXTURE_2D, m.atlas);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -1208,7 +1279,9 @@ void Renderer::DrawText(const TextDraw& d) {
 void Renderer::DrawUiMesh(const UiMeshDraw& d) {
     Impl& m = *impl_;
     if (m.inCamera) EndCamera();
-    m.UiTexture(m.TextureOf(d.texture), d.hole.z > 0 ? d.hole : Vec3(0));
+    const Vec3 hole = d.hole.z > 0 ? d.hole : Vec3(0);
+    // Its coordinates may run past its picture, which only a texture of its own clamps.
+    if (!d.texture.empty() || !m.UiPicture(d.texture, hole)) m.UiOwnTexture(m.TextureOf(d.texture), hole);
     uint32_t base = static_cast<uint32_t>(m.uiVerts.size() / 8);
     for (const auto& v : d.vertices) m.UiVertex(v.position, v.uv, v.color);
     for (uint32_t i : d.indices)

@@ -154,6 +154,7 @@ struct FrameStats {
     int shadowTriangles = 0;  // of the planar shadows (not in `triangles`)
     int culledMeshes = 0;     // mesh draws left out, wholly outside their camera's view
     int culledShadows = 0;    // planar shadows left out, wholly outside their camera's view
+    int uiDrawCalls = 0;      // of the UI layer (also in `drawCalls`)
 };
 
 // Whether nothing of the convex hull of `points` can show through `clip` (a model, view
@@ -233,6 +234,10 @@ public:
     void DrawText(const TextDraw& draw);
     void DrawUiMesh(const UiMeshDraw& draw);
     void DrawPass(const FullScreenPass& pass);
+
+    // UI pictures share one texture with the glyphs, so that quads of different pictures
+    // go in one draw (on by default); off, each keeps a texture of its own, as a comparison.
+    void SetUiAtlas(bool on);
 
     // Size of laid-out text in canvas pixels (width of the widest line, total height);
     // `scale` is the canvas scale, as in TextDraw.

@@ -80,12 +80,16 @@ FontFace FindFace(FaceKind kind) {
 }
 
 TextEngine::TextEngine() {
-    if (!TTF_WasInit() && TTF_Init() != 0) {
+    // Counted by SDL_ttf: each engine holds the library open until it goes, so another
+    // engine living beside it keeps its faces.
+    if (TTF_Init() != 0) {
         Log::Error(std::string("text: SDL_ttf failed to start, texts stay blank: ") + TTF_GetError());
         return;
     }
     faces_[0] = FindFace(FaceKind::Latin);
     faces_[1] = FindFace(FaceKind::Chinese);
+    // Nothing else asks fontconfig: what it loaded for the search goes again.
+    FcFini();
     for (int k = 0; k < 2; ++k)
         if (faces_[k].file.empty())
             Log::Warning(std::string("text: fontconfig found no face for ") +
@@ -95,29 +99,35 @@ TextEngine::TextEngine() {
 }
 
 TextEngine::~TextEngine() {
-    for (auto& [key, font] : fonts_)
-        if (font) TTF_CloseFont(font);
+    for (auto& [key, face] : fonts_)
+        if (face.font) TTF_CloseFont(face.font);
     fonts_.clear();
-    if (ready_ && TTF_WasInit()) TTF_Quit();
+    if (ready_) TTF_Quit();
 }
 
 TTF_Font* TextEngine::Font(FaceKind kind, int size, int style) {
     int k = static_cast<int>(kind);
     size = std::clamp(size, 1, 512);
-    auto key = std::make_tuple(k, size, style);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* font = nullptr;
-    if (!faces_[k].file.empty()) {
-        font = TTF_OpenFontIndex(faces_[k].file.c_str(), size, faces_[k].index);
-        if (!font && !warnedMissingFace_[k]) {
+    auto [it, fresh] = fonts_.try_emplace(std::make_pair(k, style));
+    OpenFace& face = it->second;
+    if (fresh && !faces_[k].file.empty()) {
+        face.font = TTF_OpenFontIndex(faces_[k].file.c_str(), size, faces_[k].index);
+        if (!face.font && !warnedMissingFace_[k]) {
             warnedMissingFace_[k] = true;
             Log::Warning("text: cannot open " + faces_[k].file + ": " + TTF_GetError());
         }
+        if (face.font && style) TTF_SetFontStyle(face.font, style);
+        face.size = size;
     }
-    if (font && style) TTF_SetFontStyle(font, style);
-    fonts_[key] = font;
-    return font;
+    if (face.font && face.size != size) {
+        if (TTF_SetFontSize(face.font, size) != 0) {
+            Log::Warning("text: cannot size " + faces_[k].file + " at " + std::to_string(size) + ": " +
+                         TTF_GetError());
+            return nullptr;
+        }
+        face.size = size;
+    }
+    return face.font;
 }
 
 TTF_Font* TextEngine::FontFor(FaceKind preferred, int size, int style, uint32_t cp) {
@@ -174,8 +184,8 @@ bool TextEngine::Pack(int w, int h, int& x, int& y) {
     return true;
 }
 
-TextEngine::Glyph* TextEngine::GlyphOf(TTF_Font* font, uint32_t cp, bool& atlasReset) {
-    auto key = std::make_pair(font, cp);
+TextEngine::Glyph* TextEngine::GlyphOf(TTF_Font* font, int size, uint32_t cp, bool& atlasReset) {
+    auto key = std::make_tuple(font, size, cp);
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return &it->second;
     Glyph g;
@@ -255,7 +265,7 @@ void TextEngine::BuildLines(const std::vector<TextRun>& runs, const std::string&
             }
             TTF_Font* f = FontFor(kind, size, style, cp);
             if (!f) continue;
-            Glyph* g = GlyphOf(f, cp, atlasReset);
+            Glyph* g = GlyphOf(f, size, cp, atlasReset);
             Line* line = &lines.back();
             if (IsCjk(cp) && !line->glyphs.empty()) lastBreak = line->glyphs.size();
             if (wrap && maxWidth > 0 && cp != ' ' && !line->glyphs.empty() &&

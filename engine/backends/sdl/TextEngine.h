@@ -49,6 +49,8 @@ public:
     // carries only what changed rather than the whole 16 MB atlas.
     bool TakeChangedRows(int& first, int& count);
     bool available() const { return ready_; }
+    // Faces opened so far (each kind in each style at most once).
+    size_t openFaces() const { return fonts_.size(); }
 
 private:
     struct Glyph {
@@ -63,9 +65,11 @@ private:
         uint32_t codepoint;
         uint32_t run;  // index of the run it comes from
     };
+    // The face in that style, set to that size: what it answers (metrics, glyphs) holds
+    // until the next call asks it for another size.
     TTF_Font* Font(FaceKind kind, int size, int style = 0);
     TTF_Font* FontFor(FaceKind preferred, int size, int style, uint32_t codepoint);
-    Glyph* GlyphOf(TTF_Font* font, uint32_t codepoint, bool& atlasReset);
+    Glyph* GlyphOf(TTF_Font* font, int size, uint32_t codepoint, bool& atlasReset);
     bool Pack(int w, int h, int& x, int& y);
     void ResetAtlas();
     struct Line {
@@ -90,8 +94,15 @@ private:
 
     bool ready_ = false;
     FontFace faces_[2];
-    std::map<std::tuple<int, int, int>, TTF_Font*> fonts_;  // (face, size, style)
-    std::map<std::pair<TTF_Font*, uint32_t>, Glyph> glyphs_;
+    // One opened face per style, resized as texts ask: opening a face costs far more than
+    // sizing it, and a text whose size changes every frame (the kill counter's pulse) would
+    // otherwise open one for each size and keep them all.
+    struct OpenFace {
+        TTF_Font* font = nullptr;
+        int size = 0;  // the size it is set to
+    };
+    std::map<std::pair<int, int>, OpenFace> fonts_;                 // (face, style)
+    std::map<std::tuple<TTF_Font*, int, uint32_t>, Glyph> glyphs_;  // (face, size, code point)
     std::vector<uint8_t> atlas_;
     uint64_t atlasVersion_ = 1;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
