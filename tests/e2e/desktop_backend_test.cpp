@@ -45,6 +45,16 @@ struct Cube {
 };
 
 // The cube in red.
+// A camera 12 units above the ground's origin looking straight down onto a light grey
+// background, for the shadow tests.
+CameraPass LookingDownOnTheGround() {
+    CameraPass cam;
+    cam.background = {0.8f, 0.8f, 0.8f, 1};
+    cam.view = glm::lookAtLH(Vec3(0, 12, 0), Vec3(0, 0, 0), Vec3(0, 0, 1));
+    cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 100.0f);
+    return cam;
+}
+
 MeshDraw CubeDraw(const std::shared_ptr<Cube>& cube, const Mat4& model, float alpha = 1) {
     MeshDraw d;
     d.mesh.owner = cube;
@@ -414,10 +424,7 @@ TEST_F(DesktopTest, ShadowsDrawnTogetherDarkenEachPixelOnceAndLookAsIfDrawnAlone
     auto cube = std::make_shared<Cube>();
     auto open = std::make_shared<Cube>(*cube);
     open->indices.resize(open->indices.size() - 6);
-    CameraPass cam;
-    cam.background = {0.8f, 0.8f, 0.8f, 1};
-    cam.view = glm::lookAtLH(Vec3(0, 12, 0), Vec3(0, 0, 0), Vec3(0, 0, 1));
-    cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 100.0f);
+    CameraPass cam = LookingDownOnTheGround();
     // The image pixel (rows top-down) showing a point of the ground.
     auto pixel = [&](float x, float z) {
         Vec4 p = cam.projection * cam.view * Vec4(x, 0, z, 1);
@@ -475,6 +482,54 @@ TEST_F(DesktopTest, ShadowsDrawnTogetherDarkenEachPixelOnceAndLookAsIfDrawnAlone
     EXPECT_NEAR(left, ground * 0.4, 3);
     EXPECT_EQ(both, left) << "where two shadows meet the ground is darkened once";
     EXPECT_EQ(right, left);
+}
+
+// The stencil that keeps a shadow pass from darkening a pixel twice is cleared with the
+// camera's depth, so a pass that follows another on the same target must still clear it:
+// each pass darkens the spot once more, whether it runs in the same camera or in a later
+// camera that keeps what is drawn.
+TEST_F(DesktopTest, EachShadowPassDarkensItsPixelsOnceMore) {
+    auto cube = std::make_shared<Cube>();
+    CameraPass cam = LookingDownOnTheGround();
+    CameraPass keeping = cam;
+    keeping.clearColor = keeping.clearDepth = false;
+    auto shadow = [&](Renderer& r) {
+        ShadowDraw d;
+        d.mesh = CubeDraw(cube, Mat4(1)).mesh;
+        d.model = glm::translate(Mat4(1), Vec3(0, 1, 0));
+        d.direction = {0, -1, 0, 0};
+        d.plane = {0, 1, 0, 0};
+        d.worldPos = {0, 0, 0, 0};
+        d.fade = {100, 1, 0.5f, 0};  // half strength all over
+        r.effects().AddShadow(d);
+        r.effects().DrawShadows(r);
+    };
+    struct Case {
+        const char* name;
+        bool secondCamera;
+    };
+    bool secondCamera = false;
+    desktop->AddDrawer(0, [&](Renderer& r, Engine&) {
+        r.BeginCamera(cam);
+        shadow(r);
+        if (secondCamera) {
+            r.EndCamera();
+            r.BeginCamera(keeping);
+        }
+        shadow(r);
+        r.EndCamera();
+    });
+    for (const Case& c : {Case{"a second pass in the same camera", false},
+                          Case{"a pass in a later camera that keeps the depth", true}}) {
+        SCOPED_TRACE(c.name);
+        secondCamera = c.secondCamera;
+        engine.StepFrames(1);
+        Image img = Shoot("shadow_twice.png");
+        // The middle of the image shows the cube's foot; a corner the bare ground.
+        const int ground = img.at(20, 20)[0], twice = img.at(img.width / 2, img.height / 2)[0];
+        EXPECT_GT(ground, 190);
+        EXPECT_NEAR(twice, ground * 0.25, 3);
+    }
 }
 
 // Mesh draws wholly outside the view are left out before they reach GL. Each case draws a
@@ -556,10 +611,7 @@ TEST_F(DesktopTest, ACameraIntoATextureCullsAgainstItsOwnView) {
 // a shadow thrown past the view's side is left out and changes nothing.
 TEST_F(DesktopTest, AShadowIsKeptWhereItFallsInTheViewWhateverItsMeshDoes) {
     auto cube = std::make_shared<Cube>();
-    CameraPass cam;
-    cam.background = {0.8f, 0.8f, 0.8f, 1};
-    cam.view = glm::lookAtLH(Vec3(0, 12, 0), Vec3(0, 0, 0), Vec3(0, 0, 1));
-    cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 720.0f / 1280.0f, 0.1f, 100.0f);
+    CameraPass cam = LookingDownOnTheGround();
     std::vector<Vec3> casters;
     desktop->AddDrawer(0, [&](Renderer& r, Engine&) {
         r.BeginCamera(cam);

@@ -625,7 +625,10 @@ struct Renderer::Impl {
     bool intoWindow = false;
     GLuint FrameFbo() const { return intoWindow ? 0 : frame.fbo; }
 
+    // Whether the bound target's stencil is zero everywhere (see CustomContext).
+    bool stencilClear = false;
     void UseTarget(int id) {
+        stencilClear = false;
         if (id == 0) {
             glBindFramebuffer(GL_FRAMEBUFFER, FrameFbo());
             targetWidth = frame.width;
@@ -859,7 +862,11 @@ void Renderer::BeginFrame(Color clear) {
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearStencil(0);
+    // Depth and stencil share their words: clearing one alone makes the software
+    // rasteriser read and rewrite every word, clearing both only writes them.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    m.stencilClear = true;
 }
 
 void Renderer::EndFrame() {
@@ -910,10 +917,15 @@ void Renderer::BeginCamera(const CameraPass& cam) {
         glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
         bits |= GL_COLOR_BUFFER_BIT;
     }
-    if (cam.clearDepth) bits |= GL_DEPTH_BUFFER_BIT;
+    // The stencil goes with the depth (see BeginFrame); only the shadows read it, and they
+    // need it clear.
+    if (cam.clearDepth) bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     glDepthMask(GL_TRUE);
+    glClearStencil(0);
     if (bits) glClear(bits);
     glDisable(GL_SCISSOR_TEST);
+    m.stencilClear =
+        cam.clearDepth && vx <= 0 && vy <= 0 && vx + vw >= m.targetWidth && vy + vh >= m.targetHeight;
     m.camera = cam;
     m.meshPassSet[0] = m.meshPassSet[1] = false;
     m.viewProj = cam.projection * cam.view;
@@ -1325,6 +1337,8 @@ void Renderer::DrawCustom(const std::function<void(const CustomContext&)>& fn) {
     c.targetWidth = m.targetWidth;
     c.targetHeight = m.targetHeight;
     std::copy_n(m.viewport, 4, c.viewport);
+    c.stencilClear = m.stencilClear;
+    m.stencilClear = false;
     c.texture = [&m](const TextureView& v) { return static_cast<unsigned>(m.TextureOf(v)); };
     c.mesh = [&m](const MeshView& v) {
         const CachedMesh* found = m.MeshOf(v);

@@ -185,6 +185,10 @@ struct CustomContext {
     Mat4 view{1.0f}, projection{1.0f};
     int targetWidth = 0, targetHeight = 0;
     int viewport[4] = {0, 0, 0, 0};  // the viewport set (x, y, width, height in target pixels)
+    // The bound target's stencil is zero everywhere: cleared with its depth and not drawn
+    // into since. A pass that needs a clean stencil clears it itself only when this is false;
+    // after any custom pass the stencil counts as used.
+    bool stencilClear = false;
     std::function<unsigned(const TextureView&)> texture;
     std::function<MeshBuffers(const MeshView&)> mesh;
 };

@@ -365,8 +365,12 @@ void ShaderEffects::DrawShadows(Renderer& r) {
         glDepthMask(GL_FALSE);
         // Each pixel is darkened once, however many shadow triangles cover it (overlapping
         // parts, and the front and back faces of a part that is not closed).
-        glClearStencil(0);
-        glClear(GL_STENCIL_BUFFER_BIT);
+        // Cleared with the depth where the camera cleared both: a stencil cleared alone costs
+        // the software rasteriser a read and a write of every depth word.
+        if (!c.stencilClear) {
+            glClearStencil(0);
+            glClear(GL_STENCIL_BUFFER_BIT);
+        }
         glEnable(GL_STENCIL_TEST);
         glStencilFunc(GL_EQUAL, 0, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
