@@ -753,16 +753,14 @@ struct Renderer::Impl {
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     m.stats = &stats_;
-    m.uiProgram = LinkProgram(kUiVs, kUiFs);
-    // The same shader with the repeat compiled in, so other pictures pay nothing for it.
-    std::string wrapFs = kUiFs;
-    wrapFs.insert(wrapFs.find('\n') + 1, "#define WRAP\n");  // after the version line
-    m.uiWrapProgram = LinkProgram(kUiVs, wrapFs.c_str());
     auto withDefine = [](const char* source, const char* define) {
         std::string out = source;
         out.insert(out.find('\n') + 1, std::string("#define ") + define + "\n");  // after the version line
         return out;
     };
+    m.uiProgram = LinkProgram(kUiVs, kUiFs);
+    // The same shader with the repeat compiled in, so other pictures pay nothing for it.
+    m.uiWrapProgram = LinkProgram(kUiVs, withDefine(kUiFs, "WRAP").c_str());
     m.meshProgram = LinkProgram(kMeshVs, kMeshFs);
     m.texturedMeshProgram =
         LinkProgram(withDefine(kMeshVs, "TEXTURED").c_str(), withDefine(kMeshFs, "TEXTURED").c_str());
